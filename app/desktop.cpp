@@ -1,0 +1,61 @@
+#include "desktop.h"
+
+#include <QDebug>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFileInfo>
+
+#include "paths.h"
+
+namespace {
+
+// Resolves what exists of the path through symbolic links and cleans the rest, so that a path
+// that does not exist yet is still judged by where it would be.
+QString resolvedPath(const QString &path) {
+    QFileInfo info(QDir::cleanPath(QFileInfo(path).absoluteFilePath()));
+    QString suffix;
+    while (!info.exists() && !info.isRoot() && info.fileName() != QString()) {
+        suffix = "/" + info.fileName() + suffix;
+        info = QFileInfo(info.absolutePath());
+    }
+    const QString base = info.exists() ? info.canonicalFilePath() : info.absoluteFilePath();
+    return QDir::cleanPath(base + suffix);
+}
+
+}  // namespace
+
+bool isPathInside(const QString &path, const QString &directory) {
+    const QString dir = resolvedPath(directory);
+    const QString target = resolvedPath(path);
+    return target == dir || target.startsWith(dir.endsWith('/') ? dir : dir + "/");
+}
+
+bool isAllowedExternalUrl(const QUrl &url) {
+    if (!url.isValid()) {
+        return false;
+    }
+    const QString scheme = url.scheme().toLower();
+    if (scheme == QLatin1String("http") || scheme == QLatin1String("https")) {
+        return !url.host().isEmpty();
+    }
+    if (scheme == QLatin1String("mailto")) {
+        return true;
+    }
+    if (scheme == QLatin1String("file")) {
+        return url.isLocalFile() && isPathInside(url.toLocalFile(), dataDirectory());
+    }
+    return false;
+}
+
+bool openExternally(const QUrl &url) {
+    if (!isAllowedExternalUrl(url)) {
+        qWarning().noquote() << "Refused to open" << url.toString();
+        return false;
+    }
+    qDebug().noquote() << "Open externally:" << url.toString();
+    return QDesktopServices::openUrl(url);
+}
+
+bool Desktop::openUrl(const QString &url) { return openExternally(QUrl(url)); }
+
+bool Desktop::openPath(const QString &path) { return openExternally(QUrl::fromLocalFile(path)); }

@@ -1,0 +1,40 @@
+#include <QApplication>
+#include <QDir>
+#include <QFont>
+#include <QQmlApplicationEngine>
+#include <QTranslator>
+
+#include "app/deployment.h"
+#include "app/logfile.h"
+#include "app/paths.h"
+#include "app/qmltypes.h"
+#include "app/webengine.h"
+
+int main(int argc, char *argv[]) {
+    QDir().mkpath(logsDirectory());
+    QDir().mkpath(databasesDirectory());
+
+    prepareWebEngine();
+    QApplication app(argc, argv);
+    qInstallMessageHandler(logMessageHandler);
+    qDebug().noquote() << "\n" + QString(81, '-');
+
+    QCoreApplication::setOrganizationName(QStringLiteral("NEVK"));
+    QCoreApplication::setOrganizationDomain(DeploymentSettings::instance().domain());
+    QCoreApplication::setApplicationName(QStringLiteral("NEVK app"));
+
+    QFont font = QApplication::font();
+    font.setPointSize(10);
+    QApplication::setFont(font);
+
+    QTranslator translator;
+    translator.load(QStringLiteral("qt_ru"), appDirectory() + "/Win32/translations");
+    app.installTranslator(&translator);
+
+    QQmlApplicationEngine engine;
+    registerQmlTypes();
+    engine.setOfflineStoragePath(dataDirectory());
+    engine.load(QUrl(QStringLiteral("qrc:/main.qml")));
+
+    return app.exec();
+}

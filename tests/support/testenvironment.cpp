@@ -1,0 +1,5 @@
+#include "testenvironment.h"
+
+#include "testinstallation.h"
+
+QString TestEnvironment::artifactsDir() const { return TestInstallation::artifactsDirectory(); }
