@@ -3,17 +3,29 @@
 #include <QObject>
 #include <QString>
 
-// What QML tests may ask of the test run: where the sources, the build and the artefacts are.
+// What QML tests may ask of the test run: where the sources, the build, the fixtures and the
+// artefacts are, and how to put a catalogue into this run's offline storage.
 // Exposed to QML as the context property "testEnv".
 class TestEnvironment : public QObject {
     Q_OBJECT
     Q_PROPERTY(QString sourceDir READ sourceDir CONSTANT)
     Q_PROPERTY(QString binaryDir READ binaryDir CONSTANT)
     Q_PROPERTY(QString artifactsDir READ artifactsDir CONSTANT)
+    Q_PROPERTY(QString tinyCatalogue READ tinyCatalogue CONSTANT)
 public:
     explicit TestEnvironment(QObject *parent = nullptr) : QObject(parent) {}
 
     QString sourceDir() const { return NEVK_SOURCE_DIR; }
     QString binaryDir() const { return NEVK_BINARY_DIR; }
     QString artifactsDir() const;
+    // The tiny hand-checkable catalogue the build makes (see tools/catalogue-maker).
+    static QString tinyCatalogue() { return NEVK_BINARY_DIR "/fixtures/tiny.sqlite"; }
+
+    // Copies a catalogue database into the offline storage under `logicalName`, with its
+    // descriptor; with `makeCurrent` it also records it as "dbHash"/"dbName" in app.ini.
+    Q_INVOKABLE bool installCatalogue(const QString &databaseFile, const QString &logicalName,
+                                      bool makeCurrent = true);
 };
+
+// The same for C++ tests.
+bool installCatalogueFile(const QString &databaseFile, const QString &logicalName, bool makeCurrent = true);
