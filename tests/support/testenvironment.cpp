@@ -1,5 +1,6 @@
 #include "testenvironment.h"
 
+#include <QDebug>
 #include <QDir>
 #include <QFile>
 #include <QSettings>
