@@ -1,0 +1,3 @@
+#include "basketexport.h"
+
+BasketExport::Result BasketExport::exportBasket() { return Result::NoBasket; }
