@@ -2,6 +2,7 @@
 #include "app/logfile.h"
 #include "app/paths.h"
 #include "app/qmltypes.h"
+#include "app/uiprobe.h"
 #include "app/webengine.h"
 
 #include <QApplication>
@@ -41,6 +42,7 @@ int main(int argc, char *argv[]) {
         qCritical() << "The root document main.qml did not load";
         return 1;
     }
+    UiProbe::startIfRequested(&engine);
     if (smokeTest) {
         qDebug() << "Smoke test: root document loaded";
         return 0;
