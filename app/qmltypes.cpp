@@ -3,11 +3,13 @@
 #include "about.h"
 #include "deployment.h"
 #include "desktop.h"
+#include "preloader/preloadermanager.h"
 #include "settings.h"
 
 #include <QQmlEngine>
 
 void registerQmlTypes() {
+    qmlRegisterType<PreLoaderManager>("org.nevkApp.preLoader", 1, 0, "PreLoaderManager");
     qmlRegisterType<About>("org.nevkApp.about", 1, 0, "About");
     qmlRegisterType<Settings>("org.nevkApp.settings", 1, 0, "Settings");
 
