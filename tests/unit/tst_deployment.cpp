@@ -86,14 +86,16 @@ private Q_SLOTS:
         QFETCH(QByteArray, text);
         QFETCH(QString, origin);
         QFETCH(int, timeout);
-        DeploymentSettings settings(writeFile(appDirectory() + "/case.ini", text));
+        // One file per row: QSettings caches a file by name, size and time stamp.
+        DeploymentSettings settings(
+            writeFile(appDirectory() + "/case-" + QString::number(qHash(QTest::currentDataTag())) + ".ini", text));
         QCOMPARE(settings.origin(), origin);
         QCOMPARE(settings.reachabilityTimeoutMs(), timeout);
     }
 
     void refusedValueIsLogged() {
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression("server/origin .*default kept: http://example.org"));
-        DeploymentSettings settings(writeFile(appDirectory() + "/case.ini", "[server]\norigin=http://example.org\n"));
+        DeploymentSettings settings(writeFile(appDirectory() + "/logged.ini", "[server]\norigin=http://example.org\n"));
         QCOMPARE(settings.origin(), QString("https://catalog.nevk.example"));
     }
 
@@ -110,7 +112,7 @@ private Q_SLOTS:
         const QByteArray good = QByteArray(32, 'k').toBase64();
         DeploymentSettings accepted(writeFile(appDirectory() + "/k.ini", "[server]\ninstallerPublicKey=" + good));
         QCOMPARE(accepted.installerPublicKey(), QString(good));
-        DeploymentSettings refused(writeFile(appDirectory() + "/k.ini", "[server]\ninstallerPublicKey=c2hvcnQ="));
+        DeploymentSettings refused(writeFile(appDirectory() + "/k2.ini", "[server]\ninstallerPublicKey=c2hvcnQ="));
         QVERIFY(refused.installerPublicKey().isEmpty());
     }
 };
