@@ -9,8 +9,6 @@
 
 #include <QQmlEngine>
 
-#include <QQmlEngine>
-
 void registerQmlTypes() {
     qmlRegisterType<PreLoaderManager>("org.nevkApp.preLoader", 1, 0, "PreLoaderManager");
     qmlRegisterType<About>("org.nevkApp.about", 1, 0, "About");
