@@ -2,19 +2,19 @@
 // types and an offline storage path inside that folder, exactly as the program sets it up.
 // Like the program it runs a widgets application (widget dialogs and tooltips); the desktop
 // is replaced by a recorder, so no test opens a browser or a mail program.
+#include "app/paths.h"
+#include "app/qmltypes.h"
+#include "app/webengine.h"
+#include "desktopcapture.h"
+#include "testenvironment.h"
+#include "testinstallation.h"
+#include "tooltipprobe.h"
+
 #include <QApplication>
 #include <QDir>
 #include <QQmlContext>
 #include <QQmlEngine>
 #include <QtQuickTest>
-
-#include "app/paths.h"
-#include "app/qmltypes.h"
-#include "app/webengine.h"
-#include "desktopcapture.h"
-#include "testinstallation.h"
-#include "testenvironment.h"
-#include "tooltipprobe.h"
 
 class Setup : public QObject {
     Q_OBJECT
