@@ -3,7 +3,6 @@
 #include "app/paths.h"
 #include "app/qmltypes.h"
 #include "app/webengine.h"
-#include "desktopcapture.h"
 #include "testenvironment.h"
 #include "testinstallation.h"
 
@@ -20,7 +19,6 @@ public:
 public Q_SLOTS:
     void qmlEngineAvailable(QQmlEngine *engine) {
         registerQmlTypes();
-        DesktopCapture::registerQmlType();
         QDir().mkpath(databasesDirectory());
         engine->setOfflineStoragePath(dataDirectory());
         engine->rootContext()->setContextProperty("testEnv", &m_environment);
