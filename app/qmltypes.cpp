@@ -1,22 +1,24 @@
 #include "qmltypes.h"
 
-#include <QQmlEngine>
-
 #include "about.h"
 #include "deployment.h"
 #include "desktop.h"
+#include "preloader/preloadermanager.h"
 #include "settings.h"
 
+#include <QQmlEngine>
+
 void registerQmlTypes() {
+    qmlRegisterType<PreLoaderManager>("org.nevkApp.preLoader", 1, 0, "PreLoaderManager");
     qmlRegisterType<About>("org.nevkApp.about", 1, 0, "About");
     qmlRegisterType<Settings>("org.nevkApp.settings", 1, 0, "Settings");
 
-    qmlRegisterSingletonType<DeploymentSettings>(
-        "org.nevkApp.platform", 1, 0, "Deployment", [](QQmlEngine *, QJSEngine *) -> QObject * {
-            QObject *settings = &DeploymentSettings::instance();
-            QQmlEngine::setObjectOwnership(settings, QQmlEngine::CppOwnership);
-            return settings;
-        });
+    qmlRegisterSingletonType<DeploymentSettings>("org.nevkApp.platform", 1, 0, "Deployment",
+                                                 [](QQmlEngine *, QJSEngine *) -> QObject * {
+                                                     QObject *settings = &DeploymentSettings::instance();
+                                                     QQmlEngine::setObjectOwnership(settings, QQmlEngine::CppOwnership);
+                                                     return settings;
+                                                 });
     qmlRegisterSingletonType<Desktop>("org.nevkApp.platform", 1, 0, "Desktop",
                                       [](QQmlEngine *, QJSEngine *) -> QObject * { return new Desktop; });
 }

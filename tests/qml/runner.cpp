@@ -1,15 +1,15 @@
 // Qt Quick Test runner: every test file gets a fresh installation folder, the program's QML
 // types and an offline storage path inside that folder, exactly as the program sets it up.
+#include "app/paths.h"
+#include "app/qmltypes.h"
+#include "app/webengine.h"
+#include "testenvironment.h"
+#include "testinstallation.h"
+
 #include <QDir>
 #include <QQmlContext>
 #include <QQmlEngine>
 #include <QtQuickTest>
-
-#include "app/paths.h"
-#include "app/qmltypes.h"
-#include "app/webengine.h"
-#include "testinstallation.h"
-#include "testenvironment.h"
 
 class Setup : public QObject {
     Q_OBJECT
