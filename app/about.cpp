@@ -1,18 +1,24 @@
 #include "about.h"
 
-#include <QSqlQuery>
-#include <QSysInfo>
-#include <QVariant>
-
 #include "paths.h"
 #include "storage/backendconnection.h"
 #include "storage/offlinestorage.h"
 
-QString About::getAppVersion() const { return QString::fromLatin1(kAppVersion); }
+#include <QSqlQuery>
+#include <QSysInfo>
+#include <QVariant>
 
-QString About::getQtVersion() const { return QString::fromLatin1(kQtVersion); }
+QString About::getAppVersion() const {
+    return QString::fromLatin1(kAppVersion);
+}
 
-QString About::getOsVersion() const { return QSysInfo::productType() + " " + QSysInfo::productVersion(); }
+QString About::getQtVersion() const {
+    return QString::fromLatin1(kQtVersion);
+}
+
+QString About::getOsVersion() const {
+    return QSysInfo::productType() + " " + QSysInfo::productVersion();
+}
 
 QString About::getDbVersion() const {
     const QString file = OfflineStorage::currentCatalogueFile();
@@ -30,4 +36,6 @@ QString About::getDbVersion() const {
     return query.value(QStringLiteral("date")).toString();
 }
 
-QString About::getQmlDbPath() const { return databasesDirectory(); }
+QString About::getQmlDbPath() const {
+    return databasesDirectory();
+}

@@ -1,16 +1,19 @@
 #include "deployment.h"
 
+#include "paths.h"
+
 #include <QDebug>
 #include <QDir>
 #include <QFileInfo>
 #include <QHostAddress>
 #include <QSettings>
 #include <QStringList>
+
 #include <memory>
 
-#include "paths.h"
-
-static void initDeploymentResources() { Q_INIT_RESOURCE(deployment); }
+static void initDeploymentResources() {
+    Q_INIT_RESOURCE(deployment);
+}
 
 namespace {
 
@@ -28,12 +31,26 @@ QString overrideFilePath() {
     return QFileInfo::exists(besideProgram) ? besideProgram : QString();
 }
 
-const QStringList kKnownKeys = {
-    "server/origin",     "server/reachabilityUrl", "server/reachabilityTimeoutMs", "server/reachabilityCacheMs",
-    "server/caCertificates", "server/installerPublicKey", "maker/domain", "maker/fullName", "maker/siteName",
-    "maker/address",     "maker/phone",    "maker/officeHeading",  "maker/orderEmail", "maker/consultEmail",
-    "maker/analogsEmail", "maker/appEmail", "maker/otherEmail",     "maker/latitude",   "maker/longitude",
-    "maker/mapLink"};
+const QStringList kKnownKeys = {"server/origin",
+                                "server/reachabilityUrl",
+                                "server/reachabilityTimeoutMs",
+                                "server/reachabilityCacheMs",
+                                "server/caCertificates",
+                                "server/installerPublicKey",
+                                "maker/domain",
+                                "maker/fullName",
+                                "maker/siteName",
+                                "maker/address",
+                                "maker/phone",
+                                "maker/officeHeading",
+                                "maker/orderEmail",
+                                "maker/consultEmail",
+                                "maker/analogsEmail",
+                                "maker/appEmail",
+                                "maker/otherEmail",
+                                "maker/latitude",
+                                "maker/longitude",
+                                "maker/mapLink"};
 
 }  // namespace
 
@@ -44,7 +61,9 @@ DeploymentSettings &DeploymentSettings::instance() {
     return *current();
 }
 
-void DeploymentSettings::reload() { current() = std::make_unique<DeploymentSettings>(overrideFilePath()); }
+void DeploymentSettings::reload() {
+    current() = std::make_unique<DeploymentSettings>(overrideFilePath());
+}
 
 bool DeploymentSettings::isAcceptableServerUrl(const QUrl &url) {
     if (!url.isValid() || url.host().isEmpty()) {
@@ -100,7 +119,10 @@ void DeploymentSettings::apply(const QSettings &source, bool isOverride) {
     };
     auto text = [&](const char *key, QString &member) {
         if (source.contains(key)) {
-            member = source.value(key).toString().trimmed();
+            // An INI value with commas (an address) reads back as a list of its pieces.
+            const QVariant value = source.value(key);
+            member = (value.type() == QVariant::StringList ? value.toStringList().join(", ") : value.toString())
+                         .trimmed();
         }
     };
     auto positive = [&](const char *key, int &member) {

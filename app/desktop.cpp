@@ -1,11 +1,11 @@
 #include "desktop.h"
 
+#include "paths.h"
+
 #include <QDebug>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
-
-#include "paths.h"
 
 namespace {
 
@@ -56,6 +56,10 @@ bool openExternally(const QUrl &url) {
     return QDesktopServices::openUrl(url);
 }
 
-bool Desktop::openUrl(const QString &url) { return openExternally(QUrl(url)); }
+bool Desktop::openUrl(const QString &url) {
+    return openExternally(QUrl(url));
+}
 
-bool Desktop::openPath(const QString &path) { return openExternally(QUrl::fromLocalFile(path)); }
+bool Desktop::openPath(const QString &path) {
+    return openExternally(QUrl::fromLocalFile(path));
+}

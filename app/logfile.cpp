@@ -1,11 +1,11 @@
 #include "logfile.h"
 
+#include "paths.h"
+
 #include <QFile>
 #include <QMutex>
 #include <QStringList>
 #include <QTextStream>
-
-#include "paths.h"
 
 QString logFileNameFor(const QString &dateStamp) {
     const QStringList parts = dateStamp.split('.');

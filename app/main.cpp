@@ -1,14 +1,15 @@
+#include "app/deployment.h"
+#include "app/logfile.h"
+#include "app/paths.h"
+#include "app/qmltypes.h"
+#include "app/uiprobe.h"
+#include "app/webengine.h"
+
 #include <QApplication>
 #include <QDir>
 #include <QFont>
 #include <QQmlApplicationEngine>
 #include <QTranslator>
-
-#include "app/deployment.h"
-#include "app/logfile.h"
-#include "app/paths.h"
-#include "app/qmltypes.h"
-#include "app/webengine.h"
 
 int main(int argc, char *argv[]) {
     QDir().mkpath(logsDirectory());
@@ -34,7 +35,17 @@ int main(int argc, char *argv[]) {
     QQmlApplicationEngine engine;
     registerQmlTypes();
     engine.setOfflineStoragePath(dataDirectory());
+    // "--smoke-test": quit as soon as the root document has loaded (used by the installation test).
+    const bool smokeTest = QCoreApplication::arguments().contains(QStringLiteral("--smoke-test"));
     engine.load(QUrl(QStringLiteral("qrc:/main.qml")));
-
+    if (engine.rootObjects().isEmpty()) {
+        qCritical() << "The root document main.qml did not load";
+        return 1;
+    }
+    UiProbe::startIfRequested(&engine);
+    if (smokeTest) {
+        qDebug() << "Smoke test: root document loaded";
+        return 0;
+    }
     return app.exec();
 }

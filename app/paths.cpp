@@ -13,18 +13,34 @@ QString appDirectoryFor(const QString &workingDirectory) {
     return workingDirectory;
 }
 
-QString appDirectory() { return appDirectoryFor(QDir::currentPath()); }
-QString dataDirectory() { return appDirectory() + "/data/"; }
-QString logsDirectory() { return dataDirectory() + "logs/"; }
-QString databasesDirectory() { return dataDirectory() + "Databases/"; }
-QString filesDirectory() { return dataDirectory() + "f/"; }
+QString appDirectory() {
+    return appDirectoryFor(QDir::currentPath());
+}
+QString dataDirectory() {
+    return appDirectory() + "/data/";
+}
+QString logsDirectory() {
+    return dataDirectory() + "logs/";
+}
+QString databasesDirectory() {
+    return dataDirectory() + "Databases/";
+}
+QString filesDirectory() {
+    return dataDirectory() + "f/";
+}
 
-QString dateStamp(const QDateTime &moment) { return moment.date().toString(QStringLiteral("dd.MM.yyyy")); }
+QString dateStamp(const QDateTime &moment) {
+    return moment.date().toString(QStringLiteral("dd.MM.yyyy"));
+}
 
 QString timeStamp(const QDateTime &moment) {
     const QTime t = moment.time();
     return QStringLiteral("%1:%2:%3").arg(t.hour()).arg(t.minute()).arg(t.second());
 }
 
-QString currentDateStamp() { return dateStamp(QDateTime::currentDateTime()); }
-QString currentTimeStamp() { return timeStamp(QDateTime::currentDateTime()); }
+QString currentDateStamp() {
+    return dateStamp(QDateTime::currentDateTime());
+}
+QString currentTimeStamp() {
+    return timeStamp(QDateTime::currentDateTime());
+}

@@ -1,22 +1,26 @@
 #include "qmltypes.h"
 
-#include <QQmlEngine>
-
 #include "about.h"
 #include "deployment.h"
 #include "desktop.h"
+#include "preloader/preloadermanager.h"
 #include "settings.h"
+#include "sync/filemanager.h"
+
+#include <QQmlEngine>
 
 void registerQmlTypes() {
+    qmlRegisterType<PreLoaderManager>("org.nevkApp.preLoader", 1, 0, "PreLoaderManager");
     qmlRegisterType<About>("org.nevkApp.about", 1, 0, "About");
+    qmlRegisterType<FileManager>("org.nevkApp.fileManager", 1, 0, "FileManager");
     qmlRegisterType<Settings>("org.nevkApp.settings", 1, 0, "Settings");
 
-    qmlRegisterSingletonType<DeploymentSettings>(
-        "org.nevkApp.platform", 1, 0, "Deployment", [](QQmlEngine *, QJSEngine *) -> QObject * {
-            QObject *settings = &DeploymentSettings::instance();
-            QQmlEngine::setObjectOwnership(settings, QQmlEngine::CppOwnership);
-            return settings;
-        });
+    qmlRegisterSingletonType<DeploymentSettings>("org.nevkApp.platform", 1, 0, "Deployment",
+                                                 [](QQmlEngine *, QJSEngine *) -> QObject * {
+                                                     QObject *settings = &DeploymentSettings::instance();
+                                                     QQmlEngine::setObjectOwnership(settings, QQmlEngine::CppOwnership);
+                                                     return settings;
+                                                 });
     qmlRegisterSingletonType<Desktop>("org.nevkApp.platform", 1, 0, "Desktop",
                                       [](QQmlEngine *, QJSEngine *) -> QObject * { return new Desktop; });
 }

@@ -1,3 +1,5 @@
 #include "basketexport.h"
 
-BasketExport::Result BasketExport::exportBasket() { return Result::NoBasket; }
+BasketExport::Result BasketExport::exportBasket() {
+    return Result::NoBasket;
+}

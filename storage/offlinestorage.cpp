@@ -1,13 +1,13 @@
 #include "offlinestorage.h"
 
+#include "app/paths.h"
+#include "app/settings.h"
+
 #include <QCryptographicHash>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QSettings>
-
-#include "app/paths.h"
-#include "app/settings.h"
 
 namespace OfflineStorage {
 
@@ -15,9 +15,13 @@ QString baseName(const QString &logicalName) {
     return QString::fromLatin1(QCryptographicHash::hash(logicalName.toUtf8(), QCryptographicHash::Md5).toHex());
 }
 
-QString databasePath(const QString &base) { return databasesDirectory() + base + ".sqlite"; }
+QString databasePath(const QString &base) {
+    return databasesDirectory() + base + ".sqlite";
+}
 
-QString descriptorPath(const QString &base) { return databasesDirectory() + base + ".ini"; }
+QString descriptorPath(const QString &base) {
+    return databasesDirectory() + base + ".ini";
+}
 
 QByteArray defaultDescriptorText() {
     return QByteArrayLiteral(

@@ -1,16 +1,18 @@
 #include "testenvironment.h"
 
-#include <QDebug>
-#include <QDir>
-#include <QFile>
-#include <QSettings>
-
 #include "app/paths.h"
 #include "app/settings.h"
 #include "storage/offlinestorage.h"
 #include "testinstallation.h"
 
-QString TestEnvironment::artifactsDir() const { return TestInstallation::artifactsDirectory(); }
+#include <QDebug>
+#include <QDir>
+#include <QFile>
+#include <QSettings>
+
+QString TestEnvironment::artifactsDir() const {
+    return TestInstallation::artifactsDirectory();
+}
 
 bool TestEnvironment::installCatalogue(const QString &databaseFile, const QString &logicalName, bool makeCurrent) {
     return installCatalogueFile(databaseFile, logicalName, makeCurrent);
@@ -36,4 +38,20 @@ bool installCatalogueFile(const QString &databaseFile, const QString &logicalNam
         settings.setValue("dbName", logicalName);
     }
     return true;
+}
+
+QString TestEnvironment::descriptorOf(const QString &logicalName) const {
+    const QString path = OfflineStorage::descriptorPath(OfflineStorage::baseName(logicalName));
+    if (!QFile::exists(path)) {
+        return QString();
+    }
+    QSettings descriptor(path, QSettings::IniFormat);
+    return descriptor.value("Version").toString() + " " + descriptor.value("Description").toString();
+}
+
+bool TestEnvironment::setDescriptorVersion(const QString &logicalName, const QString &version) {
+    QSettings descriptor(OfflineStorage::descriptorPath(OfflineStorage::baseName(logicalName)), QSettings::IniFormat);
+    descriptor.setValue("Version", version);
+    descriptor.sync();
+    return descriptor.status() == QSettings::NoError;
 }

@@ -23,8 +23,11 @@ public:
 
     // Copies a catalogue database into the offline storage under `logicalName`, with its
     // descriptor; with `makeCurrent` it also records it as "dbHash"/"dbName" in app.ini.
-    Q_INVOKABLE bool installCatalogue(const QString &databaseFile, const QString &logicalName,
-                                      bool makeCurrent = true);
+    Q_INVOKABLE bool installCatalogue(const QString &databaseFile, const QString &logicalName, bool makeCurrent = true);
+    // "Version Description" of the descriptor of a logical name, or empty when it has none.
+    Q_INVOKABLE QString descriptorOf(const QString &logicalName) const;
+    // Rewrites the Version of a logical name's descriptor.
+    Q_INVOKABLE bool setDescriptorVersion(const QString &logicalName, const QString &version);
 };
 
 // The same for C++ tests.

@@ -23,14 +23,14 @@ private:
 
 // main() for a Qt Test: builds the temporary installation before the application object,
 // because native settings paths are fixed when first used.
-#define NEVK_TEST_MAIN_IMPL(AppClass, TestObject)                \
-    int main(int argc, char *argv[]) {                           \
-        TestInstallation installation;                           \
-        AppClass app(argc, argv);                                \
-        app.setAttribute(Qt::AA_Use96Dpi, true);                 \
-        TestObject tc;                                           \
-        QTEST_SET_MAIN_SOURCE_PATH                               \
-        return QTest::qExec(&tc, argc, argv);                    \
+#define NEVK_TEST_MAIN_IMPL(AppClass, TestObject) \
+    int main(int argc, char *argv[]) {            \
+        TestInstallation installation;            \
+        AppClass app(argc, argv);                 \
+        app.setAttribute(Qt::AA_Use96Dpi, true);  \
+        TestObject tc;                            \
+        QTEST_SET_MAIN_SOURCE_PATH                \
+        return QTest::qExec(&tc, argc, argv);     \
     }
 
 #define NEVK_TEST_MAIN(TestObject) NEVK_TEST_MAIN_IMPL(QCoreApplication, TestObject)

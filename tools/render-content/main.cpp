@@ -3,6 +3,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QSvgRenderer>
+
 #include <cstdio>
 
 int main(int argc, char *argv[]) {

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QObject>
+
+class QLocalServer;
+class QLocalSocket;
+class QQmlApplicationEngine;
+
+// A read-only window into the running program's UI for the end-to-end tests, which drive the
+// real window with real mouse and keyboard events: it answers where an item named by its
+// objectName is on screen, what one of its properties holds, and saves a grab of the window.
+// It listens on the local socket named in $NEVK_UI_PROBE only, and never changes the UI.
+//
+// Protocol: one JSON object per line in each direction.
+//   {"cmd":"find","name":N}            -> {"ok":true,"items":[{"x","y","w","h","visible","enabled"}...]}
+//                                         (screen coordinates; every object named N, in tree order)
+//   {"cmd":"prop","name":N,"prop":P,"index":I} -> {"ok":true,"value":...}
+//   {"cmd":"grab","path":FILE}         -> {"ok":true}
+class UiProbe : public QObject {
+    Q_OBJECT
+public:
+    // Starts a probe on the engine's windows when $NEVK_UI_PROBE names a socket.
+    static void startIfRequested(QQmlApplicationEngine *engine);
+
+private:
+    UiProbe(QQmlApplicationEngine *engine, const QString &socketName);
+
+    void onNewConnection();
+    void onReadyRead(QLocalSocket *socket);
+    QByteArray answer(const QByteArray &request) const;
+    QList<QObject *> objectsNamed(const QString &name) const;
+
+    QQmlApplicationEngine *m_engine;
+    QLocalServer *m_server;
+};

@@ -1,0 +1,134 @@
+"""Drives the installed nevk-app through its real window, as a user would.
+
+The program is started in a fresh installation folder with $NEVK_UI_PROBE set, so it answers
+where its items are (by objectName) over a local socket; input goes to the X server as real
+mouse and keyboard events through xdotool. Screenshots are grabbed by the program itself.
+"""
+import json
+import os
+import shutil
+import socket
+import subprocess
+import tempfile
+import time
+
+
+class ProbeError(RuntimeError):
+    pass
+
+
+class NevkApp:
+    def __init__(self, build_dir, root=None, env=None, args=()):
+        self.build_dir = build_dir
+        self.root = root or tempfile.mkdtemp(prefix="nevk-e2e-")
+        self.artifacts = os.environ.get("NEVK_TEST_ARTIFACTS_DIR", os.path.join(build_dir, "test-artifacts"))
+        os.makedirs(self.artifacts, exist_ok=True)
+        self.env = dict(os.environ)
+        self.env.update({"HOME": os.path.join(self.root, "home"),
+                         "XDG_CONFIG_HOME": os.path.join(self.root, "home", ".config")})
+        self.env.update(env or {})
+        self.args = list(args)
+        self.process = None
+        self.sock = None
+        self.reader = None
+
+    # -- installation and process --------------------------------------------------------
+    def install(self):
+        subprocess.run(["cmake", "--install", self.build_dir, "--prefix", self.root],
+                       check=True, stdout=subprocess.DEVNULL)
+        os.makedirs(self.env["HOME"], exist_ok=True)
+        return self
+
+    @property
+    def data_dir(self):
+        return os.path.join(self.root, "data")
+
+    def start(self, timeout=60):
+        socket_path = os.path.join(self.root, "probe.sock")
+        self.env["NEVK_UI_PROBE"] = socket_path
+        self.process = subprocess.Popen([os.path.join(self.root, "Win32", "nevk-app")] + self.args,
+                                        cwd=os.path.join(self.root, "Win32"), env=self.env,
+                                        stdout=subprocess.DEVNULL, stderr=open(os.path.join(self.root, "stderr.txt"), "w"))
+        deadline = time.time() + timeout
+        while time.time() < deadline:
+            if self.process.poll() is not None:
+                raise ProbeError("nevk-app exited with %s" % self.process.returncode)
+            try:
+                self.sock = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
+                self.sock.connect(socket_path)
+                self.reader = self.sock.makefile("r", encoding="utf-8")
+                return self
+            except OSError:
+                self.sock.close()
+                time.sleep(0.1)
+        raise ProbeError("the UI probe did not answer within %s s" % timeout)
+
+    def stop(self):
+        if self.sock:
+            self.sock.close()
+            self.sock = None
+        if self.process and self.process.poll() is None:
+            self.process.terminate()
+            try:
+                self.process.wait(15)
+            except subprocess.TimeoutExpired:
+                self.process.kill()
+                self.process.wait()
+
+    def cleanup(self):
+        self.stop()
+        shutil.rmtree(self.root, ignore_errors=True)
+
+    # -- the probe -------------------------------------------------------------------------
+    def _ask(self, **command):
+        self.sock.sendall((json.dumps(command) + "\n").encode("utf-8"))
+        line = self.reader.readline()
+        if not line:
+            raise ProbeError("the program closed the probe")
+        return json.loads(line)
+
+    def find(self, name):
+        return self._ask(cmd="find", name=name)["items"]
+
+    def prop(self, name, prop, index=0):
+        reply = self._ask(cmd="prop", name=name, prop=prop, index=index)
+        if not reply["ok"]:
+            raise ProbeError("%s.%s: %s" % (name, prop, reply.get("error")))
+        return reply["value"]
+
+    def screenshot(self, name):
+        path = os.path.join(self.artifacts, name + ".png")
+        if not self._ask(cmd="grab", path=path)["ok"]:
+            raise ProbeError("could not grab the window into " + path)
+        return path
+
+    def wait_for(self, condition, timeout=30, what="condition"):
+        deadline = time.time() + timeout
+        while time.time() < deadline:
+            value = condition()
+            if value:
+                return value
+            time.sleep(0.1)
+        raise ProbeError("timed out waiting for " + what)
+
+    def visible_item(self, name, index=0, timeout=30):
+        def pick():
+            items = [i for i in self.find(name) if i.get("visible")]
+            return items[index] if len(items) > index else None
+        return self.wait_for(pick, timeout, "a visible %s" % name)
+
+    # -- real input through the X server -----------------------------------------------------
+    def click(self, name, index=0, timeout=30, dx=None, dy=None):
+        item = self.visible_item(name, index, timeout)
+        x = int(item["x"] + (item["w"] / 2 if dx is None else dx))
+        y = int(item["y"] + (item["h"] / 2 if dy is None else dy))
+        subprocess.run(["xdotool", "mousemove", "--sync", str(x), str(y)], check=True)
+        time.sleep(0.05)
+        subprocess.run(["xdotool", "click", "1"], check=True)
+        return item
+
+    def type_text(self, text):
+        subprocess.run(["xdotool", "type", "--delay", "20", text], check=True)
+
+    def key(self, *keys):
+        subprocess.run(["xdotool", "key"] + list(keys), check=True)

@@ -1,0 +1,121 @@
+// Deployment settings: defaults, key-by-key overrides, the environment variable versus the file
+// beside the program, and values that are refused.
+#include "app/deployment.h"
+#include "app/paths.h"
+#include "testinstallation.h"
+
+#include <QDir>
+#include <QFile>
+#include <QtTest>
+
+class TestDeployment : public QObject {
+    Q_OBJECT
+
+    static QString writeFile(const QString &path, const QByteArray &text) {
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+            return QString();
+        }
+        file.write(text);
+        return path;
+    }
+
+private Q_SLOTS:
+    void cleanup() {
+        qunsetenv("NEVK_DEPLOYMENT");
+        QFile::remove(appDirectory() + "/deployment.ini");
+    }
+
+    void defaults() {
+        DeploymentSettings settings;
+        QCOMPARE(settings.origin(), QString("https://catalog.nevk.example"));
+        QCOMPARE(settings.restBase(), QString("https://catalog.nevk.example/"));
+        QCOMPARE(settings.reachabilityUrl(), QUrl("https://www.example.com/"));
+        QCOMPARE(settings.reachabilityTimeoutMs(), 5000);
+        QCOMPARE(settings.reachabilityCacheMs(), 10000);
+        QVERIFY(settings.caCertificates().isEmpty());
+        QVERIFY(settings.installerPublicKey().isEmpty());
+        QVERIFY(!settings.fullName().isEmpty());
+        QVERIFY(settings.overrideFile().isEmpty());
+    }
+
+    void overrideKeyByKey() {
+        const QString ca = writeFile(appDirectory() + "/ca.pem", "-----BEGIN CERTIFICATE-----\n");
+        const QString path = writeFile(appDirectory() + "/mine.ini",
+                                       "[server]\norigin=https://127.0.0.1:8443/\nreachabilityCacheMs=250\n"
+                                       "caCertificates=ca.pem\n[maker]\nphone=+7 (000) 111-22-33\n"
+                                       "fullName=Тестовая компания\n");
+        DeploymentSettings settings(path);
+        QCOMPARE(settings.origin(), QString("https://127.0.0.1:8443"));
+        QCOMPARE(settings.reachabilityCacheMs(), 250);
+        QCOMPARE(settings.reachabilityTimeoutMs(), 5000);
+        QCOMPARE(settings.caCertificates(), ca);
+        QCOMPARE(settings.phone(), QString("+7 (000) 111-22-33"));
+        QCOMPARE(settings.fullName(), QString("Тестовая компания"));
+        QCOMPARE(settings.overrideFile(), path);
+    }
+
+    void refusedValuesKeepTheDefault_data() {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<QString>("origin");
+        QTest::addColumn<int>("timeout");
+        QTest::newRow("http to a remote host")
+            << QByteArray("[server]\norigin=http://catalog.nevk.example\n") << "https://catalog.nevk.example" << 5000;
+        QTest::newRow("http to loopback")
+            << QByteArray("[server]\norigin=http://127.0.0.1:8080\n") << "http://127.0.0.1:8080" << 5000;
+        QTest::newRow("http to localhost")
+            << QByteArray("[server]\norigin=http://localhost:8080\n") << "http://localhost:8080" << 5000;
+        QTest::newRow("http to [::1]") << QByteArray("[server]\norigin=http://[::1]:8080\n") << "http://[::1]:8080"
+                                       << 5000;
+        QTest::newRow("http to a host named like loopback")
+            << QByteArray("[server]\norigin=http://127.0.0.1.example.com\n") << "https://catalog.nevk.example" << 5000;
+        QTest::newRow("ftp") << QByteArray("[server]\norigin=ftp://catalog.nevk.example\n")
+                             << "https://catalog.nevk.example" << 5000;
+        QTest::newRow("origin with a path") << QByteArray("[server]\norigin=https://catalog.nevk.example/api\n")
+                                            << "https://catalog.nevk.example" << 5000;
+        QTest::newRow("bad number") << QByteArray("[server]\nreachabilityTimeoutMs=fast\n")
+                                    << "https://catalog.nevk.example" << 5000;
+        QTest::newRow("negative number") << QByteArray("[server]\nreachabilityTimeoutMs=-5\n")
+                                         << "https://catalog.nevk.example" << 5000;
+        QTest::newRow("unknown keys") << QByteArray("[server]\nport=1\n[other]\nx=y\n")
+                                      << "https://catalog.nevk.example" << 5000;
+        QTest::newRow("garbage") << QByteArray("\x01\x02 not an ini file ===\n[[[") << "https://catalog.nevk.example"
+                                 << 5000;
+    }
+    void refusedValuesKeepTheDefault() {
+        QFETCH(QByteArray, text);
+        QFETCH(QString, origin);
+        QFETCH(int, timeout);
+        // One file per row: QSettings caches a file by name, size and time stamp.
+        DeploymentSettings settings(
+            writeFile(appDirectory() + "/case-" + QString::number(qHash(QTest::currentDataTag())) + ".ini", text));
+        QCOMPARE(settings.origin(), origin);
+        QCOMPARE(settings.reachabilityTimeoutMs(), timeout);
+    }
+
+    void refusedValueIsLogged() {
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("server/origin .*default kept: http://example.org"));
+        DeploymentSettings settings(writeFile(appDirectory() + "/logged.ini", "[server]\norigin=http://example.org\n"));
+        QCOMPARE(settings.origin(), QString("https://catalog.nevk.example"));
+    }
+
+    void environmentWinsOverTheFileBesideTheProgram() {
+        writeFile(appDirectory() + "/deployment.ini", "[maker]\nphone=beside\n");
+        DeploymentSettings::reload();
+        QCOMPARE(DeploymentSettings::instance().phone(), QString("beside"));
+        qputenv("NEVK_DEPLOYMENT", writeFile(appDirectory() + "/env.ini", "[maker]\nphone=from env\n").toLocal8Bit());
+        DeploymentSettings::reload();
+        QCOMPARE(DeploymentSettings::instance().phone(), QString("from env"));
+    }
+
+    void installerKeyMustBeAnEd25519Key() {
+        const QByteArray good = QByteArray(32, 'k').toBase64();
+        DeploymentSettings accepted(writeFile(appDirectory() + "/k.ini", "[server]\ninstallerPublicKey=" + good));
+        QCOMPARE(accepted.installerPublicKey(), QString(good));
+        DeploymentSettings refused(writeFile(appDirectory() + "/k2.ini", "[server]\ninstallerPublicKey=c2hvcnQ="));
+        QVERIFY(refused.installerPublicKey().isEmpty());
+    }
+};
+
+NEVK_TEST_MAIN(TestDeployment)
+#include "tst_deployment.moc"

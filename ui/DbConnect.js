@@ -1,0 +1,833 @@
+// Catalogue queries of the screens. Every document that imports this script has its own copy of
+// it, so each selects the current catalogue with getDatabase(fileManager.dbName) before it asks.
+// Every value that comes from the user or from another screen is bound as a parameter; the SQL
+// text itself is fixed. A failing statement is logged and gives an empty or partial result.
+.import QtQuick.LocalStorage 2.0 as Sql
+
+var db = null;
+// The category table's links (parents and children), read once per opened catalogue; the
+// catalogue is never written after it is installed.
+var categoryLinks = null;
+
+var ARROW_IMAGE = "content/arrow_down.png";
+
+function getDatabase(name) {
+    categoryLinks = null;
+    try {
+        db = Sql.LocalStorage.openDatabaseSync(name, "0.1", "MainDatabase", 100);
+    } catch (e) {
+        db = null;
+        console.error("Cannot open the catalogue database \"" + name + "\": " + errorText(e));
+    }
+    return db;
+}
+
+// ---- helpers ----------------------------------------------------------------------------------
+
+function errorText(e) {
+    if (e && e.message !== undefined)
+        return e.code !== undefined ? e.message + " (code " + e.code + ")" : e.message;
+    return String(e);
+}
+
+function logFailure(prefix, sql, e) {
+    console.error(prefix + sql);
+    console.error(errorText(e));
+}
+
+// Runs one SELECT in a read transaction and returns its rows (length, item(i)); throws on failure.
+function selectRows(sql, params) {
+    var result = null;
+    db.readTransaction(function (tx) {
+        result = tx.executeSql(sql, params || []);
+    });
+    return result.rows;
+}
+
+function rowsToArray(rows) {
+    var list = [];
+    for (var i = 0; i < rows.length; ++i)
+        list.push(rows.item(i));
+    return list;
+}
+
+function firstRow(sql, params) {
+    try {
+        var rows = selectRows(sql, params);
+        return rows.length > 0 ? rows.item(0) : undefined;
+    } catch (e) {
+        logFailure("Error execute query: ", sql, e);
+        return undefined;
+    }
+}
+
+// Appends to a list model, or to a plain array.
+function appendItem(model, item) {
+    if (typeof model.append === "function")
+        model.append(item);
+    else
+        model.push(item);
+}
+
+// "?, ?, ?" for a list bound one placeholder per element.
+function placeholders(count) {
+    var marks = [];
+    for (var i = 0; i < count; ++i)
+        marks.push("?");
+    return marks.join(", ");
+}
+
+// Ids arrive as numbers or as their text; bind numbers so the comparison is numeric whatever
+// type the column was declared with.
+function idValue(value) {
+    if (typeof value === "string" && /^-?[0-9]+$/.test(value))
+        return Number(value);
+    return value;
+}
+
+function isGiven(value) {
+    return value !== undefined && value !== null && value !== "";
+}
+
+// A price bound counts only when it is a number other than 0.
+function isBound(value) {
+    if (!isGiven(value))
+        return false;
+    var n = Number(value);
+    return !isNaN(n) && n !== 0;
+}
+
+function brandGiven(brand) {
+    if (!isGiven(brand))
+        return false;
+    var n = Number(brand);
+    return !isNaN(n) && n !== 0;
+}
+
+function searchGiven(search) {
+    return search !== undefined && search !== null && String(search) !== "";
+}
+
+// The words of a typed text: the pieces between runs of characters other than Latin letters,
+// Cyrillic letters а to я (either case) and digits. Empty pieces are kept.
+function splitTerms(text) {
+    return String(text).split(/[^A-Za-zА-Яа-я0-9]+/);
+}
+
+function likePattern(term) {
+    return "%" + term + "%";
+}
+
+// Orders a list of ids (or rows) by a sort key taken from a lookup, equal keys by ascending id.
+function compareSortOrder(a, b) {
+    if (a.sortOrder !== b.sortOrder) {
+        if (a.sortOrder === null || a.sortOrder === undefined)
+            return -1;
+        if (b.sortOrder === null || b.sortOrder === undefined)
+            return 1;
+        return a.sortOrder < b.sortOrder ? -1 : 1;
+    }
+    var ia = Number(a.id), ib = Number(b.id);
+    if (ia !== ib)
+        return ia < ib ? -1 : 1;
+    return 0;
+}
+
+// ---- utilities --------------------------------------------------------------------------------
+
+var CYRILLIC = ["щ", "ш", "ч", "ц", "ю", "я", "ё", "ж", "ъ", "ы", "э", "а", "б", "в", "г", "д", "е",
+                "з", "и", "й", "к", "л", "м", "н", "о", "п", "р", "с", "т", "у", "ф", "х", "ь"];
+var LATIN = ["shh", "sh", "ch", "cz", "yu", "ya", "yo", "zh", "``", "y'", "e`", "a", "b", "v", "g", "d", "e",
+             "z", "i", "j", "k", "l", "m", "n", "o", "p", "r", "s", "t", "u", "f", "x", "`"];
+
+function replaceAll(text, from, to) {
+    return text.split(from).join(to);
+}
+
+function transliterate(text, engToRus) {
+    var result = (text === undefined || text === null) ? "" : String(text);
+    var from = engToRus === true ? LATIN : CYRILLIC;
+    var to = engToRus === true ? CYRILLIC : LATIN;
+    for (var i = 0; i < from.length; ++i) {
+        result = replaceAll(result, from[i], to[i]);
+        result = replaceAll(result, from[i].toUpperCase(), to[i].toUpperCase());
+    }
+    return result.toLowerCase();
+}
+
+// The parts of a natural sort key: runs of digits as numbers, other runs as texts.
+function naturalParts(key) {
+    if (typeof key !== "string" || key === "")
+        return [];
+    var parts = [];
+    var re = /[0-9]+|[^0-9]+/g;
+    var m;
+    while ((m = re.exec(key)) !== null) {
+        var piece = m[0];
+        var c = piece.charCodeAt(0);
+        if (c >= 48 && c <= 57)
+            parts.push({ number: true, value: Number(piece) });
+        else
+            parts.push({ number: false, value: piece });
+    }
+    return parts;
+}
+
+function compareNaturalParts(a, b) {
+    var n = Math.min(a.length, b.length);
+    for (var i = 0; i < n; ++i) {
+        var pa = a[i], pb = b[i];
+        if (pa.number !== pb.number)
+            return pa.number ? -1 : 1;
+        if (pa.value !== pb.value)
+            return pa.value < pb.value ? -1 : 1;
+    }
+    return a.length - b.length;
+}
+
+// A new array in natural order; equal keys keep their order.
+function naturalSort(array, extractor) {
+    if (!array)
+        return [];
+    var decorated = [];
+    for (var i = 0; i < array.length; ++i) {
+        var key = extractor ? extractor(array[i]) : array[i];
+        decorated.push({ index: i, parts: naturalParts(key), element: array[i] });
+    }
+    decorated.sort(function (x, y) {
+        return compareNaturalParts(x.parts, y.parts) || (x.index - y.index);
+    });
+    var sorted = [];
+    for (var j = 0; j < decorated.length; ++j)
+        sorted.push(decorated[j].element);
+    return sorted;
+}
+
+function intersectKey(value) {
+    return typeof value + "\u0001" + value;
+}
+
+// The elements of array1 that also occur (strictly equal) in array2, in array1's order.
+function array_intersect(array1, array2) {
+    var result = [];
+    if (!array1 || !array2)
+        return result;
+    var present = {};
+    var objects = [];
+    for (var i = 0; i < array2.length; ++i) {
+        var v = array2[i];
+        if (v !== null && typeof v === "object")
+            objects.push(v);
+        else
+            present[intersectKey(v)] = true;
+    }
+    for (var j = 0; j < array1.length; ++j) {
+        var w = array1[j];
+        var found = (w !== null && typeof w === "object") ? objects.indexOf(w) >= 0
+                                                          : present.hasOwnProperty(intersectKey(w));
+        if (found)
+            result.push(w);
+    }
+    return result;
+}
+
+// ---- categories -------------------------------------------------------------------------------
+
+function getSphereByTitle(title) {
+    return firstRow("SELECT * FROM product_category_sphere WHERE title = ?", [title]);
+}
+
+function getFuncByTitle(title) {
+    return firstRow("SELECT * FROM product_category_func WHERE title = ?", [title]);
+}
+
+// The filter conditions on a category (table or alias `c`): every search word in the title or,
+// transliterated, in the name; the brand; the sphere and the function given by their titles.
+function categoryConditions(c, search, brand, sphere, func) {
+    var clauses = [];
+    var params = [];
+    if (searchGiven(search)) {
+        var terms = splitTerms(search);
+        for (var i = 0; i < terms.length; ++i) {
+            clauses.push("(" + c + ".title LIKE ? OR " + c + ".name LIKE ?)");
+            params.push(likePattern(terms[i]), likePattern(transliterate(terms[i])));
+        }
+    }
+    if (brandGiven(brand)) {
+        clauses.push(c + ".brand_id = ?");
+        params.push(Number(brand));
+    }
+    if (isGiven(sphere)) {
+        var s = getSphereByTitle(sphere);
+        if (s) {
+            clauses.push("EXISTS (SELECT 1 FROM product_category_has_sphere hs WHERE hs.product_category_id = "
+                         + c + ".product_category_id AND hs.product_category_sphere_id = ?)");
+            params.push(s.product_category_sphere_id);
+        }
+    }
+    if (isGiven(func)) {
+        var f = getFuncByTitle(func);
+        if (f) {
+            clauses.push("EXISTS (SELECT 1 FROM product_category_has_func hf WHERE hf.product_category_id = "
+                         + c + ".product_category_id AND hf.product_category_func_id = ?)");
+            params.push(f.product_category_func_id);
+        }
+    }
+    return { clauses: clauses, params: params };
+}
+
+// Children of `parentId` in the tree, each with its level and its own children; `childrenOf`
+// lists the nodes of every parent in display order.
+function buildTree(childrenOf, parentId, level, visited) {
+    var children = childrenOf[String(parentId)] || [];
+    var result = [];
+    for (var i = 0; i < children.length; ++i) {
+        var node = children[i];
+        var key = String(node.product_category_id);
+        if (visited[key])
+            continue;
+        visited[key] = true;
+        node.lvl = level;
+        node.subItems = buildTree(childrenOf, node.product_category_id, level + 1, visited);
+        result.push(node);
+    }
+    return result;
+}
+
+// Keeps the matching nodes and every node that still has children after its own pruning.
+function pruneTree(nodes, matching) {
+    var kept = [];
+    for (var i = 0; i < nodes.length; ++i) {
+        var node = nodes[i];
+        node.subItems = pruneTree(node.subItems, matching);
+        if (matching[String(node.product_category_id)] || node.subItems.length > 0)
+            kept.push(node);
+    }
+    return kept;
+}
+
+function getAll(search, brand, sphere, func, isOpen) {
+    var sql = "SELECT * FROM product_category ORDER BY sort_order ASC, product_category_id ASC";
+    var rows;
+    try {
+        rows = selectRows(sql, []);
+    } catch (e) {
+        logFailure("Error execute query: ", sql, e);
+        return [];
+    }
+    var collapsed = Boolean(isOpen);
+    var childrenOf = {};
+    for (var i = 0; i < rows.length; ++i) {
+        var node = rows.item(i);
+        node.subItems = [];
+        node.collapsed = collapsed;
+        node.arrow = ARROW_IMAGE;
+        if (String(node.product_category_id) === "1")
+            continue;  // the root is never shown
+        var parentKey = String(node.parent_id);
+        if (!childrenOf[parentKey])
+            childrenOf[parentKey] = [];
+        childrenOf[parentKey].push(node);
+    }
+    var tree = buildTree(childrenOf, 1, 0, {});
+
+    var filtered = searchGiven(search) || brandGiven(brand) || isGiven(sphere) || isGiven(func);
+    if (!filtered)
+        return tree;
+
+    var where = categoryConditions("product_category", search, brand, sphere, func);
+    if (where.clauses.length === 0)
+        return [];
+    var filterSql = "SELECT product_category_id FROM product_category WHERE " + where.clauses.join(" AND ")
+                    + " ORDER BY sort_order";
+    var matching = {};
+    var count = 0;
+    try {
+        var found = selectRows(filterSql, where.params);
+        for (var j = 0; j < found.length; ++j) {
+            matching[String(found.item(j).product_category_id)] = true;
+            ++count;
+        }
+    } catch (e2) {
+        logFailure("Error execute query2: ", filterSql, e2);
+        return [];
+    }
+    if (count === 0)
+        return [];
+    return pruneTree(tree, matching);
+}
+
+function getAllCategories() {
+    var sql = "SELECT * FROM product_category";
+    try {
+        return rowsToArray(selectRows(sql, []));
+    } catch (e) {
+        logFailure("Error execute query2: ", sql, e);
+        return [];
+    }
+}
+
+// Parents and children of every category, in storage order. Null when the table cannot be read.
+function loadCategoryLinks() {
+    if (categoryLinks)
+        return categoryLinks;
+    var sql = "SELECT product_category_id, parent_id FROM product_category";
+    var rows;
+    try {
+        rows = selectRows(sql, []);
+    } catch (e) {
+        logFailure("Error execute query: ", sql, e);
+        return null;
+    }
+    var links = { parentOf: {}, ids: {}, childrenOf: {} };
+    for (var i = 0; i < rows.length; ++i) {
+        var row = rows.item(i);
+        var key = String(row.product_category_id);
+        links.ids[key] = row.product_category_id;
+        links.parentOf[key] = row.parent_id;
+        var parentKey = String(row.parent_id);
+        if (!links.childrenOf[parentKey])
+            links.childrenOf[parentKey] = [];
+        links.childrenOf[parentKey].push(row.product_category_id);
+    }
+    categoryLinks = links;
+    return links;
+}
+
+function getDescendants(catId) {
+    var links = loadCategoryLinks();
+    var result = [];
+    if (!links)
+        return result;
+    var visited = {};
+    visited[String(catId)] = true;
+    var walk = function (id) {
+        var children = links.childrenOf[String(id)] || [];
+        for (var i = 0; i < children.length; ++i) {
+            var key = String(children[i]);
+            if (visited[key])
+                continue;
+            visited[key] = true;
+            result.push(children[i]);
+            walk(children[i]);
+        }
+    };
+    walk(catId);
+    return result;
+}
+
+function ancestorsIn(links, catId) {
+    var result = [];
+    var visited = {};
+    var key = String(catId);
+    while (links.parentOf.hasOwnProperty(key) && !visited[key]) {
+        visited[key] = true;
+        var parent = links.parentOf[key];
+        result.push(parent);
+        key = String(parent);
+    }
+    return result;
+}
+
+function getAncestors(catId) {
+    var links = loadCategoryLinks();
+    return links ? ancestorsIn(links, catId) : [];
+}
+
+function getCategory(id) {
+    return firstRow("SELECT * FROM product_category WHERE product_category_id = ?", [idValue(id)]);
+}
+
+function getCategoriesFromParent(idCat) {
+    var sql = "SELECT product_category_id FROM product_category WHERE parent_id = ?";
+    var result = [];
+    try {
+        var rows = selectRows(sql, [idValue(idCat)]);
+        for (var i = 0; i < rows.length; ++i)
+            result.push(rows.item(i).product_category_id);
+    } catch (e) {
+        logFailure("Error execute query: ", sql, e);
+    }
+    return result;
+}
+
+// Distinct ids of a list, in first-seen order.
+function uniqueIds(list) {
+    var seen = {};
+    var result = [];
+    for (var i = 0; i < list.length; ++i) {
+        var key = String(list[i]);
+        if (seen[key])
+            continue;
+        seen[key] = true;
+        result.push(idValue(list[i]));
+    }
+    return result;
+}
+
+var CATEGORY_IMAGE = "FROM product_category_has_file h JOIN files f ON f.file_id = h.file_id"
+        + " WHERE h.product_category_id = c.product_category_id AND f.file_category_id IS NULL"
+        + " ORDER BY f.sort_order ASC, f.file_id ASC LIMIT 1";
+
+function getCategories(model, id, search, brand, sphere, func, inCat) {
+    var where = categoryConditions("c", search, brand, sphere, func);
+    var clauses = ["c.parent_id = ?"].concat(where.clauses);
+    var params = [idValue(id)].concat(where.params);
+    if (inCat && inCat.length > 0) {
+        var ids = uniqueIds(inCat);
+        clauses.push("c.product_category_id IN (" + placeholders(ids.length) + ")");
+        params = params.concat(ids);
+    }
+    var sql = "SELECT c.product_category_id, c.title, c.is_prod_group,"
+            + " (SELECT f.file_id " + CATEGORY_IMAGE + ") AS image_file_id,"
+            + " (SELECT f.url " + CATEGORY_IMAGE + ") AS image_url"
+            + " FROM product_category c WHERE " + clauses.join(" AND ")
+            + " ORDER BY c.sort_order ASC, c.product_category_id ASC";
+    try {
+        var rows = selectRows(sql, params);
+        for (var i = 0; i < rows.length; ++i) {
+            var row = rows.item(i);
+            appendItem(model, {
+                categotyId: row.product_category_id,
+                categoryTitle: row.title === null ? "" : row.title,
+                isProdGroup: row.is_prod_group ? Number(row.is_prod_group) : 0,
+                fileId: row.image_file_id === null ? "" : String(row.image_file_id),
+                imgSrc: row.image_url === null ? "" : String(row.image_url)
+            });
+        }
+    } catch (e) {
+        logFailure("Error execute query: ", sql, e);
+    }
+    return model;
+}
+
+// ---- products ---------------------------------------------------------------------------------
+
+// One condition per selected specification (ascending spec id): the product has that
+// specification with one of the selected values. Values of one specification are alternatives.
+function specConditions(productColumn, selectedSpec) {
+    var clauses = [];
+    var params = [];
+    if (!selectedSpec)
+        return { clauses: clauses, params: params };
+    var specIds = [];
+    for (var k in selectedSpec) {
+        if (/^[0-9]+$/.test(k))
+            specIds.push(Number(k));
+    }
+    specIds.sort(function (a, b) { return a - b; });
+    for (var i = 0; i < specIds.length; ++i) {
+        var selected = selectedSpec[specIds[i]];
+        if (!selected || typeof selected.length !== "number")
+            continue;
+        var values = [];
+        for (var j = 0; j < selected.length; ++j) {
+            if (selected[j] !== null && selected[j] !== undefined && selected[j] !== "")
+                values.push(String(selected[j]));
+        }
+        if (values.length === 0)
+            continue;
+        clauses.push(productColumn + " IN (SELECT object_id FROM object_has_spec WHERE spec_id = ? AND value IN ("
+                     + placeholders(values.length) + "))");
+        params.push(specIds[i]);
+        params = params.concat(values);
+    }
+    return { clauses: clauses, params: params };
+}
+
+function priceConditions(column, priceFrom, priceTo, clauses, params) {
+    if (isBound(priceFrom)) {
+        clauses.push(column + " >= ?");
+        params.push(Number(priceFrom));
+    }
+    if (isBound(priceTo)) {
+        clauses.push(column + " <= ?");
+        params.push(Number(priceTo));
+    }
+}
+
+function getProducts(model, cat_id, search, priceFrom, priceTo, selectedSpec) {
+    var clauses = ["product_category_id = ?"];
+    var params = [idValue(cat_id)];
+    var spec = specConditions("product_id", selectedSpec);
+    clauses = clauses.concat(spec.clauses);
+    params = params.concat(spec.params);
+    if (searchGiven(search)) {
+        var terms = splitTerms(search);
+        for (var i = 0; i < terms.length; ++i) {
+            clauses.push("(title LIKE ? OR name LIKE ? OR CAST(product_id AS TEXT) LIKE ?)");
+            var pattern = likePattern(terms[i]);
+            params.push(pattern, pattern, pattern);
+        }
+    }
+    priceConditions("price_value", priceFrom, priceTo, clauses, params);
+    var sql = "SELECT * FROM product WHERE " + clauses.join(" AND ");
+    try {
+        var rows = selectRows(sql, params);
+        for (var j = 0; j < rows.length; ++j)
+            appendItem(model, rows.item(j));
+    } catch (e) {
+        logFailure("Error execute query: ", sql, e);
+    }
+    return model;
+}
+
+function getProduct(id) {
+    return firstRow("SELECT * FROM product WHERE product_id = ?", [idValue(id)]);
+}
+
+function searchProducts(model, search, onlyId, catId) {
+    var clauses = [];
+    var params = [];
+    var text = (search === undefined || search === null) ? "" : String(search);
+    if (onlyId) {
+        var numbers = text.split(/[^0-9]+/).filter(function (piece) { return piece !== ""; });
+        if (numbers.length > 0) {
+            clauses.push("product_id IN (" + placeholders(numbers.length) + ")");
+            params = params.concat(numbers.map(Number));
+        }
+    } else {
+        var terms = splitTerms(text);
+        for (var i = 0; i < terms.length; ++i) {
+            var term = terms[i];
+            if (term === "")
+                continue;
+            var pattern = likePattern(term);
+            if (term.length >= 6) {
+                clauses.push("(title LIKE ? OR name LIKE ? OR CAST(product_id AS TEXT) LIKE ?)");
+                params.push(pattern, pattern, pattern);
+            } else {
+                clauses.push("(title LIKE ? OR name LIKE ?)");
+                params.push(pattern, pattern);
+            }
+        }
+    }
+    if (clauses.length === 0)
+        return model;
+    if (isGiven(catId) && Number(catId) !== 0) {
+        var below = getDescendants(catId);
+        if (below.length === 0)
+            return model;  // a category without descendants holds nothing to find
+        clauses.push("product_category_id IN (" + placeholders(below.length) + ")");
+        params = params.concat(below);
+    }
+    var sql = "SELECT * FROM product WHERE " + clauses.join(" AND ") + " ORDER BY title ASC LIMIT 100";
+    console.log(sql);
+    try {
+        var rows = selectRows(sql, params);
+        for (var j = 0; j < rows.length; ++j)
+            appendItem(model, rows.item(j));
+    } catch (e) {
+        logFailure("Error execute query: ", sql, e);
+    }
+    return model;
+}
+
+function getCategoriesFromFilter(catId, priceFrom, priceTo, selectedSpec) {
+    var below = getDescendants(catId);
+    if (below.length === 0)
+        return [];
+    var clauses = ["product_category_id IN (" + placeholders(below.length) + ")"];
+    var params = below.slice();
+    priceConditions("price_value", priceFrom, priceTo, clauses, params);
+    var spec = specConditions("product_id", selectedSpec);
+    clauses = clauses.concat(spec.clauses);
+    params = params.concat(spec.params);
+    var sql = "SELECT DISTINCT product_category_id FROM product WHERE " + clauses.join(" AND ");
+    var result = [];
+    try {
+        var rows = selectRows(sql, params);
+        var links = loadCategoryLinks();
+        for (var i = 0; i < rows.length; ++i) {
+            var id = rows.item(i).product_category_id;
+            result.push(id);
+            if (links)
+                result = result.concat(ancestorsIn(links, id));
+        }
+    } catch (e) {
+        logFailure("Error execute query: ", sql, e);
+    }
+    return result;
+}
+
+// ---- images and documents ---------------------------------------------------------------------
+
+function imagesOf(linkTable, ownerColumn, id) {
+    var sql = "SELECT files.*, l." + ownerColumn + " FROM " + linkTable + " l JOIN files ON files.file_id = l.file_id"
+            + " WHERE l." + ownerColumn + " = ? AND files.file_category_id IS NULL"
+            + " ORDER BY files.sort_order ASC, files.file_id ASC";
+    try {
+        return rowsToArray(selectRows(sql, [idValue(id)]));
+    } catch (e) {
+        logFailure("Error execute query: ", sql, e);
+        return [];
+    }
+}
+
+function getCategoryImages(id) {
+    return imagesOf("product_category_has_file", "product_category_id", id);
+}
+
+function getProductImages(id) {
+    return imagesOf("product_has_file", "product_id", id);
+}
+
+// Rows of a query in an array indexed by one of their columns.
+function indexedRows(sql, column) {
+    var result = [];
+    try {
+        var rows = selectRows(sql, []);
+        for (var i = 0; i < rows.length; ++i) {
+            var row = rows.item(i);
+            result[row[column]] = row;
+        }
+    } catch (e) {
+        logFailure("Error execute query: ", sql, e);
+    }
+    return result;
+}
+
+function getFileCategories() {
+    return indexedRows("SELECT * FROM file_category WHERE is_published = 1  ORDER BY sort_order ASC",
+                       "file_category_id");
+}
+
+// Groups rows by a column, keeps the groups found in `groups` (indexed by id) and orders them by
+// the group's sort_order, equal values by ascending id. Returns [{ key, items }].
+function groupRows(rows, column, groups) {
+    var byKey = {};
+    var keys = [];
+    for (var i = 0; i < rows.length; ++i) {
+        var key = String(rows[i][column]);
+        if (!byKey[key]) {
+            byKey[key] = [];
+            keys.push(key);
+        }
+        byKey[key].push(rows[i]);
+    }
+    var ordered = [];
+    for (var j = 0; j < keys.length; ++j) {
+        var group = groups[keys[j]];
+        if (!group)
+            continue;
+        ordered.push({ id: keys[j], sortOrder: group.sort_order, group: group, items: byKey[keys[j]] });
+    }
+    ordered.sort(compareSortOrder);
+    return ordered;
+}
+
+// The rows of a query grouped by `column` as [{ group: the id as text, items }], the groups kept
+// and ordered as groupRows() does with the groups `readGroups()` gives.
+function groupedQuery(sql, params, column, readGroups) {
+    var rows;
+    try {
+        rows = rowsToArray(selectRows(sql, params));
+    } catch (e) {
+        logFailure("Error execute query: ", sql, e);
+        return [];
+    }
+    return groupRows(rows, column, readGroups()).map(function (g) { return { group: g.id, items: g.items }; });
+}
+
+function filesOf(linkTable, ownerColumn, id) {
+    var sql = "SELECT files.* FROM " + linkTable + " l"
+            + " LEFT JOIN files ON files.file_id = l.file_id"
+            + " LEFT JOIN file_category fc ON fc.file_category_id = files.file_category_id"
+            + " WHERE l." + ownerColumn + " = ? AND files.file_category_id IS NOT NULL AND fc.is_published = 1"
+            + " ORDER BY files.sort_order ASC, files.file_id ASC";
+    return groupedQuery(sql, [idValue(id)], "file_category_id", getFileCategories);
+}
+
+function getCategoryFiles(id) {
+    return filesOf("product_category_has_file", "product_category_id", id);
+}
+
+function getProductFiles(id) {
+    return filesOf("product_has_file", "product_id", id);
+}
+
+function getBanner() {
+    var row = firstRow("SELECT uri FROM banner LEFT JOIN files ON files.file_id = banner.bg_file_id ORDER BY RANDOM() LIMIT 1", []);
+    if (!row)
+        return null;
+    return { url: row.uri, file: row.uri };
+}
+
+// ---- filter vocabularies and specifications ---------------------------------------------------
+
+function titlesInto(model, firstText, sql) {
+    appendItem(model, { text: firstText });
+    try {
+        var rows = selectRows(sql, []);
+        for (var i = 0; i < rows.length; ++i)
+            appendItem(model, { text: rows.item(i).title });
+    } catch (e) {
+        logFailure("Error execute query: ", sql, e);
+    }
+    return model;
+}
+
+function getSpheres(model) {
+    return titlesInto(model, "Все сферы применения", "SELECT * FROM product_category_sphere ORDER BY title ASC");
+}
+
+function getFuncs(model) {
+    return titlesInto(model, "Все функции", "SELECT * FROM product_category_func ORDER BY title ASC");
+}
+
+function getSpecCategories() {
+    return indexedRows("select * from spec_group WHERE is_published = 1 ORDER BY sort_order ASC", "spec_group_id");
+}
+
+function getSpec(prodId, isMain) {
+    var sql = "SELECT * FROM object_has_spec LEFT JOIN spec ON spec.spec_id = object_has_spec.spec_id"
+            + " WHERE object_has_spec.object_id = ? AND spec.spec_group_id IS NOT NULL"
+            + (isMain ? " AND spec.is_main = 1" : "")
+            + " ORDER BY object_has_spec.sort_order ASC";
+    return groupedQuery(sql, [idValue(prodId)], "spec_group_id", getSpecCategories);
+}
+
+// The values of a JSON array, or the member values of a JSON object, in order.
+function jsonValues(parsed) {
+    if (Array.isArray(parsed))
+        return parsed.slice();
+    if (parsed !== null && typeof parsed === "object")
+        return Object.keys(parsed).map(function (k) { return parsed[k]; });
+    return [];
+}
+
+function getSpecProdGroup(categoryId) {
+    var sql = "SELECT * FROM spec_values WHERE product_category_id = ?";
+    var list = [];
+    try {
+        var rows = selectRows(sql, [idValue(categoryId)]);
+        for (var i = 0; i < rows.length; ++i) {
+            var row = rows.item(i);
+            try {
+                row.json = naturalSort(jsonValues(JSON.parse(row.values)));
+            } catch (parseError) {
+                console.error("Cannot read the filter values of specification " + row.spec_id + " in category "
+                              + categoryId + ": " + errorText(parseError));
+                break;
+            }
+            list.push(row);
+        }
+    } catch (e) {
+        logFailure("Error execute query: ", sql, e);
+    }
+    var groups = groupRows(list, "spec_group_id", getSpecCategories());
+    return groups.map(function (g) { return { group: g.group, items: g.items }; });
+}
+
+function getDbVersion() {
+    var sql = "select * from info;";
+    try {
+        var rows = selectRows(sql, []);
+        var date = rows.length > 0 ? rows.item(0).date : "";
+        console.log("Db version: " + date);
+        return date;
+    } catch (e) {
+        logFailure("Error execute query: ", sql, e);
+        return "";
+    }
+}
