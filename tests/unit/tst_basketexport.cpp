@@ -133,6 +133,12 @@ private:
 
     QJsonObject m_book;
 
+    // A first, successful export of a one-line basket; returns its path.
+    static QString exportOneLine(BasketExport &exporter) {
+        writeBasket({{5, 1, QStringLiteral("Розетка"), QStringLiteral("шт"), 100}});
+        return exporter.exportBasket() == BasketExport::Result::Saved ? exporter.currentBasket() : QString();
+    }
+
 private Q_SLOTS:
     void initTestCase() {
         QVERIFY(QProcess::execute(python(), {QStringLiteral("-c"), QStringLiteral("import openpyxl")}) == 0);
@@ -278,10 +284,9 @@ private Q_SLOTS:
 
     void noBasket() {
         QFETCH(bool, withFile);
-        writeBasket({{5, 1, QStringLiteral("Розетка"), QStringLiteral("шт"), 100}});
         BasketExport exporter;
-        QCOMPARE(exporter.exportBasket(), BasketExport::Result::Saved);
-        const QString earlier = exporter.currentBasket();
+        const QString earlier = exportOneLine(exporter);
+        QVERIFY(!earlier.isEmpty());
         QFile::remove(basketFile());
         if (withFile) {
             QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), "other");
@@ -310,10 +315,9 @@ private Q_SLOTS:
     // A save that fails is reported: no path is offered and the earlier one stays.
     void unwritableDocuments() {
         QFETCH(bool, fileInTheWay);
-        writeBasket({{5, 1, QStringLiteral("Розетка"), QStringLiteral("шт"), 100}});
         BasketExport exporter;
-        QCOMPARE(exporter.exportBasket(), BasketExport::Result::Saved);
-        const QString earlier = exporter.currentBasket();
+        const QString earlier = exportOneLine(exporter);
+        QVERIFY(!earlier.isEmpty());
         clearDocuments();
         const QString folder = BasketExport::documentsFolder();
         if (fileInTheWay) {
