@@ -7,6 +7,7 @@ Text {
 
     // Tooltip shown after the pointer rests on the link; empty for none.
     property string tooltip: ""
+    // Colour at rest and while hovered.
     property color linkColor: "#325A81"
     property color hoverColor: "#F86608"
     readonly property bool hovered: linkArea.containsMouse
@@ -15,6 +16,8 @@ Text {
 
     color: hovered ? hoverColor : linkColor
     font.family: droidSans.name
+    font.pixelSize: 14
+    wrapMode: Text.WordWrap
 
     TooltipArea {
         id: linkArea
