@@ -1,25 +1,27 @@
 import QtQuick 2.5
 
-// A clickable text in the catalogue's link colour that turns orange while the pointer is over it.
+// A clickable text link: link colour, accent colour while hovered, pointing hand, and an
+// optional tooltip after a second's rest.
 Text {
     id: root
 
+    // Tooltip shown after the pointer rests on the link; empty for none.
+    property string tooltip: ""
     // Colour at rest and while hovered.
     property color linkColor: "#325A81"
     property color hoverColor: "#F86608"
-    readonly property alias hovered: area.containsMouse
+    readonly property bool hovered: linkArea.containsMouse
 
     signal clicked()
 
-    color: area.containsMouse ? hoverColor : linkColor
+    color: hovered ? hoverColor : linkColor
     font.family: droidSans.name
     font.pixelSize: 14
     wrapMode: Text.WordWrap
 
-    MouseArea {
-        id: area
-        anchors.fill: parent
-        hoverEnabled: root.enabled
+    TooltipArea {
+        id: linkArea
+        text: root.tooltip
         cursorShape: Qt.PointingHandCursor
         onClicked: root.clicked()
     }

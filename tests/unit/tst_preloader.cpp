@@ -36,6 +36,11 @@ void captureMessage(QtMsgType type, const QMessageLogContext &context, const QSt
     previousHandler(type, context, message);
 }
 
+bool logHas(const QString &line) {
+    QMutexLocker locker(&logLock);
+    return logLines.contains(line);
+}
+
 QStringList takeLog() {
     QMutexLocker locker(&logLock);
     QStringList lines;
@@ -151,9 +156,9 @@ private Q_SLOTS:
         for (const QVariant &entry : manager.specs()) {
             QCOMPARE(entry.toMap(), QVariantMap());  // no child categories: an empty entry
         }
+        QTRY_VERIFY(logHas("[PreLoader] Finish!"));  // logged just after the report of 100
         const QStringList log = takeLog();
         QVERIFY(log.contains("[PreLoader] Start!"));
-        QVERIFY(log.contains("[PreLoader] Finish!"));
         QVERIFY(log.contains(QString("[PreLoader] Open db:  \"%1\"")
                                  .arg(OfflineStorage::databasePath(OfflineStorage::baseName("progress")))));
     }
