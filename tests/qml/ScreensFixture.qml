@@ -26,14 +26,7 @@ Item {
             return mainFrom;
         if (!testEnv.installCatalogue(testEnv.tinyCatalogue, catalogueName, true))
             throw new Error("the tiny catalogue could not be installed");
-        try {
-            fileManager = Qt.createQmlObject("import org.nevkApp.fileManager 1.0; FileManager {}", root, "fileManager");
-        } catch (e) {
-            // TEMPORARY until the file manager is registered.
-            fileManager = Qt.createQmlObject("import QtQuick 2.5; QtObject { property string dbName: \"" + catalogueName
-                + "\"; signal dbChanged(); property var queued: []; function getCurrentPath() { return \"/nonexistent/data/\" }"
-                + " function addToQueue(id, url) { queued.push([id, url]) } }", root, "fileManagerStandIn");
-        }
+        fileManager = Qt.createQmlObject("import org.nevkApp.fileManager 1.0; FileManager {}", root, "fileManager");
         var component = Qt.createComponent("ScreensHarness.qml");
         if (component.status !== Component.Ready)
             throw new Error(component.errorString());

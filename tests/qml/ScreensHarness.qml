@@ -10,6 +10,7 @@ Item {
 
     property string bQuantity: "(0)"
     property alias screenArea: screens
+    property alias loaderTimer: fileLoaderTimer
 
     width: 1024
     height: 600
