@@ -119,7 +119,10 @@ void DeploymentSettings::apply(const QSettings &source, bool isOverride) {
     };
     auto text = [&](const char *key, QString &member) {
         if (source.contains(key)) {
-            member = source.value(key).toString().trimmed();
+            // An INI value with commas (an address) reads back as a list of its pieces.
+            const QVariant value = source.value(key);
+            member = (value.type() == QVariant::StringList ? value.toStringList().join(", ") : value.toString())
+                         .trimmed();
         }
     };
     auto positive = [&](const char *key, int &member) {

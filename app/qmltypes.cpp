@@ -5,12 +5,14 @@
 #include "desktop.h"
 #include "preloader/preloadermanager.h"
 #include "settings.h"
+#include "sync/filemanager.h"
 
 #include <QQmlEngine>
 
 void registerQmlTypes() {
     qmlRegisterType<PreLoaderManager>("org.nevkApp.preLoader", 1, 0, "PreLoaderManager");
     qmlRegisterType<About>("org.nevkApp.about", 1, 0, "About");
+    qmlRegisterType<FileManager>("org.nevkApp.fileManager", 1, 0, "FileManager");
     qmlRegisterType<Settings>("org.nevkApp.settings", 1, 0, "Settings");
 
     qmlRegisterSingletonType<DeploymentSettings>("org.nevkApp.platform", 1, 0, "Deployment",

@@ -716,21 +716,26 @@ function groupRows(rows, column, groups) {
     return ordered;
 }
 
+// The rows of a query grouped by `column` as [{ group: the id as text, items }], the groups kept
+// and ordered as groupRows() does with the groups `readGroups()` gives.
+function groupedQuery(sql, params, column, readGroups) {
+    var rows;
+    try {
+        rows = rowsToArray(selectRows(sql, params));
+    } catch (e) {
+        logFailure("Error execute query: ", sql, e);
+        return [];
+    }
+    return groupRows(rows, column, readGroups()).map(function (g) { return { group: g.id, items: g.items }; });
+}
+
 function filesOf(linkTable, ownerColumn, id) {
     var sql = "SELECT files.* FROM " + linkTable + " l"
             + " LEFT JOIN files ON files.file_id = l.file_id"
             + " LEFT JOIN file_category fc ON fc.file_category_id = files.file_category_id"
             + " WHERE l." + ownerColumn + " = ? AND files.file_category_id IS NOT NULL AND fc.is_published = 1"
             + " ORDER BY files.sort_order ASC, files.file_id ASC";
-    var rows;
-    try {
-        rows = rowsToArray(selectRows(sql, [idValue(id)]));
-    } catch (e) {
-        logFailure("Error execute query: ", sql, e);
-        return [];
-    }
-    var groups = groupRows(rows, "file_category_id", getFileCategories());
-    return groups.map(function (g) { return { group: g.id, items: g.items }; });
+    return groupedQuery(sql, [idValue(id)], "file_category_id", getFileCategories);
 }
 
 function getCategoryFiles(id) {
@@ -779,15 +784,7 @@ function getSpec(prodId, isMain) {
             + " WHERE object_has_spec.object_id = ? AND spec.spec_group_id IS NOT NULL"
             + (isMain ? " AND spec.is_main = 1" : "")
             + " ORDER BY object_has_spec.sort_order ASC";
-    var rows;
-    try {
-        rows = rowsToArray(selectRows(sql, [idValue(prodId)]));
-    } catch (e) {
-        logFailure("Error execute query: ", sql, e);
-        return [];
-    }
-    var groups = groupRows(rows, "spec_group_id", getSpecCategories());
-    return groups.map(function (g) { return { group: g.id, items: g.items }; });
+    return groupedQuery(sql, [idValue(prodId)], "spec_group_id", getSpecCategories);
 }
 
 // The values of a JSON array, or the member values of a JSON object, in order.

@@ -1,0 +1,120 @@
+#include "downloadqueue.h"
+
+#include "app/desktop.h"
+#include "app/paths.h"
+#include "filedownloader.h"
+#include "serverpath.h"
+#include "sync/reachability.h"
+
+#include <QDebug>
+#include <QDir>
+#include <QTimer>
+#include <QUrl>
+
+namespace {
+
+QString normalised(QString path) {
+    path.replace(QLatin1String("//"), QLatin1String("/"));
+    path.replace(QLatin1String("\\\\"), QLatin1String("\\"));
+    return path;
+}
+
+}  // namespace
+
+DownloadQueue::DownloadQueue(FileDownloader *downloader, QObject *parent) : QObject(parent), m_downloader(downloader) {
+    connect(m_downloader, &FileDownloader::downloadFinish, this, &DownloadQueue::nextLoadFile);
+}
+
+void DownloadQueue::addToQueue(const QString &fid, const QString &filename, int type) {
+    if (m_queue.contains(fid)) {
+        return;
+    }
+    if (!ServerPath::isSafe(filename, "download queue")) {
+        return;
+    }
+    qDebug().noquote().nospace() << "Add file for download: " << filename;
+    m_queue.insert(fid, QVariantList{fid, filename, type});
+    refreshQueueStatus();
+}
+
+bool DownloadQueue::checkExecute() {
+    if (m_queue.isEmpty()) {
+        return false;
+    }
+    if (!m_currentItem.isEmpty()) {
+        return true;
+    }
+    m_currentItem = m_queue.first().toList();
+    const QUrl url = ServerPath::serverUrl(m_currentItem.value(1).toString(), "download queue");
+    m_downloader->downloadList.append(QString::fromLocal8Bit(url.toEncoded()));
+    QTimer::singleShot(0, m_downloader, &FileDownloader::execute);
+    return true;
+}
+
+void DownloadQueue::nextLoadFile() {
+    if (!m_currentItem.isEmpty() && !m_downloader->activeReplies.isEmpty()) {
+        // Called while the entry is still downloading: its completion dispatches it.
+        refreshQueueStatus();
+        return;
+    }
+    const QVariantList finished = m_currentItem;
+    const int type = finished.value(2).toInt();
+    const QString filename = finished.value(1).toString();
+    if (!finished.isEmpty()) {
+        m_queue.remove(finished.value(0).toString());
+    }
+    m_currentItem.clear();
+    dispatch(type, filename);
+    refreshQueueStatus();
+    checkExecute();
+}
+
+void DownloadQueue::dispatch(int type, const QString &filename) {
+    switch (type) {
+        case typeOpenDocument: {
+            qDebug().noquote().nospace() << "Attempt open loaded file: " << filename;
+            openExternally(QUrl::fromLocalFile(QDir::cleanPath(dataDirectory() + filename)));
+            break;
+        }
+        case typeCatalogue:
+            Q_EMIT catalogueDownloaded(normalised(dataDirectory() + filename));
+            break;
+        case typeProgram:
+            Q_EMIT programDownloaded(normalised(dataDirectory() + filename));
+            break;
+        default:
+            break;
+    }
+}
+
+void DownloadQueue::stopLoadFiles() {
+    m_queue.clear();
+    refreshQueueStatus();
+    checkExecute();
+}
+
+void DownloadQueue::refreshQueueStatus() {
+    const quint64 generation = ++m_refreshGeneration;
+    const bool online = checkInternet();
+    if (generation != m_refreshGeneration) {
+        return;  // a refresh made inside the test has reported a newer state already
+    }
+    if (!online) {
+        Q_EMIT statusRequested(QStringLiteral("Интернет-подключение отсутствует"));
+        return;
+    }
+    const int n = m_queue.size();
+    if (n > 1) {
+        Q_EMIT statusRequested(QStringLiteral("Загрузка файлов (осталось %1)").arg(n));
+    } else if (n == 1) {
+        Q_EMIT statusRequested(QStringLiteral("Загрузка файлов"));
+    } else {
+        Q_EMIT statusRequested(QStringLiteral("Загрузка файлов завершена"));
+        if (m_loadAllActive) {
+            m_loadAllActive = false;
+            Q_EMIT loadAllFilesFinished();
+        } else {
+            Q_EMIT loadCustomFilesFinished();
+        }
+    }
+}

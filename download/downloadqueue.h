@@ -1,0 +1,59 @@
+#pragma once
+
+#include <QMap>
+#include <QObject>
+#include <QVariant>
+#include <QVariantList>
+
+class FileDownloader;
+
+// The one queue of files fetched from the catalogue server's file area. Entries are
+// [fid, server file name, kind], keyed and downloaded in ascending fid order (text order), one at
+// a time through the download worker; when an entry's download ends it is dispatched by its
+// kind, removed, and the next one started. The number of entries left goes to the status text.
+//
+// The status refresh tests reachability, which runs a nested event loop: a completion can be
+// handled, and nextLoadFile() run, inside addToQueue() or nextLoadFile(). Each operation
+// therefore finishes its changes to the queue before it refreshes the status.
+class DownloadQueue : public QObject {
+    Q_OBJECT
+public:
+    enum Kind { typeCatalogue = 1, typeOpenDocument = 2, typeFile = 3, typeProgram = 4 };
+
+    // The worker is not owned; its downloadFinish() drives nextLoadFile().
+    explicit DownloadQueue(FileDownloader *downloader, QObject *parent = nullptr);
+
+    const QMap<QString, QVariant> &queue() const { return m_queue; }
+    QVariantList currentItem() const { return m_currentItem; }
+    bool loadAllActive() const { return m_loadAllActive; }
+    void setLoadAllActive(bool active) { m_loadAllActive = active; }
+    FileDownloader *downloader() const { return m_downloader; }
+
+    // Adds an entry unless its fid is queued already or its file name is unsafe; starts nothing.
+    void addToQueue(const QString &fid, const QString &filename, int type);
+    // Starts the first entry when nothing is downloading; true when the queue is not empty.
+    bool checkExecute();
+    // Dispatches the entry just downloaded, removes it and starts the next.
+    void nextLoadFile();
+    // Drops every entry; a download under way still ends and is dispatched.
+    void stopLoadFiles();
+    void refreshQueueStatus();
+
+Q_SIGNALS:
+    void statusRequested(const QString &text);
+    void loadAllFilesFinished();
+    void loadCustomFilesFinished();
+    // A catalogue archive entry ended; `path` is where its local copy is.
+    void catalogueDownloaded(const QString &path);
+    // The program installer entry ended; `path` is where its local copy is.
+    void programDownloaded(const QString &path);
+
+private:
+    void dispatch(int type, const QString &filename);
+
+    FileDownloader *m_downloader;
+    QMap<QString, QVariant> m_queue;
+    QVariantList m_currentItem;
+    bool m_loadAllActive = false;
+    quint64 m_refreshGeneration = 0;
+};

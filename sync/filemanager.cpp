@@ -1,0 +1,247 @@
+#include "filemanager.h"
+
+#include "app/about.h"
+#include "app/paths.h"
+#include "app/settings.h"
+#include "basket/basketexport.h"
+#include "download/documentfiles.h"
+#include "download/downloadqueue.h"
+#include "download/filedownloader.h"
+#include "reachability.h"
+#include "selfupdate.h"
+#include "sync.h"
+
+#include <QDateTime>
+#include <QDebug>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSettings>
+
+#include <limits>
+
+FileManager::FileManager(QObject *parent) : QObject(parent) {
+    qDebug().noquote().nospace() << "Program started - " << currentDateStamp() + " " + currentTimeStamp();
+    auto *about = new About;
+    qDebug().noquote().nospace() << "OS - " << about->getOsVersion();
+    qDebug().noquote().nospace() << "QT - " << about->getQtVersion();
+    qDebug().noquote().nospace() << "App - " << about->getAppVersion();
+    qDebug().noquote().nospace() << "Save file path: " << dataDirectory();
+    setStatus(QStringLiteral("Загрузка программы"));
+
+    m_downloader = new FileDownloader;
+    m_downloader->saveFilePath = dataDirectory();
+    m_queue = new DownloadQueue(m_downloader, this);
+    connect(m_queue, &DownloadQueue::statusRequested, this, &FileManager::setStatus);
+    connect(m_queue, &DownloadQueue::loadAllFilesFinished, this, &FileManager::loadAllFilesFinished);
+    connect(m_queue, &DownloadQueue::loadCustomFilesFinished, this, &FileManager::loadCustomFilesFinished);
+    connect(m_queue, &DownloadQueue::catalogueDownloaded, this, [this](const QString &path) {
+        m_sync->setDbPath(path);
+        m_sync->startSyncFiles();
+    });
+    connect(m_queue, &DownloadQueue::programDownloaded, this,
+            [](const QString &path) { SelfUpdate::runUpdateScript(path); });
+    m_queue->setLoadAllActive(false);
+
+    m_basketExport = new BasketExport(this);
+    m_documents = new DocumentFiles(
+        m_queue, [this] { return m_sync->dbPath(); }, this);
+    connect(m_documents, &DocumentFiles::statusRequested, this, &FileManager::setStatus);
+    connect(m_documents, &DocumentFiles::fileNotFoundOnDisk, this, &FileManager::fileNotFoundOnDisk);
+    connect(m_documents, &DocumentFiles::loadAllFilesFinished, this, &FileManager::loadAllFilesFinished);
+
+    m_sync = new Sync(this);
+    checkInternet();
+    delete about;
+}
+
+FileManager::~FileManager() {
+    delete m_queue;
+    m_queue = nullptr;
+    delete m_downloader;
+}
+
+void FileManager::setStatus(const QString &text) {
+    m_status = text;
+    Q_EMIT statusChanged();
+}
+
+QString FileManager::getStatus() const {
+    return m_status;
+}
+
+QString FileManager::dbName() const {
+    return m_sync ? m_sync->dbName() : QString();
+}
+
+const QMap<QString, QVariant> &FileManager::queue() const {
+    return m_queue->queue();
+}
+QVariantList FileManager::currentItem() const {
+    return m_queue->currentItem();
+}
+bool FileManager::loadAllActive() const {
+    return m_queue->loadAllActive();
+}
+
+void FileManager::nextLoadFile() {
+    m_queue->nextLoadFile();
+}
+
+void FileManager::newDb() {
+    getLastUpdate();
+    Q_EMIT dbChanged();
+}
+
+void FileManager::openFile(const QString &fid, const QString &filename) {
+    m_documents->openFile(fid, filename);
+}
+
+QString FileManager::getCurrentPath() const {
+    return dataDirectory();
+}
+
+void FileManager::addToQueue(const QString &fid, const QString &filename, int type) {
+    m_queue->addToQueue(fid, filename, type);
+}
+
+void FileManager::addToQueue(const QString &fid, const QString &filename) {
+    addToQueue(fid, filename, typeFile);
+}
+
+bool FileManager::checkExecute() {
+    return m_queue->checkExecute();
+}
+
+bool FileManager::firstLoad() const {
+    return m_sync->needsUpdate();
+}
+
+void FileManager::getSyncInfoDb() {
+    if (checkInternet()) {
+        m_sync->getSyncInfoDb();
+    } else {
+        setStatus(QStringLiteral("Интернет-подключение отсутствует"));
+    }
+}
+
+void FileManager::getSyncInfoApp() {
+    if (checkInternet()) {
+        m_sync->getSyncInfoApp();
+    } else {
+        setStatus(QStringLiteral("Интернет-подключение отсутствует"));
+    }
+}
+
+void FileManager::getLastUpdate() {
+    m_sync->showDbDate();
+}
+
+void FileManager::getBasket() {
+    switch (m_basketExport->exportBasket()) {
+        case BasketExport::Result::Saved:
+            Q_EMIT basketSave();
+            break;
+        case BasketExport::Result::Failed:
+            setStatus(QStringLiteral("Не удалось сохранить спецификацию"));
+            break;
+        case BasketExport::Result::NoBasket:
+            break;
+    }
+}
+
+QString FileManager::getCurrentBasket() const {
+    return m_basketExport->currentBasket();
+}
+
+void FileManager::loadAllFiles() {
+    m_documents->loadAllFiles();
+}
+
+void FileManager::stopLoadFiles() {
+    m_queue->stopLoadFiles();
+}
+
+void FileManager::updateApp() {
+    qDebug() << "Download new app";
+    addToQueue(QStringLiteral("0"), QString::fromLatin1(SelfUpdate::kInstallerServerPath), typeProgram);
+    checkExecute();
+}
+
+bool FileManager::fileExists(const QString &filename) const {
+    return m_documents->fileExists(filename);
+}
+
+QString FileManager::autoUpdateReason(int period, quint64 lastUpdate, quint64 now, qint32 *elapsedSeconds) {
+    // A last update in the future (the clock was set back) counts as long ago; so does a
+    // difference too large for the seconds counter.
+    const quint64 seconds = lastUpdate > now ? std::numeric_limits<qint32>::max() : (now - lastUpdate) / 1000;
+    const qint32 elapsed =
+        seconds > quint64(std::numeric_limits<qint32>::max()) ? std::numeric_limits<qint32>::max() : qint32(seconds);
+    if (elapsedSeconds) {
+        *elapsedSeconds = elapsed;
+    }
+    if (period == 1 && elapsed > 86399) {
+        return QStringLiteral("Update one day");
+    }
+    if (period == 2 && elapsed > 604799) {
+        return QStringLiteral("Update one week");
+    }
+    if (period == 3 && elapsed > 2591999) {
+        return QStringLiteral("Update one month");
+    }
+    if (period == 4 && elapsed > 10367999) {
+        return QStringLiteral("Update for month");
+    }
+    return QString();
+}
+
+void FileManager::checkAutoUpdate() {
+    if (!checkInternet()) {
+        setStatus(QStringLiteral("Интернет-подключение отсутствует"));
+        return;
+    }
+    QSettings settings(Settings::filePath(), QSettings::IniFormat);
+    if (!settings.value("autoUpdate").toBool()) {
+        return;
+    }
+    const quint64 now = quint64(QDateTime::currentMSecsSinceEpoch());
+    const quint64 last = settings.value("lastUpdate").toULongLong();
+    const int period = settings.value("updatePeriod").toInt();
+    qint32 elapsed = 0;
+    const QString reason = autoUpdateReason(period, last, now, &elapsed);
+    qDebug().noquote().nospace() << "Check autoupdate, current date diff - " << elapsed << ", update period is "
+                                 << period;
+    if (last > now) {
+        qDebug() << "The last update lies in the future, checking now";
+    }
+    if (reason.isEmpty()) {
+        qDebug() << "Not need to update!";
+        return;
+    }
+    qDebug().noquote() << reason;
+    getSyncInfoDb();
+}
+
+void FileManager::deleteOldFiles() {
+    const QDir databases(databasesDirectory());
+    for (const QString &name : databases.entryList({QStringLiteral("*.sqlite")}, QDir::Files)) {
+        const QString base = name.section('.', 0, 0);
+        if (!QFileInfo::exists(databases.filePath(base + ".ini"))) {
+            QFile::remove(databases.filePath(name));
+        }
+    }
+
+    const QString archiveFolder = dataDirectory() + "/f/rest/";
+    QStringList archives = QDir(archiveFolder).entryList({QStringLiteral("*.zip")}, QDir::Files, QDir::NoSort);
+    std::sort(archives.begin(), archives.end());
+    for (int i = 0; i + 1 < archives.size(); ++i) {
+        QFile::remove(archiveFolder + archives.at(i));
+    }
+
+    QStringList logs = QDir(logsDirectory()).entryList({QStringLiteral("*.log")}, QDir::Files, QDir::NoSort);
+    std::sort(logs.begin(), logs.end());
+    for (int i = 0; i + 10 < logs.size(); ++i) {
+        QFile::remove(logsDirectory() + logs.at(i));
+    }
+}

@@ -1,0 +1,189 @@
+#include "restapi.h"
+
+#include "app/about.h"
+#include "app/deployment.h"
+#include "servertls.h"
+#include "sync.h"
+#include "tokenvault.h"
+
+#include <QDebug>
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonParseError>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QSysInfo>
+#include <QUrl>
+
+namespace {
+
+bool isPresent(const QJsonValue &value) {
+    return !value.isUndefined() && !value.isNull();
+}
+
+QString compact(const QJsonObject &object) {
+    return QString::fromUtf8(QJsonDocument(object).toJson(QJsonDocument::Compact));
+}
+
+}  // namespace
+
+RestApi::RestApi(QObject *parent)
+    : QObject(parent), m_serverBase(DeploymentSettings::instance().restBase()), m_token(TokenVault::load()) {}
+
+Sync *RestApi::sync() const {
+    return qobject_cast<Sync *>(parent());
+}
+
+QNetworkReply *RestApi::send(const QString &endpoint, const QByteArray *body,
+                             void (RestApi::*handler)(QNetworkReply *)) {
+    // The path is set on the parsed origin, never glued to it, so the host stays the server's.
+    QUrl url(m_serverBase);
+    url.setPath("/" + endpoint);
+    QNetworkRequest request(url);
+    request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/x-www-form-urlencoded"));
+    applyTrustedTls(request);
+    QNetworkReply *reply = body ? m_manager.post(request, *body) : m_manager.get(request);
+    connect(reply, &QNetworkReply::finished, this, [this, reply, handler] { (this->*handler)(reply); });
+    return reply;
+}
+
+void RestApi::registerDevice() {
+    const QByteArray body = "os=" + (QSysInfo::productType() + " " + QSysInfo::productVersion()).toUtf8();
+    send(QStringLiteral("restapi/register"), &body, &RestApi::replyFinishedRegister);
+}
+
+void RestApi::getSyncInfoApp() {
+    send(QStringLiteral("restapi/get-sync-info"), nullptr, &RestApi::replyFinishedSyncInfoApp);
+}
+
+void RestApi::getSyncInfoDb() {
+    send(QStringLiteral("restapi/get-sync-info"), nullptr, &RestApi::replyFinishedSyncInfoDb);
+}
+
+QJsonObject RestApi::parseSyncInfo(QNetworkReply *reply) {
+    QByteArray body = reply->readAll();
+    const int nul = body.indexOf('\0');
+    if (nul >= 0) {
+        body.truncate(nul);
+    }
+    QJsonParseError error;
+    const QJsonObject object = QJsonDocument::fromJson(body, &error).object();
+    qDebug().noquote() << error.errorString();
+    qDebug().noquote() << compact(object);
+    return object;
+}
+
+void RestApi::handleErrors(const QJsonArray &errors) {
+    for (const QJsonValue &error : errors) {
+        if (error.toInt() != m_registrationErrorNumber) {
+            qDebug() << "Unknown errors";
+            continue;
+        }
+        if (m_registrationsInARow >= kRegistrationLimit) {
+            qWarning().noquote() << QStringLiteral(
+                                        "The server still asks to register after %1 registrations, giving up")
+                                        .arg(kRegistrationLimit);
+            if (sync()) {
+                sync()->setStatus(QStringLiteral("Ошибка сервера"));
+            }
+            return;
+        }
+        ++m_registrationsInARow;
+        qDebug() << "Register device";
+        registerDevice();
+    }
+}
+
+bool RestApi::takeSyncInfo(QNetworkReply *reply, QJsonObject *answer) {
+    reply->disconnect(this);
+    reply->deleteLater();
+    *answer = parseSyncInfo(reply);
+    if (isPresent(answer->value("error-num"))) {
+        handleErrors(answer->value("error-num").toArray());
+        return false;
+    }
+    m_registrationsInARow = 0;
+    return sync() != nullptr;
+}
+
+void RestApi::replyFinishedSyncInfoDb(QNetworkReply *reply) {
+    QJsonObject answer;
+    if (!takeSyncInfo(reply, &answer)) {
+        return;
+    }
+    Sync *installer = sync();
+    const QJsonObject db = answer.value("db").toObject();
+    const QJsonObject file = db.value("file").toObject();
+    const QJsonObject zip = db.value("zip").toObject();
+    const qint64 size = file.value("size").toInt();
+    const QFileInfo local(installer->dbPath());
+    if (!installer->dbPath().isEmpty() && local.exists() && local.size() == size) {
+        qDebug() << "Old db = new db, check files";
+        installer->startSyncFiles();
+        return;
+    }
+    if (size < 1) {
+        qDebug() << "Error size from server";
+        qDebug() << "Check local db";
+        installer->setStatus(QStringLiteral("Ошибка сервера"));
+        installer->startSyncFiles();
+        return;
+    }
+    const QString url = zip.value("url").toString();
+    qDebug().noquote().nospace() << "Есть свежее обновление " << url;
+    installer->setStatus(QStringLiteral("Есть свежее обновление"));
+    installer->downloadDb("/" + url);
+}
+
+bool RestApi::isNewVersion(const QString &serverVersion, int size) {
+    const QString own = QString::fromLatin1(About::kAppVersion);
+    qDebug() << "Check program version";
+    qDebug().noquote().nospace() << "Current app version: " << own;
+    if (size < 1) {
+        qDebug() << "Error size new version";
+        return false;
+    }
+    if (serverVersion.split('.') == own.split('.')) {
+        return false;
+    }
+    qDebug().noquote().nospace() << "New version: " << serverVersion;
+    return true;
+}
+
+void RestApi::replyFinishedSyncInfoApp(QNetworkReply *reply) {
+    QJsonObject answer;
+    if (!takeSyncInfo(reply, &answer)) {
+        return;
+    }
+    const QJsonObject app = answer.value("app").toObject();
+    const bool isNew = isNewVersion(app.value("version").toString(), app.value("size").toInt());
+    Sync *installer = sync();
+    if (isNew) {
+        installer->setStatus(QStringLiteral("Есть свежее обновление программы"));
+        installer->notifyNewApp();
+    } else {
+        installer->setStatus(QStringLiteral("Обновление программы не требуется"));
+        installer->notifyAppIsNew();
+    }
+}
+
+void RestApi::replyFinishedRegister(QNetworkReply *reply) {
+    reply->disconnect(this);
+    reply->deleteLater();
+    QJsonParseError error;
+    const QJsonObject answer = QJsonDocument::fromJson(reply->readAll(), &error).object();
+    QJsonObject shown = answer;
+    if (shown.contains("token")) {
+        shown.insert("token", QStringLiteral("***"));
+    }
+    qDebug().noquote() << compact(shown);
+    if (!isPresent(answer.value("error"))) {
+        m_token = answer.value("token").toString();
+        if (!TokenVault::store(m_token)) {
+            qWarning() << "The device token could not be stored";
+        }
+    } else {
+        qDebug() << "Registration failed, the stored token is kept";
+    }
+    getSyncInfoDb();
+}

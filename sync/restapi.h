@@ -1,0 +1,53 @@
+#pragma once
+
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QNetworkAccessManager>
+#include <QObject>
+#include <QString>
+
+class QNetworkReply;
+class Sync;
+
+// Client of the catalogue server's REST endpoints: registers the device and asks for the
+// synchronisation information (the newest catalogue and the newest program version), then hands
+// the next step to its installer (its parent, a Sync).
+class RestApi : public QObject {
+    Q_OBJECT
+public:
+    // Registrations allowed in a row while the server keeps answering "not registered".
+    static constexpr int kRegistrationLimit = 3;
+
+    explicit RestApi(QObject *parent);
+
+    QString token() const { return m_token; }
+    // A new question from the user or the schedule: the registration count starts again.
+    void resetRegistrationCount() { m_registrationsInARow = 0; }
+
+    // The version test: whether the server's program (version text, download size) differs
+    // from this program's own version. Writes the test's log lines.
+    static bool isNewVersion(const QString &serverVersion, int size);
+
+public Q_SLOTS:
+    void registerDevice();
+    void replyFinishedRegister(QNetworkReply *reply);
+    void getSyncInfoApp();
+    void getSyncInfoDb();
+    void replyFinishedSyncInfoDb(QNetworkReply *reply);
+    void replyFinishedSyncInfoApp(QNetworkReply *reply);
+
+private:
+    QNetworkReply *send(const QString &endpoint, const QByteArray *body, void (RestApi::*handler)(QNetworkReply *));
+    static QJsonObject parseSyncInfo(QNetworkReply *reply);
+    // Detaches the handler and reads the answer; false when it carried errors (handled here).
+    bool takeSyncInfo(QNetworkReply *reply, QJsonObject *answer);
+    // Handles a non-null "error-num": registers for each 1, within the limit.
+    void handleErrors(const QJsonArray &errors);
+    Sync *sync() const;
+
+    const QString m_serverBase;
+    const int m_registrationErrorNumber = 1;
+    QNetworkAccessManager m_manager;
+    QString m_token;
+    int m_registrationsInARow = 0;
+};

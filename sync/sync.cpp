@@ -1,0 +1,280 @@
+#include "sync.h"
+
+#include "app/desktop.h"
+#include "app/paths.h"
+#include "app/settings.h"
+#include "download/downloadqueue.h"
+#include "filemanager.h"
+#include "restapi.h"
+#include "storage/backendconnection.h"
+#include "storage/offlinestorage.h"
+#include "ziparchive.h"
+
+#include <QDateTime>
+#include <QDebug>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSqlQuery>
+#include <QTimer>
+#include <QVariant>
+
+namespace {
+
+// Whether the file is an SQLite database holding the catalogue's `info` table.
+bool isCatalogueDatabase(const QString &file) {
+    BackendConnection connection(file);
+    if (!connection.isOpen()) {
+        return false;
+    }
+    QSqlQuery query(connection.database());
+    return query.exec(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' AND name = 'info';")) &&
+           query.next();
+}
+
+}  // namespace
+
+Sync::Sync(QObject *parent)
+    : QObject(parent)
+    , m_restApi(new RestApi(this))
+    , m_settings(Settings::filePath(), QSettings::IniFormat)
+    , m_fileManager(qobject_cast<FileManager *>(parent)) {
+    const QString candidate = databasesDirectory() + m_settings.value("dbHash").toString() + ".sqlite";
+    const QFileInfo file(candidate);
+    const bool usable = !m_settings.value("dbHash").toString().isEmpty() && file.isFile() && file.size() > 0;
+    if (usable) {
+        qDebug().noquote().nospace() << "Use db: " << candidate;
+        m_dbPath = candidate;
+        m_dbName = m_settings.value("dbName").toString();
+        m_installedPath = m_dbPath;
+    }
+    const QString date = m_about.getDbVersion();
+    if (!date.isEmpty() && usable) {
+        setStatus(QStringLiteral("Данные актуальны на ") + date);
+    } else {
+        qDebug().noquote() << date;
+        qDebug().noquote() << candidate;
+        qDebug() << (file.exists() ? file.size() : 0);
+        setStatus(QStringLiteral("Необходимо обновление базы"));
+        m_needsUpdate = true;
+    }
+}
+
+void Sync::setDbPath(const QString &path) {
+    m_dbPath = path;
+}
+
+void Sync::setStatus(const QString &text) {
+    if (m_fileManager) {
+        m_fileManager->setStatus(text);
+    }
+}
+
+void Sync::notifyNewApp() {
+    if (m_fileManager) {
+        Q_EMIT m_fileManager->foundNewApp();
+    }
+}
+
+void Sync::notifyAppIsNew() {
+    if (m_fileManager) {
+        Q_EMIT m_fileManager->appIsNew();
+    }
+}
+
+QString Sync::logicalName(int n) {
+    return QString::number(n) + QStringLiteral("database") + currentDateStamp();
+}
+
+void Sync::getSyncInfoDb() {
+    m_restApi->resetRegistrationCount();
+    m_restApi->getSyncInfoDb();
+}
+
+void Sync::getSyncInfoApp() {
+    m_restApi->resetRegistrationCount();
+    m_restApi->getSyncInfoApp();
+}
+
+void Sync::downloadDb(const QString &db) {
+    if (db.isEmpty()) {
+        qDebug() << "Empty string";
+        return;
+    }
+    qDebug() << "Create download manager";
+    setStatus(QStringLiteral("Загрузка базы"));
+    if (!m_fileManager) {
+        return;
+    }
+    m_fileManager->addToQueue(QStringLiteral("0"), db, DownloadQueue::typeCatalogue);
+    QTimer::singleShot(0, m_fileManager, [fileManager = m_fileManager] {
+        if (fileManager->currentItem().isEmpty()) {
+            fileManager->nextLoadFile();
+        }
+    });
+}
+
+void Sync::showDbDate() {
+    const QString date = m_about.getDbVersion();
+    if (!date.isEmpty()) {
+        setStatus(QStringLiteral("Данные актуальны на ") + date);
+    }
+}
+
+void Sync::keepCatalogueInUse(const QString &reason) {
+    qWarning().noquote() << "Catalogue not installed, the catalogue in use stays:" << reason;
+    m_dbPath = m_installedPath;
+    setStatus(QStringLiteral("Ошибка при обновлении"));
+}
+
+bool Sync::installDb() {
+    const QString path = m_dbPath;
+    const int dot = path.lastIndexOf('.');
+    const QString suffix = dot < 0 ? QString() : path.mid(dot + 1);
+    if (suffix == QLatin1String("sqlite")) {
+        qDebug() << "Db is ready";
+        return true;
+    }
+    if (suffix != QLatin1String("zip")) {
+        qDebug().noquote().nospace() << path << " - not zip!";
+        return true;
+    }
+
+    qDebug().noquote().nospace() << "Uncompress zip: " << path;
+    const QString archiveDir = QFileInfo(path).absolutePath();
+    QString unpacked;
+    {
+        ZipArchive archive(path);
+        if (!archive.isOpen() || archive.entryNames().isEmpty()) {
+            qDebug().noquote().nospace() << "Error open archive: " << path
+                                         << (archive.isOpen() ? QString() : " (" + archive.errorText() + ")");
+            keepCatalogueInUse(QStringLiteral("the archive cannot be opened or is empty"));
+            return false;
+        }
+        const QStringList names = archive.entryNames();
+        unpacked = names.last();
+        for (int i = 0; i < names.size(); ++i) {
+            if (!archive.extract(i, archiveDir)) {
+                qWarning().noquote().nospace()
+                    << "Entry not extracted: " << names.at(i) << " (" << archive.errorText() << ")";
+                if (i == names.size() - 1) {
+                    keepCatalogueInUse(QStringLiteral("its database entry could not be extracted"));
+                    return false;
+                }
+            }
+        }
+    }
+    qDebug().noquote().nospace() << "Unpacking db name: " << unpacked;
+    const QString source = QDir::cleanPath(archiveDir + "/" + unpacked);
+    if (!isCatalogueDatabase(source)) {
+        QFile::remove(source);
+        keepCatalogueInUse(QStringLiteral("the unpacked file is not a catalogue database: ") + unpacked);
+        return false;
+    }
+
+    int n = 0;
+    QString name = logicalName(n);
+    QString base = OfflineStorage::baseName(name);
+    QString target = OfflineStorage::databasePath(base);
+    qDebug().noquote().nospace() << "Rename db: " << target;
+    while (QFileInfo::exists(target)) {
+        ++n;
+        name = logicalName(n);
+        base = OfflineStorage::baseName(name);
+        target = OfflineStorage::databasePath(base);
+        qDebug().noquote().nospace() << "File exists, new filename: " << target;
+    }
+    if (!QDir(databasesDirectory()).exists()) {
+        qDebug().noquote().nospace() << "Create dir - " << databasesDirectory();
+        QDir().mkpath(databasesDirectory());
+    }
+    if (!QFile::rename(source, target)) {
+        qDebug().noquote().nospace() << "Rename - error! (" << source << ", " << target << ")";
+        keepCatalogueInUse(QStringLiteral("it could not be moved into the offline storage"));
+        return false;
+    }
+    if (!OfflineStorage::writeCatalogueDescriptor(base)) {
+        QFile::remove(target);
+        QFile::remove(OfflineStorage::descriptorPath(base));
+        keepCatalogueInUse(QStringLiteral("its descriptor could not be written"));
+        return false;
+    }
+    m_dbPath = target;
+    m_dbName = name;
+    m_installedPath = target;
+    qDebug() << "Rename - ok";
+    m_settings.setValue("dbHash", base);
+    m_settings.setValue("dbName", name);
+    m_settings.sync();
+    if (m_fileManager) {
+        m_fileManager->newDb();
+    }
+    deleteOldDbs();
+    return true;
+}
+
+void Sync::deleteOldDbs() {
+    const QDir directory(databasesDirectory());
+    const QString current = m_settings.value("dbHash").toString();
+    const QString emptyName = OfflineStorage::baseName(QString());
+    for (const QString &entry : directory.entryList({QStringLiteral("*.ini")}, QDir::Files, QDir::NoSort)) {
+        const QString base = entry.section('.', 0, 0);
+        if (base == QLatin1String("app") || base == current || base == emptyName) {
+            continue;
+        }
+        if (OfflineStorage::descriptorDescription(directory.filePath(entry)) ==
+            QLatin1String(OfflineStorage::kCatalogueDescription)) {
+            QFile::remove(directory.filePath(base + ".ini"));
+            QFile::remove(directory.filePath(base + ".sqlite"));
+            qDebug().noquote() << "Db " + base + " deleted";
+        }
+    }
+}
+
+void Sync::startSyncFiles() {
+    qDebug() << "Start sync files";
+    if (!installDb()) {
+        return;  // nothing changed; the next check tries again
+    }
+    if (m_dbPath.isEmpty()) {
+        qDebug() << "Db not found";
+        return;
+    }
+    reconcileFiles();
+    m_settings.setValue("lastUpdate", QDateTime::currentMSecsSinceEpoch());
+    m_settings.sync();
+}
+
+void Sync::reconcileFiles() {
+    BackendConnection connection(m_dbPath);
+    qDebug().noquote().nospace() << "Open db: " << m_dbPath;
+    if (!connection.isOpen()) {
+        setStatus(QStringLiteral("Ошибка при обновлении"));
+        qDebug() << "Error open db";
+        return;
+    }
+    QSqlQuery query(connection.database());
+    if (!query.exec(QStringLiteral("SELECT * FROM files;"))) {
+        qDebug() << "Error query";
+        return;
+    }
+    setStatus(QStringLiteral("Синхронизация файлов"));
+    const QString documents = dataDirectory() + "f/";
+    while (query.next()) {
+        const QString fileId = query.value("file_id").toString();
+        const QString filename = query.value("filename").toString();
+        const qint64 size = query.value("size").toLongLong();
+        const QString local = documents + fileId + "/" + filename;
+        if (!isPathInside(local, documents) || QDir::cleanPath(local) == QDir::cleanPath(documents)) {
+            qWarning().noquote().nospace() << "Refused file name (reconciliation): " << fileId << "/" << filename;
+            continue;
+        }
+        const QFileInfo info(local);
+        if (info.isFile() && info.size() != size) {
+            qDebug().noquote().nospace() << "File " << filename << " " << info.size() << " != " << size << " - remove!";
+            QFile::remove(local);
+        }
+    }
+    setStatus(QStringLiteral("Файлы синхронизированны"));
+    showDbDate();
+}

@@ -1,0 +1,63 @@
+#pragma once
+
+#include "app/about.h"
+
+#include <QObject>
+#include <QSettings>
+#include <QString>
+
+class FileManager;
+class RestApi;
+
+// Keeps track of the catalogue database in use, installs a downloaded catalogue archive into the
+// offline storage directory under a fresh logical name, removes catalogues no longer current and
+// reconciles the cached documents with the catalogue's file list. Owns the server client.
+class Sync : public QObject {
+    Q_OBJECT
+public:
+    // The parent must be the file manager: it receives the status texts and queue requests.
+    explicit Sync(QObject *parent);
+
+    bool needsUpdate() const { return m_needsUpdate; }
+    QString dbName() const { return m_dbName; }
+    QString dbPath() const { return m_dbPath; }
+    void setDbPath(const QString &path);
+    void setStatus(const QString &text);
+    void showDbDate();
+    // Installs the current path when it is an archive; false when an archive failed to install.
+    bool installDb();
+    void deleteOldDbs();
+    RestApi *restApi() const { return m_restApi; }
+
+    // What the server client reports about the program version.
+    void notifyNewApp();
+    void notifyAppIsNew();
+
+    // The logical name of a catalogue installed today as number n.
+    static QString logicalName(int n);
+
+Q_SIGNALS:
+    void dbChanged();
+
+public Q_SLOTS:
+    void getSyncInfoDb();
+    void getSyncInfoApp();
+    void startSyncFiles();
+    void downloadDb(const QString &db);
+
+private:
+    void reconcileFiles();
+    // Back to the catalogue in use after an archive failed to install.
+    void keepCatalogueInUse(const QString &reason);
+
+    const QString m_namePrefix = QStringLiteral("database");
+    bool m_needsUpdate = false;
+    QString m_dbPath;
+    QString m_dbName;
+    RestApi *m_restApi = nullptr;
+    QSettings m_settings;
+    FileManager *m_fileManager = nullptr;
+    About m_about;
+    // The catalogue in use when an archive was handed over, to fall back to.
+    QString m_installedPath;
+};

@@ -1,0 +1,159 @@
+#include "tokenvault.h"
+
+#include <QByteArray>
+#include <QDebug>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSettings>
+
+#include <memory>
+
+#ifdef Q_OS_WIN
+#include <dpapi.h>
+#include <windows.h>
+#else
+#include <sodium.h>
+#endif
+
+namespace TokenVault {
+
+namespace {
+
+const char kPrefix[] = "v1:";
+const char kKey[] = "token";
+
+std::unique_ptr<QSettings> nativeSettings() {
+    return std::make_unique<QSettings>(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("NEVK"),
+                                       QStringLiteral("NEVK app"));
+}
+
+#ifdef Q_OS_WIN
+
+QByteArray seal(const QByteArray &plain) {
+    DATA_BLOB in{DWORD(plain.size()), reinterpret_cast<BYTE *>(const_cast<char *>(plain.data()))};
+    DATA_BLOB out{};
+    if (!CryptProtectData(&in, L"NEVK app token", nullptr, nullptr, nullptr, CRYPTPROTECT_UI_FORBIDDEN, &out)) {
+        return QByteArray();
+    }
+    const QByteArray sealed(reinterpret_cast<const char *>(out.pbData), int(out.cbData));
+    LocalFree(out.pbData);
+    return sealed;
+}
+
+bool unseal(const QByteArray &sealed, QByteArray *plain) {
+    DATA_BLOB in{DWORD(sealed.size()), reinterpret_cast<BYTE *>(const_cast<char *>(sealed.data()))};
+    DATA_BLOB out{};
+    if (!CryptUnprotectData(&in, nullptr, nullptr, nullptr, nullptr, CRYPTPROTECT_UI_FORBIDDEN, &out)) {
+        return false;
+    }
+    *plain = QByteArray(reinterpret_cast<const char *>(out.pbData), int(out.cbData));
+    LocalFree(out.pbData);
+    return true;
+}
+
+#else
+
+bool sodiumReady() {
+    static const bool ready = sodium_init() >= 0;
+    return ready;
+}
+
+// The per-user key, made on first use.
+QByteArray userKey(bool create) {
+    QFile file(keyFile());
+    if (file.open(QIODevice::ReadOnly)) {
+        const QByteArray key = file.readAll();
+        if (key.size() == crypto_secretbox_KEYBYTES) {
+            return key;
+        }
+        qWarning().noquote() << "Token key file has a wrong size:" << keyFile();
+        return QByteArray();
+    }
+    if (!create) {
+        return QByteArray();
+    }
+    QDir().mkpath(QFileInfo(keyFile()).absolutePath());
+    QByteArray key(crypto_secretbox_KEYBYTES, '\0');
+    randombytes_buf(key.data(), size_t(key.size()));
+    QFile out(keyFile());
+    if (!out.open(QIODevice::WriteOnly | QIODevice::NewOnly) ||
+        !out.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner) || out.write(key) != key.size()) {
+        qWarning().noquote() << "Token key file cannot be written:" << keyFile();
+        out.remove();
+        return QByteArray();
+    }
+    return key;
+}
+
+QByteArray seal(const QByteArray &plain) {
+    if (!sodiumReady()) {
+        return QByteArray();
+    }
+    const QByteArray key = userKey(true);
+    if (key.isEmpty()) {
+        return QByteArray();
+    }
+    QByteArray sealed(int(crypto_secretbox_NONCEBYTES + crypto_secretbox_MACBYTES) + plain.size(), '\0');
+    auto *nonce = reinterpret_cast<unsigned char *>(sealed.data());
+    randombytes_buf(nonce, crypto_secretbox_NONCEBYTES);
+    crypto_secretbox_easy(nonce + crypto_secretbox_NONCEBYTES, reinterpret_cast<const unsigned char *>(plain.data()),
+                          size_t(plain.size()), nonce, reinterpret_cast<const unsigned char *>(key.data()));
+    return sealed;
+}
+
+bool unseal(const QByteArray &sealed, QByteArray *plain) {
+    if (!sodiumReady() || sealed.size() < int(crypto_secretbox_NONCEBYTES + crypto_secretbox_MACBYTES)) {
+        return false;
+    }
+    const QByteArray key = userKey(false);
+    if (key.isEmpty()) {
+        return false;
+    }
+    const auto *nonce = reinterpret_cast<const unsigned char *>(sealed.constData());
+    const int cipherSize = sealed.size() - int(crypto_secretbox_NONCEBYTES);
+    plain->resize(cipherSize - int(crypto_secretbox_MACBYTES));
+    return crypto_secretbox_open_easy(reinterpret_cast<unsigned char *>(plain->data()),
+                                      nonce + crypto_secretbox_NONCEBYTES, size_t(cipherSize), nonce,
+                                      reinterpret_cast<const unsigned char *>(key.data())) == 0;
+}
+
+#endif
+
+}  // namespace
+
+QString settingsFile() {
+    return nativeSettings()->fileName();
+}
+
+QString keyFile() {
+    const QFileInfo settings(settingsFile());
+    return settings.absolutePath() + "/" + settings.completeBaseName() + ".key";
+}
+
+QString load() {
+    const QString stored = nativeSettings()->value(kKey).toString();
+    if (stored.isEmpty()) {
+        return QString();
+    }
+    QByteArray plain;
+    if (!stored.startsWith(QLatin1String(kPrefix)) ||
+        !unseal(QByteArray::fromBase64(stored.mid(int(sizeof(kPrefix)) - 1).toLatin1()), &plain)) {
+        qWarning() << "The stored device token cannot be read; the device will register again";
+        return QString();
+    }
+    return QString::fromUtf8(plain);
+}
+
+bool store(const QString &token) {
+    const QByteArray sealed = seal(token.toUtf8());
+    if (sealed.isEmpty()) {
+        return false;
+    }
+    const std::unique_ptr<QSettings> settings = nativeSettings();
+    settings->setValue(kKey, QString::fromLatin1(kPrefix) + QString::fromLatin1(sealed.toBase64()));
+    settings->sync();
+    return settings->status() == QSettings::NoError;
+}
+
+}  // namespace TokenVault

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QString>
+
+// The device token at rest, in the per-user native settings ("NEVK", "NEVK app", key "token"),
+// never in plain text: on Windows protected with DPAPI for the user; elsewhere sealed with
+// libsodium's secretbox under a random key kept in a per-user key file (mode 0600) beside the
+// native settings file. The stored value is "v1:" + base64(nonce + ciphertext).
+namespace TokenVault {
+
+// The stored token; empty when there is none or it cannot be unsealed (logged, never shown).
+QString load();
+bool store(const QString &token);
+
+// The native settings file and the key file beside it (elsewhere than on Windows).
+QString settingsFile();
+QString keyFile();
+
+}  // namespace TokenVault

@@ -1,0 +1,117 @@
+#include "ziparchive.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSaveFile>
+
+#include <zip.h>
+
+namespace {
+
+constexpr zip_uint64_t kChunkSize = 1024 * 1024;
+
+}  // namespace
+
+ZipArchive::ZipArchive(const QString &path) {
+    int error = 0;
+    m_archive = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY | ZIP_CHECKCONS, &error);
+    if (!m_archive) {
+        zip_error_t details;
+        zip_error_init_with_code(&details, error);
+        m_error = QString::fromLocal8Bit(zip_error_strerror(&details));
+        zip_error_fini(&details);
+        return;
+    }
+    const zip_int64_t count = zip_get_num_entries(m_archive, 0);
+    for (zip_int64_t i = 0; i < count; ++i) {
+        const char *name = zip_get_name(m_archive, zip_uint64_t(i), ZIP_FL_ENC_GUESS);
+        m_names.append(name ? QString::fromUtf8(name) : QString());
+    }
+}
+
+ZipArchive::~ZipArchive() {
+    if (m_archive) {
+        zip_discard(m_archive);
+    }
+}
+
+bool ZipArchive::isSafeEntryName(const QString &name) {
+    if (name.isEmpty() || name.startsWith('/') || name.startsWith('\\') || name.contains(QChar(0)) ||
+        (name.size() > 1 && name.at(1) == ':')) {
+        return false;
+    }
+    const QString cleaned = QDir::cleanPath(QString(name).replace('\\', '/'));
+    return cleaned != QLatin1String("..") && !cleaned.startsWith(QLatin1String("../")) && cleaned != QLatin1String(".");
+}
+
+bool ZipArchive::extract(int index, const QString &directory) {
+    if (!m_archive || index < 0 || index >= m_names.size()) {
+        m_error = QStringLiteral("no such entry");
+        return false;
+    }
+    const QString name = m_names.at(index);
+    if (!isSafeEntryName(name)) {
+        m_error = QStringLiteral("entry name leads outside the folder: ") + name;
+        return false;
+    }
+    const QString target = QDir::cleanPath(directory + "/" + name);
+    if (name.endsWith('/')) {
+        return QDir().mkpath(target);
+    }
+    zip_stat_t stat;
+    zip_stat_init(&stat);
+    if (zip_stat_index(m_archive, zip_uint64_t(index), 0, &stat) != 0) {
+        m_error = QString::fromLocal8Bit(zip_strerror(m_archive));
+        return false;
+    }
+    QDir().mkpath(QFileInfo(target).absolutePath());
+    QSaveFile out(target);
+    if (!out.open(QIODevice::WriteOnly)) {
+        m_error = QStringLiteral("cannot write %1: %2").arg(target, out.errorString());
+        return false;
+    }
+    zip_file_t *entry = zip_fopen_index(m_archive, zip_uint64_t(index), 0);
+    if (!entry) {
+        m_error = QString::fromLocal8Bit(zip_strerror(m_archive));
+        out.cancelWriting();
+        return false;
+    }
+    QByteArray buffer(int(kChunkSize), '\0');
+    zip_uint64_t total = 0;
+    bool ok = true;
+    for (;;) {
+        // libzip checks the CRC when the last byte has been read and fails the read otherwise.
+        const zip_int64_t got = zip_fread(entry, buffer.data(), kChunkSize);
+        if (got < 0) {
+            m_error = QString::fromLocal8Bit(zip_file_strerror(entry));
+            ok = false;
+            break;
+        }
+        if (got == 0) {
+            break;
+        }
+        if (out.write(buffer.constData(), got) != got) {
+            m_error = QStringLiteral("cannot write %1: %2").arg(target, out.errorString());
+            ok = false;
+            break;
+        }
+        total += zip_uint64_t(got);
+    }
+    if (zip_fclose(entry) != 0 && ok) {
+        m_error = QStringLiteral("entry could not be read to its end");
+        ok = false;
+    }
+    if (ok && (stat.valid & ZIP_STAT_SIZE) && total != stat.size) {
+        m_error = QStringLiteral("entry ended after %1 of %2 bytes").arg(total).arg(stat.size);
+        ok = false;
+    }
+    if (!ok) {
+        out.cancelWriting();
+        return false;
+    }
+    if (!out.commit()) {
+        m_error = QStringLiteral("cannot write %1: %2").arg(target, out.errorString());
+        return false;
+    }
+    return true;
+}

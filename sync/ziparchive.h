@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+struct zip;
+
+// A zip archive opened read-only with libzip (CRCs checked, zip64 handled). Entries are extracted
+// through a temporary file that replaces the target only when the whole entry was read, its CRC
+// matched and every byte was written. Entries with absolute paths or ".." segments that lead
+// outside the target directory are never extracted.
+class ZipArchive {
+public:
+    explicit ZipArchive(const QString &path);
+    ~ZipArchive();
+
+    ZipArchive(const ZipArchive &) = delete;
+    ZipArchive &operator=(const ZipArchive &) = delete;
+
+    bool isOpen() const { return m_archive != nullptr; }
+    QString errorText() const { return m_error; }
+    // Entry names in the archive's order.
+    QStringList entryNames() const { return m_names; }
+
+    // Whether an entry name stays inside the directory it is extracted into.
+    static bool isSafeEntryName(const QString &name);
+
+    // Extracts entry `index` to `directory` + "/" + its name; false (with errorText()) on any
+    // failure, in which case an existing file of that name is left as it was.
+    bool extract(int index, const QString &directory);
+
+private:
+    zip *m_archive = nullptr;
+    QStringList m_names;
+    QString m_error;
+};

@@ -1,0 +1,129 @@
+#pragma once
+
+// Small fixtures shared by the synchronisation and download tests: a deployment that points at
+// nothing reachable, hand-made catalogue databases and zip archives.
+#include "app/deployment.h"
+#include "app/paths.h"
+#include "sync/reachability.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QString>
+#include <QTest>
+#include <QUuid>
+#include <QVariant>
+
+#include <zip.h>
+
+namespace SyncTest {
+
+// A deployment without a reachable server or site: every reachability test says "offline".
+inline void useOfflineDeployment() {
+    QFile file(appDirectory() + "/deployment.ini");
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(
+        "[server]\norigin=http://127.0.0.1:9\nreachabilityUrl=http://127.0.0.1:9/\n"
+        "reachabilityTimeoutMs=2000\nreachabilityCacheMs=1\n");
+    file.close();
+    qputenv("NEVK_DEPLOYMENT", QFile::encodeName(file.fileName()));
+    DeploymentSettings::reload();
+    forgetInternetCheck();
+}
+
+inline void setApplicationNames() {
+    QCoreApplication::setOrganizationName(QStringLiteral("NEVK"));
+    QCoreApplication::setApplicationName(QStringLiteral("NEVK app"));
+}
+
+// Removes everything the program made below the data directory.
+inline void clearDataDirectory() {
+    QDir(dataDirectory()).removeRecursively();
+    QDir().mkpath(logsDirectory());
+    QDir().mkpath(databasesDirectory());
+}
+
+struct FileRow {
+    QString fileId;
+    QString filename;
+    qint64 size;
+};
+
+// A catalogue database with an `info` row and the given `files` rows.
+inline bool makeCatalogue(const QString &path, const QString &date, const QList<FileRow> &files = {}) {
+    const QString connectionName = QUuid::createUuid().toString();
+    bool ok = true;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", connectionName);
+        db.setDatabaseName(path);
+        ok = db.open();
+        QSqlQuery query(db);
+        ok = ok && query.exec("CREATE TABLE info (date TEXT)");
+        ok = ok && query.prepare("INSERT INTO info (date) VALUES (?)");
+        query.addBindValue(date);
+        ok = ok && query.exec();
+        ok = ok && query.exec(
+                       "CREATE TABLE files (file_id INTEGER, url TEXT, filename TEXT, size INTEGER, size_str TEXT, "
+                       "ext TEXT, title TEXT, file_category_id INTEGER, sort_order INTEGER)");
+        for (const FileRow &row : files) {
+            ok = ok && query.prepare("INSERT INTO files (file_id, url, filename, size) VALUES (?, ?, ?, ?)");
+            query.addBindValue(row.fileId);
+            query.addBindValue("/f/" + row.fileId + "/" + row.filename);
+            query.addBindValue(row.filename);
+            query.addBindValue(row.size);
+            ok = ok && query.exec();
+        }
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(connectionName);
+    return ok;
+}
+
+struct ZipEntry {
+    QString name;
+    QByteArray data;     // used when sourceFile is empty
+    QString sourceFile;  // a file whose bytes form the entry
+};
+
+// A zip archive with the entries in this order.
+inline bool makeZip(const QString &path, const QList<ZipEntry> &entries) {
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile::remove(path);
+    int error = 0;
+    zip_t *archive = zip_open(QFile::encodeName(path).constData(), ZIP_CREATE | ZIP_TRUNCATE, &error);
+    if (!archive) {
+        return false;
+    }
+    QList<QByteArray> keep;  // libzip reads the buffers when the archive is closed
+    for (const ZipEntry &entry : entries) {
+        zip_source_t *source = nullptr;
+        if (entry.sourceFile.isEmpty()) {
+            keep.append(entry.data);
+            source = zip_source_buffer(archive, keep.last().constData(), zip_uint64_t(keep.last().size()), 0);
+        } else {
+            source = zip_source_file(archive, QFile::encodeName(entry.sourceFile).constData(), 0, -1);
+        }
+        if (!source || zip_file_add(archive, entry.name.toUtf8().constData(), source, ZIP_FL_ENC_UTF_8) < 0) {
+            zip_source_free(source);
+            zip_discard(archive);
+            return false;
+        }
+    }
+    return zip_close(archive) == 0;
+}
+
+inline QByteArray readAll(const QString &path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+inline bool writeFile(const QString &path, const QByteArray &data) {
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(data) == data.size();
+}
+
+}  // namespace SyncTest

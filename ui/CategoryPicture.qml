@@ -1,0 +1,37 @@
+import QtQuick 2.5
+import org.nevkApp.platform 1.0
+import "Format.js" as Format
+
+// A category or product picture: the local copy or the server's file by the media mode, with
+// "content/no_image.png" in its place when it cannot be shown. A missing local file is queued
+// for download when downloads are allowed (`queueMissing`), and the download poll is started.
+Image {
+    id: root
+
+    // The file's id and server-relative url; an empty url means the category has no picture.
+    property var fileId
+    property string url
+    property bool queueMissing: true
+    readonly property bool fellBack: source == "content/no_image.png"
+
+    // Where the file of `url` is read from under the current media mode.
+    function sourceFor(url) {
+        return Format.pictureUrl(setting.typeLoadFiles, Deployment.origin, fileManager.getCurrentPath(), url);
+    }
+
+    source: url ? sourceFor(url) : "content/no_image.png"
+    fillMode: Image.PreserveAspectFit
+    asynchronous: true
+    smooth: true
+    mipmap: true
+
+    onStatusChanged: {
+        if (status !== Image.Error || fellBack)
+            return;
+        source = "content/no_image.png";
+        if (queueMissing && setting.typeLoadFiles > 0 && url) {
+            fileManager.addToQueue(fileId, url);
+            fileLoaderTimer.start();
+        }
+    }
+}
