@@ -18,6 +18,9 @@ Item {
     // Number of ticked rows.
     property int countCheck: 0
 
+    // Set once the document is complete: the initial visibility is not a show or a hide.
+    property bool completed: false
+
     component PanelText: Text {
         font.family: droidSans.name
         font.pixelSize: 14
@@ -126,11 +129,9 @@ Item {
     // Leaves the basket for the product card, in the catalogue.
     function openProduct(productId) {
         root.visible = false;
-        catalogTabs.visible = true;
-        if (catalogTab.isActive !== undefined)
-            catalogTab.isActive = true;
-        if (rec1.isActive !== undefined)
-            rec1.isActive = true;
+        rec1.isActive = true;
+        catalogTab.isActive = true;
+        catalogTab.color = "#ffffff";
         filter.selectedSpec = [];
         productPage.visible = true;
         productPage.setup(productId);
@@ -140,9 +141,6 @@ Item {
         DbConnect.getDatabase(fileManager.dbName);
         dateText.text = "Цены актуальны на " + DbConnect.getDbVersion();
     }
-
-    // Set once the document is complete: the initial visibility is not a show or a hide.
-    property bool completed: false
 
     onVisibleChanged: {
         if (completed)
@@ -175,27 +173,17 @@ Item {
             font.pixelSize: 20
         }
 
-        Rectangle {
+        FilterButton {
             objectName: "deleteButton"
             x: 15
             y: 40
             width: 60
             height: 20
             color: "red"
+            textColor: "#ffffff"
+            text: "Удалить"
             visible: root.countCheck !== 0
-
-            Text {
-                anchors.centerIn: parent
-                text: "Удалить"
-                color: "#ffffff"
-                font.family: droidSans.name
-                font.pixelSize: 12
-            }
-            MouseArea {
-                anchors.fill: parent
-                cursorShape: Qt.PointingHandCursor
-                onClicked: root.deleteChecked()
-            }
+            onClicked: root.deleteChecked()
         }
 
         VatCheckBox {

@@ -44,8 +44,8 @@ Window {
         property string bQuantity: "(0)"
 
         Item { id: catalogTabs }
-        Item { id: catalogTab }
-        Item { id: rec1 }
+        Rectangle { id: catalogTab; property bool isActive }
+        Item { id: rec1; property bool isActive }
         Item { id: filter; property var selectedSpec: [] }
         Item { id: productPage; function setup(productId) {} }
 

@@ -22,8 +22,8 @@ Item {
     FileManager { id: fileManager }
 
     // The catalogue parts the name click leads into.
-    Item { id: catalogTabs; visible: false }
-    Item { id: catalogTab; property bool isActive: false }
+    Item { id: catalogTabs; visible: rec1.isActive }
+    Rectangle { id: catalogTab; property bool isActive: false; color: "#F0F0F0" }
     Item { id: rec1; property bool isActive: false }
     Item { id: filter; property var selectedSpec: [] }
     Item {
@@ -123,6 +123,8 @@ Item {
             basket.visible = false;
             productPage.visible = false;
             productPage.opened = [];
+            rec1.isActive = false;
+            catalogTab.isActive = false;
         }
 
         function test_beforeFirstRefresh() {
@@ -332,6 +334,7 @@ Item {
             verify(catalogTabs.visible);
             verify(rec1.isActive);
             verify(catalogTab.isActive);
+            compare(String(catalogTab.color), "#ffffff");
         }
 
         // The date is read when the screen is made and again whenever the catalogue changes.
