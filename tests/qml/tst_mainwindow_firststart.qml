@@ -1,4 +1,4 @@
-// ctest-labels: window offline
+// ctest-labels: window
 import QtQuick 2.5
 import QtQuick.Dialogs 1.2
 import QtTest 1.1
