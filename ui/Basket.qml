@@ -2,6 +2,7 @@ import QtQuick 2.5
 import QtQuick.Controls 1.4
 import "DbConnect.js" as DbConnect
 import "Basket.js" as Store
+import "Format.js" as Format
 
 // The specification screen: the basket's rows with article, unit, quantity, price and cost, the
 // totals with and without VAT, volume, weight and units, deletion of the ticked rows, clearing,
@@ -17,37 +18,16 @@ Item {
     // Number of ticked rows.
     property int countCheck: 0
 
-    readonly property var ruLocale: Qt.locale("ru_RU")
+    // Set once the document is complete: the initial visibility is not a show or a hide.
+    property bool completed: false
 
-    component HeaderText: Text {
-        anchors.verticalCenter: parent.verticalCenter
-        horizontalAlignment: Text.AlignHCenter
-        font.family: droidSans.name
-        font.pixelSize: 12
-        font.bold: true
-    }
-    component CellText: Text {
-        anchors.verticalCenter: parent.verticalCenter
-        horizontalAlignment: Text.AlignRight
-        font.family: droidSans.name
-        font.pixelSize: 12
-    }
     component PanelText: Text {
         font.family: droidSans.name
         font.pixelSize: 14
     }
 
-    function money(value) {
-        return Number(value).toLocaleString(ruLocale, "f", 2);
-    }
-
     function isSet(value) {
         return value !== undefined && value !== null && value !== "";
-    }
-
-    // The unit price shown for a row, in roubles, with VAT when the setting asks for it.
-    function unitPrice(priceValue) {
-        return priceValue * (setting.isVat ? 1.2 : 1) / 100;
     }
 
     // The store hands over rows with NULLs, which a list model cannot hold: keep them as flags.
@@ -93,8 +73,8 @@ Item {
     function updateBasket() {
         var data = Store.getBasketData();
         var total = isSet(data.sum) ? Number(data.sum) : 0;
-        totalVatText.text = "Итого с НДС = " + money(total * 1.2 / 100) + " р";
-        totalText.text = "Без учета НДС = " + money(total / 100) + " р";
+        totalVatText.text = "Итого с НДС = " + Format.price(total, true, false) + " р";
+        totalText.text = "Без учета НДС = " + Format.price(total, false, false) + " р";
         var volume = isSet(data.volume) ? Number(data.volume) : 0;
         volumeText.text = volume !== 0 ? volume.toFixed(4) : "0";
         var weight = isSet(data.weight) ? Number(data.weight) : 0;
@@ -149,11 +129,9 @@ Item {
     // Leaves the basket for the product card, in the catalogue.
     function openProduct(productId) {
         root.visible = false;
-        catalogTabs.visible = true;
-        if (catalogTab.isActive !== undefined)
-            catalogTab.isActive = true;
-        if (rec1.isActive !== undefined)
-            rec1.isActive = true;
+        rec1.isActive = true;
+        catalogTab.isActive = true;
+        catalogTab.color = "#ffffff";
         filter.selectedSpec = [];
         productPage.visible = true;
         productPage.setup(productId);
@@ -163,9 +141,6 @@ Item {
         DbConnect.getDatabase(fileManager.dbName);
         dateText.text = "Цены актуальны на " + DbConnect.getDbVersion();
     }
-
-    // Set once the document is complete: the initial visibility is not a show or a hide.
-    property bool completed: false
 
     onVisibleChanged: {
         if (completed)
@@ -198,42 +173,25 @@ Item {
             font.pixelSize: 20
         }
 
-        Rectangle {
+        FilterButton {
             objectName: "deleteButton"
             x: 15
             y: 40
             width: 60
             height: 20
             color: "red"
+            textColor: "#ffffff"
+            text: "Удалить"
             visible: root.countCheck !== 0
-
-            Text {
-                anchors.centerIn: parent
-                text: "Удалить"
-                color: "#ffffff"
-                font.family: droidSans.name
-                font.pixelSize: 12
-            }
-            MouseArea {
-                anchors.fill: parent
-                cursorShape: Qt.PointingHandCursor
-                onClicked: root.deleteChecked()
-            }
+            onClicked: root.deleteChecked()
         }
 
-        CheckBox {
-            id: vatCheck
+        VatCheckBox {
             objectName: "vatCheckBox"
             anchors.right: parent.right
             anchors.rightMargin: 15
             y: 40
-            text: "С НДС 20%"
             visible: root.productListModel.count > 0
-            checked: setting.isVat
-            onClicked: {
-                setting.isVat = checked;
-                checked = Qt.binding(function () { return setting.isVat; });
-            }
         }
 
         Text {
@@ -302,10 +260,11 @@ Item {
                     height: 30
                     color: rowMouse.containsMouse || nameMouse.containsMouse ? "#dfe2e9" : "#ffffff"
 
-                    // The row's cost follows the quantity it shows and the VAT choice.
-                    readonly property string priceText: model.hasPrice ? root.money(root.unitPrice(model.price_value)) : " - "
+                        // The row's cost follows the quantity it shows and the VAT choice.
+                    readonly property string priceText: model.hasPrice
+                        ? Format.price(model.price_value, setting.isVat, false) : " - "
                     readonly property string costText: model.hasPrice
-                        ? root.money(root.unitPrice(model.price_value) * model.quantity) : " - "
+                        ? Format.price(model.price_value * model.quantity, setting.isVat, false) : " - "
 
                     MouseArea {
                         id: rowMouse
@@ -357,32 +316,34 @@ Item {
                     }
                     CellText {
                         id: measureCell
-                        anchors.right: quantityField.left
+                        anchors.right: quantityBox.left
                         anchors.rightMargin: 5
                         width: 50
                         text: model.measure
                     }
-                    TextField {
-                        id: quantityField
-                        objectName: "quantityField"
+                    Rectangle {
+                        id: quantityBox
                         anchors.right: priceCell.left
                         anchors.rightMargin: 5
                         anchors.verticalCenter: parent.verticalCenter
                         width: 50
-                        horizontalAlignment: TextInput.AlignRight
-                        font.family: droidSans.name
-                        font.pixelSize: 12
-                        maximumLength: 5
-                        validator: IntValidator { bottom: 0 }
+                        height: 20
+                        border.width: 1
+                        border.color: quantityField.activeFocus ? "#F86608" : "#b0b0b0"
 
-                        property bool ready: false
-                        Component.onCompleted: {
-                            text = model.quantity;
-                            ready = true;
-                        }
-                        onTextChanged: {
-                            if (ready && text !== "")
-                                root.changeQuantity(index, text);
+                        QuantityField {
+                            id: quantityField
+                            objectName: "quantityField"
+                            anchors.fill: parent
+                            anchors.leftMargin: 3
+                            anchors.rightMargin: 3
+                            horizontalAlignment: TextInput.AlignRight
+                            font.pixelSize: 12
+                            text: model.quantity
+                            onEdited: {
+                                if (text !== "")
+                                    root.changeQuantity(index, text);
+                            }
                         }
                     }
                     CellText {
