@@ -44,7 +44,7 @@ Item {
                 results.clear();
             Db.searchProducts(results, text, searchOnlyId.checked, idCategory);
             notFound.visible = results.count === 0;
-            viewOnSite.url = "catalog#?find=" + Format.siteSearchText(text) + "&";
+            viewOnSite.url = "catalog#?find=" + text + "&";
         } else {
             notFound.visible = false;
             viewOnSite.url = "catalog";

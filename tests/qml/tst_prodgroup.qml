@@ -166,10 +166,10 @@ ScreensFixture {
             compare(findItem(group, "categoryTitleText").text, "Автоматические выключатели ВА-101");
             compare(findItem(group, "breadcrumbText").text, "Модульное оборудование / Автоматические выключатели / ВА-101");
             verify(group.isActive);
-            var gallery = findItem(form, "descriptionGallery");
+            var gallery = findItem(form, "gallery");
             compare(gallery.images.length, 1, "the group's picture goes to the description tab");
             compare(gallery.images[0].url, "/f/1001/va-101.png");
-            compare(findItem(form, "documentation").lastSetup[0], 111);
+            compare(findItem(form, "documentation").title, "Автоматические выключатели ВА-101");
         }
     }
 }
