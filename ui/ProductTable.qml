@@ -48,9 +48,8 @@ Item {
                 VatCheckBox {
                     objectName: "vatCheckBox"
                     anchors.right: parent.right
-                    anchors.rightMargin: 0
+                    anchors.rightMargin: 5
                     anchors.verticalCenter: parent.verticalCenter
-                    bold: true
                 }
             }
         }

@@ -1,7 +1,6 @@
 // ctest-labels: window
 import QtQuick 2.5
 import QtTest 1.1
-import QtQuick.LocalStorage 2.0
 import "qrc:/Format.js" as Format
 
 // The product-group table: prices, the VAT choice and the add-to-basket control with its writes.
@@ -24,23 +23,6 @@ ScreensFixture {
             basketSql("DELETE FROM basket");
         }
 
-        function basketSql(sql, params) {
-            var db = LocalStorage.openDatabaseSync("basket", "0.1", "BasketDatabase", 100);
-            var rows = null;
-            db.transaction(function (tx) {
-                tx.executeSql("CREATE TABLE IF NOT EXISTS basket (basket_id INTEGER PRIMARY KEY AUTOINCREMENT NOT NULL, "
-                              + "product_id INTEGER NOT NULL, quantity INTEGER NOT NULL, title VARCHAR(255) NOT NULL, "
-                              + "measure VARCHAR(12) NOT NULL, price_value INTEGER NULL, weight REAL NULL, volume REAL NULL)");
-                rows = tx.executeSql(sql, params || []).rows;
-            });
-            return rows;
-        }
-
-        function basketQuantity(productId) {
-            var rows = basketSql("SELECT quantity FROM basket WHERE product_id = ?", [productId]);
-            return rows.length === 0 ? undefined : rows.item(0).quantity;
-        }
-
         function open(categoryId) {
             findItem(form, "mainCategories").visible = false;
             findItem(form, "funcCategoris").visible = false;
@@ -48,22 +30,8 @@ ScreensFixture {
             group.setModel(categoryId);
         }
 
-        // The table row of a product, once the list has made it.
         function rowOf(productId) {
-            var list = findItem(group, "productList");
-            var found = null;
-            tryVerify(function () {
-                for (var i = 0; i < list.count; ++i) {
-                    var item = list.itemAtIndex(i);
-                    var article = item ? findItem(item, "productArticleText") : null;
-                    if (article && article.text === String(productId) && item.rowIndex === i) {
-                        found = item;
-                        return true;
-                    }
-                }
-                return false;
-            });
-            return found;
+            return productRow(findItem(group, "productList"), productId);
         }
 
         function test_priceTexts_data() {
@@ -149,7 +117,7 @@ ScreensFixture {
             compare(findItem(button, "addToBasketText").visible, true);
             compare(button.color.toString(), "#f86608");
             compare(basketQuantity(123458), undefined, "no quantity of 1 is written");
-            compare(basketSql("SELECT COUNT(*) AS c FROM basket").item(0).c, 0);
+            compare(basketRowCount(), 0);
             compare(form.bQuantity, "(0)");
         }
 
