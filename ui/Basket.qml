@@ -443,14 +443,13 @@ Item {
             }
         }
 
-        Loader {
+        Banner {
             objectName: "basketBanner"
             anchors.left: parent.left
             anchors.right: parent.right
             anchors.bottom: parent.bottom
             anchors.margins: 15
             height: 400
-            source: "Banner.qml"
         }
     }
 }
