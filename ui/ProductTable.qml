@@ -14,7 +14,7 @@ Item {
     property int numberWidth: 30
 
     signal productClicked(var productId)
-    signal basketChanged()
+    signal basketWritten()
 
     readonly property int articleWidth: 50
     readonly property int unitWidth: 50
@@ -128,7 +128,7 @@ Item {
                     store: root.store
                     product: model
                     initialQuantity: root.basket ? root.basket[model.product_id] : 0
-                    onChanged: root.basketChanged()
+                    onWritten: root.basketWritten()
                 }
             }
         }

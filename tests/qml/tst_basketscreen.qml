@@ -3,7 +3,7 @@ import QtQuick 2.5
 import QtQuick.LocalStorage 2.0
 import QtTest 1.1
 import org.nevkApp.fileManager 1.0
-import org.nevkApp.settings 1.0
+import org.nevkApp.settings 1.0 as Backend
 import "qrc:/"
 import "qrc:/Basket.js" as Store
 
@@ -17,7 +17,7 @@ Item {
     property string bQuantity: "(0)"
 
     FontLoader { id: droidSans; source: "qrc:/content/DroidSans.ttf" }
-    Settings { id: setting }
+    Backend.Settings { id: setting }
 
     FileManager { id: fileManager }
 

@@ -1,0 +1,8 @@
+#include "largecatalogue.h"
+
+#include "cataloguewriter.h"
+#include "filearea.h"
+
+bool LargeCatalogue::write(CatalogueWriter &, FileArea &, quint32, int) {
+    return false;
+}
