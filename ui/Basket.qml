@@ -385,7 +385,19 @@ Item {
         width: 300
         color: "#e1e6eb"
 
+        // Below the totals in the stacking order and never taller than the room under them, so
+        // that in a small window the banner neither covers nor catches the buttons.
+        Banner {
+            objectName: "basketBanner"
+            anchors.left: parent.left
+            anchors.right: parent.right
+            anchors.bottom: parent.bottom
+            anchors.margins: 15
+            height: Math.max(0, Math.min(400, rightPanel.height - totals.y - totals.height - 30))
+        }
+
         Column {
+            id: totals
             anchors.top: parent.top
             anchors.left: parent.left
             anchors.right: parent.right
@@ -453,13 +465,5 @@ Item {
             }
         }
 
-        Banner {
-            objectName: "basketBanner"
-            anchors.left: parent.left
-            anchors.right: parent.right
-            anchors.bottom: parent.bottom
-            anchors.margins: 15
-            height: 400
-        }
     }
 }

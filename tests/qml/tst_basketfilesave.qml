@@ -11,8 +11,10 @@ import "qrc:/Basket.js" as Store
 // writes the workbook; the desktop is the test recorder.
 Item {
     id: mainFrom
+    // The screen's size in the smallest window (700 high, less the status bar and the header):
+    // the banner at the bottom of the right panel then reaches up to the buttons.
     width: 1024
-    height: 700
+    height: 580
 
     property string bQuantity: "(0)"
 
