@@ -270,7 +270,7 @@ Item {
                     height: 30
                     color: rowMouse.containsMouse || nameMouse.containsMouse ? "#dfe2e9" : "#ffffff"
 
-                        // The row's cost follows the quantity it shows and the VAT choice.
+                    // The row's cost follows the quantity it shows and the VAT choice.
                     readonly property string priceText: model.hasPrice
                         ? Format.price(model.price_value, setting.isVat, false) : " - "
                     readonly property string costText: model.hasPrice
