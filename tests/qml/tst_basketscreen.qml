@@ -264,6 +264,7 @@ Item {
             compare(basket.countCheck, 2);
             compare(basket.deleteProduct, [ids[0], ids[2]]);
             verify(findChild(basket, "deleteButton").visible);
+            grabImage(basket).save(testEnv.artifactsDir + "/basket-screen.png");
             mouseClick(findChild(basket, "deleteButton"));
             compare(shownIds(), [ids[1], ids[3], ids[4]]);
             compare(basket.countCheck, 0);
