@@ -100,3 +100,67 @@ def first_start(app):
     app.answer_dialog("Обновление данных")
     app.wait_prop("fileManager", "status", "Данные актуальны на " + TINY_DATE, timeout=40)
     app.wait_for(lambda: len(app.visible_items("categoryTitle")) == 4, 20, "the four top categories")
+
+
+# -- finding items inside other items ----------------------------------------------------------
+def inside(items, container):
+    """The items whose centre lies within the container item."""
+    def within(i):
+        cx, cy = i["x"] + i["w"] / 2, i["y"] + i["h"] / 2
+        return (container["x"] <= cx <= container["x"] + container["w"]
+                and container["y"] <= cy <= container["y"] + container["h"])
+    return [i for i in items if within(i)]
+
+
+def item_in(app, name, container, what=None):
+    found = inside(app.visible_items(name), container)
+    check(found, "no visible %s inside %s" % (name, what or "the item"))
+    return found[0]
+
+
+def texts(app, name, items):
+    return [app.prop(name, "text", i["index"]) for i in items]
+
+
+def plain_money(text):
+    """A money text with the Russian digit grouping turned into plain spaces."""
+    return text.replace("\u00a0", " ").replace("\u202f", " ")
+
+
+def money(value):
+    """Roubles as the screens write them: two decimals, decimal comma, groups of three digits."""
+    return "{:,.2f}".format(value).replace(",", " ").replace(".", ",")
+
+
+# -- the category tree and the product groups ----------------------------------------------------
+def unfold(app, category):
+    row = app.visible_item("categoryRow_%d" % category)
+    app.click_item(item_in(app, "categoryArrow", row, "category %d" % category))
+
+
+def open_from_tree(app, path):
+    """Unfolds the tree along `path` (category ids) and clicks the last one's title."""
+    for category in path[:-1]:
+        unfold(app, category)
+        app.visible_item("categoryRow_%d" % path[path.index(category) + 1], timeout=10)
+    row = app.visible_item("categoryRow_%d" % path[-1])
+    app.click_item(item_in(app, "categoryTitle", row, "category %d" % path[-1]))
+
+
+def product_rows(app):
+    """The rows of the product group on screen, by article number."""
+    rows = {}
+    for row in app.visible_items("productRow"):
+        article = item_in(app, "productArticleText", row, "a product row")
+        rows[str(app.prop("productArticleText", "text", article["index"]))] = row
+    return rows
+
+
+def open_product_group_111(app):
+    open_from_tree(app, [10, 11, 111])
+    app.wait_prop("prodCategoris", "visible", True, timeout=10)
+    app.wait_for(lambda: len(product_rows(app)) == 8, 15, "the eight products of the group")
+
+
+def basket_count(app):
+    return app.prop("basketQuantityText", "text")
