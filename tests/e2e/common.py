@@ -164,3 +164,9 @@ def open_product_group_111(app):
 
 def basket_count(app):
     return app.prop("basketQuantityText", "text")
+
+
+def log_text(app):
+    folder = os.path.join(app.data_dir, "logs")
+    return "".join(open(os.path.join(folder, f), encoding="utf-8", errors="replace").read()
+                   for f in sorted(os.listdir(folder)))
