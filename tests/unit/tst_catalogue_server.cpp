@@ -1,6 +1,7 @@
 // ctest-labels: network
 // The development catalogue server: its REST answers, file area, behaviours, TLS and the
 // loopback-only rule, spoken to by Qt's own network stack as the program does.
+#include "app/deployment.h"
 #include "catalogueserver.h"
 #include "testinstallation.h"
 
@@ -404,7 +405,16 @@ private Q_SLOTS:
         QCOMPARE(ini.value("server/reachabilityUrl").toString(), m_server.reachabilityUrl());
         QCOMPARE(ini.value("server/caCertificates").toString(), m_server.caCertificateFile());
         QCOMPARE(QByteArray::fromBase64(ini.value("server/installerPublicKey").toByteArray()).size(), 32);
+        // The program's deployment settings take every value.
+        const DeploymentSettings &deployment = DeploymentSettings::instance();
+        QCOMPARE(deployment.overrideFile(), path);
+        QCOMPARE(deployment.origin(), m_server.origin());
+        QCOMPARE(deployment.restBase(), m_server.origin() + "/");
+        QCOMPARE(deployment.reachabilityUrl(), QUrl(m_server.reachabilityUrl()));
+        QCOMPARE(deployment.caCertificates(), m_server.caCertificateFile());
+        QCOMPARE(deployment.installerPublicKey(), m_server.installerPublicKey());
         qunsetenv("NEVK_DEPLOYMENT");
+        DeploymentSettings::reload();
     }
 
     void listensOnLoopbackOnly_data() {
