@@ -30,6 +30,7 @@ struct Answer {
     QByteArray body;
     QNetworkReply::NetworkError error = QNetworkReply::NoError;
     qint64 contentLength = -1;
+    QString location;
 };
 
 QByteArray fileBytes(const QString &path) {
@@ -68,6 +69,7 @@ class TestCatalogueServer : public QObject {
         answer.body = reply->readAll();
         answer.error = reply->error();
         answer.contentLength = reply->header(QNetworkRequest::ContentLengthHeader).toLongLong();
+        answer.location = QString::fromUtf8(reply->rawHeader("Location"));
         delete reply;
         return answer;
     }
@@ -276,6 +278,16 @@ private Q_SLOTS:
         QVERIFY(m_server.setBehaviour("cut-file-path", "^/f/rest/"));
         QCOMPARE(fetch("/f/2001/instrukciya-va-101.pdf").body.size(),
                  int(QFileInfo(m_server.tree() + "/f/2001/instrukciya-va-101.pdf").size()));
+    }
+
+    void redirectIsAnswered() {
+        QVERIFY(m_server.setBehaviour("redirect", "/f/1002/va-201.png"));
+        QVERIFY(m_server.setBehaviour("redirect-path", "^/f/1001/"));
+        const Answer answer = fetch("/f/1001/va-101.png");
+        QCOMPARE(answer.status, 302);
+        QCOMPARE(answer.location, QStringLiteral("/f/1002/va-201.png"));
+        QVERIFY(answer.body.isEmpty() || !answer.body.startsWith("\x89PNG"));
+        QCOMPARE(fetch("/f/1002/va-201.png").status, 200);
     }
 
     void connectionDroppedMidFile() {
