@@ -209,6 +209,15 @@ TestCase {
         });
         compare(tree[1].title, "Автоматические выключатели");
         compare(tree[1].name, "avtomaticheskie vy'klyuchateli");
+
+        // every call hands out fresh nodes: what a screen changes does not come back
+        tree[0].collapsed = true;
+        tree[0].subItems.pop();
+        tree[0].title = "changed";
+        var again = DbConnect.getAll();
+        compare(shape(again), [[20, [22, 21]], [10, [11, 12]], [30, [31, 32]]]);
+        compare(again[0].collapsed, false);
+        compare(again[0].title, "Щитки");
     }
 
     function test_getAll_data() {
@@ -542,5 +551,6 @@ TestCase {
             DbConnect.getDatabase(catalogueName);
         }
         compare(DbConnect.getDescendants(20), [21, 22], "the catalogue's links are read again");
+        compare(shape(DbConnect.getAll("навесные")), [[20, [21]]]);
     }
 }
