@@ -60,30 +60,40 @@ void DownloadQueue::nextLoadFile() {
     const QVariantList finished = m_currentItem;
     const int type = finished.value(2).toInt();
     const QString filename = finished.value(1).toString();
+    const bool downloaded = !finished.isEmpty() && m_downloader->lastSucceeded();
     if (!finished.isEmpty()) {
         m_queue.remove(finished.value(0).toString());
     }
     m_currentItem.clear();
-    dispatch(type, filename);
-    refreshQueueStatus();
+    const bool announce = dispatch(type, filename, downloaded);
+    refreshQueueStatus(announce);
     checkExecute();
 }
 
-void DownloadQueue::dispatch(int type, const QString &filename) {
+bool DownloadQueue::dispatch(int type, const QString &filename, bool downloaded) {
+    if (!downloaded && (type == typeCatalogue || type == typeProgram)) {
+        // An older copy may still lie there: it must not be installed as if it were the new one.
+        qWarning().noquote().nospace() << "Download failed, nothing is installed: " << filename;
+        if (type == typeCatalogue) {
+            Q_EMIT statusRequested(QStringLiteral("Ошибка при обновлении"));
+            return false;
+        }
+        return true;
+    }
     switch (type) {
-        case typeOpenDocument: {
+        case typeOpenDocument:
             qDebug().noquote().nospace() << "Attempt open loaded file: " << filename;
             openExternally(QUrl::fromLocalFile(QDir::cleanPath(dataDirectory() + filename)));
-            break;
-        }
+            return true;
         case typeCatalogue:
-            Q_EMIT catalogueDownloaded(normalised(dataDirectory() + filename));
-            break;
+            return !m_catalogueHandler || m_catalogueHandler(normalised(dataDirectory() + filename));
         case typeProgram:
-            Q_EMIT programDownloaded(normalised(dataDirectory() + filename));
-            break;
+            if (m_programHandler) {
+                m_programHandler(normalised(dataDirectory() + filename));
+            }
+            return true;
         default:
-            break;
+            return true;
     }
 }
 
@@ -93,7 +103,7 @@ void DownloadQueue::stopLoadFiles() {
     checkExecute();
 }
 
-void DownloadQueue::refreshQueueStatus() {
+void DownloadQueue::refreshQueueStatus(bool announce) {
     const quint64 generation = ++m_refreshGeneration;
     const bool online = checkInternet();
     if (generation != m_refreshGeneration) {
@@ -105,11 +115,17 @@ void DownloadQueue::refreshQueueStatus() {
     }
     const int n = m_queue.size();
     if (n > 1) {
-        Q_EMIT statusRequested(QStringLiteral("Загрузка файлов (осталось %1)").arg(n));
+        if (announce) {
+            Q_EMIT statusRequested(QStringLiteral("Загрузка файлов (осталось %1)").arg(n));
+        }
     } else if (n == 1) {
-        Q_EMIT statusRequested(QStringLiteral("Загрузка файлов"));
+        if (announce) {
+            Q_EMIT statusRequested(QStringLiteral("Загрузка файлов"));
+        }
     } else {
-        Q_EMIT statusRequested(QStringLiteral("Загрузка файлов завершена"));
+        if (announce) {
+            Q_EMIT statusRequested(QStringLiteral("Загрузка файлов завершена"));
+        }
         if (m_loadAllActive) {
             m_loadAllActive = false;
             Q_EMIT loadAllFilesFinished();

@@ -5,6 +5,8 @@
 #include <QVariant>
 #include <QVariantList>
 
+#include <functional>
+
 class FileDownloader;
 
 // The one queue of files fetched from the catalogue server's file area. Entries are
@@ -37,23 +39,29 @@ public:
     void nextLoadFile();
     // Drops every entry; a download under way still ends and is dispatched.
     void stopLoadFiles();
-    void refreshQueueStatus();
+    // Sets the status text from the queue's size (unless `announce` is false, which leaves an
+    // error text in place) and emits the finished signals when it is empty.
+    void refreshQueueStatus(bool announce = true);
+
+    // What happens to a downloaded catalogue archive (given its local path; false when it was
+    // not installed) and to a downloaded program installer.
+    void setCatalogueHandler(std::function<bool(const QString &)> handler) { m_catalogueHandler = std::move(handler); }
+    void setProgramHandler(std::function<void(const QString &)> handler) { m_programHandler = std::move(handler); }
 
 Q_SIGNALS:
     void statusRequested(const QString &text);
     void loadAllFilesFinished();
     void loadCustomFilesFinished();
-    // A catalogue archive entry ended; `path` is where its local copy is.
-    void catalogueDownloaded(const QString &path);
-    // The program installer entry ended; `path` is where its local copy is.
-    void programDownloaded(const QString &path);
 
 private:
-    void dispatch(int type, const QString &filename);
+    // Returns false when the entry ended in an error whose status text must stay.
+    bool dispatch(int type, const QString &filename, bool downloaded);
 
     FileDownloader *m_downloader;
     QMap<QString, QVariant> m_queue;
     QVariantList m_currentItem;
     bool m_loadAllActive = false;
     quint64 m_refreshGeneration = 0;
+    std::function<bool(const QString &)> m_catalogueHandler;
+    std::function<void(const QString &)> m_programHandler;
 };

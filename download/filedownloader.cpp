@@ -164,6 +164,7 @@ bool FileDownloader::saveReply(Transfer &transfer, QNetworkReply *reply) {
 void FileDownloader::downloadFinished(QNetworkReply *reply) {
     const QUrl url = reply->url();
     Transfer transfer = m_transfers.take(reply);
+    m_lastSucceeded = false;
     if (reply->error() != QNetworkReply::NoError) {
         reportFailure("Download of %s failed: %s\n", url.toString(QUrl::FullyEncoded), reply->errorString());
     } else if (!isSuccessStatus(reply)) {
@@ -171,6 +172,7 @@ void FileDownloader::downloadFinished(QNetworkReply *reply) {
             "Download of %s failed: %s\n", url.toString(QUrl::FullyEncoded),
             QStringLiteral("HTTP status %1").arg(reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt()));
     } else if (saveReply(transfer, reply)) {
+        m_lastSucceeded = true;
         qDebug().noquote().nospace() << "Download of " << url.toString(QUrl::FullyEncoded) << " succeeded (saved to "
                                      << transfer.path << ")";
     }

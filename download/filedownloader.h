@@ -31,6 +31,9 @@ public:
     // Empty when the path would lead outside saveFilePath (or names no file).
     QString targetFilePath(const QUrl &url);
 
+    // Whether the request that finished last stored its body; read when downloadFinish() arrives.
+    bool lastSucceeded() const { return m_lastSucceeded; }
+
 Q_SIGNALS:
     void downloadFinish();
 
@@ -55,4 +58,5 @@ private:
     void reportFailure(const char *format, const QString &first, const QString &second);
 
     QHash<QNetworkReply *, Transfer> m_transfers;
+    bool m_lastSucceeded = false;
 };

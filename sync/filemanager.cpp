@@ -35,12 +35,8 @@ FileManager::FileManager(QObject *parent) : QObject(parent) {
     connect(m_queue, &DownloadQueue::statusRequested, this, &FileManager::setStatus);
     connect(m_queue, &DownloadQueue::loadAllFilesFinished, this, &FileManager::loadAllFilesFinished);
     connect(m_queue, &DownloadQueue::loadCustomFilesFinished, this, &FileManager::loadCustomFilesFinished);
-    connect(m_queue, &DownloadQueue::catalogueDownloaded, this, [this](const QString &path) {
-        m_sync->setDbPath(path);
-        m_sync->startSyncFiles();
-    });
-    connect(m_queue, &DownloadQueue::programDownloaded, this,
-            [](const QString &path) { SelfUpdate::runUpdateScript(path); });
+    m_queue->setCatalogueHandler([this](const QString &path) { return m_sync->installDownloadedArchive(path); });
+    m_queue->setProgramHandler([](const QString &path) { SelfUpdate::runUpdateScript(path); });
     m_queue->setLoadAllActive(false);
 
     m_basketExport = new BasketExport(this);

@@ -231,9 +231,16 @@ void Sync::deleteOldDbs() {
     }
 }
 
+bool Sync::installDownloadedArchive(const QString &path) {
+    setDbPath(path);
+    startSyncFiles();
+    return !m_lastInstallFailed;
+}
+
 void Sync::startSyncFiles() {
     qDebug() << "Start sync files";
-    if (!installDb()) {
+    m_lastInstallFailed = !installDb();
+    if (m_lastInstallFailed) {
         return;  // nothing changed; the next check tries again
     }
     if (m_dbPath.isEmpty()) {

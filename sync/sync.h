@@ -28,6 +28,9 @@ public:
     bool installDb();
     void deleteOldDbs();
     RestApi *restApi() const { return m_restApi; }
+    // The queue hands over a downloaded archive: install it and reconcile the documents. False
+    // when the archive could not be installed (the status says so).
+    bool installDownloadedArchive(const QString &path);
 
     // What the server client reports about the program version.
     void notifyNewApp();
@@ -60,4 +63,5 @@ private:
     About m_about;
     // The catalogue in use when an archive was handed over, to fall back to.
     QString m_installedPath;
+    bool m_lastInstallFailed = false;
 };

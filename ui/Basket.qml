@@ -2,6 +2,7 @@ import QtQuick 2.5
 import QtQuick.Controls 1.4
 import "DbConnect.js" as DbConnect
 import "Basket.js" as Store
+import "Format.js" as Format
 
 // The specification screen: the basket's rows with article, unit, quantity, price and cost, the
 // totals with and without VAT, volume, weight and units, deletion of the ticked rows, clearing,
@@ -17,37 +18,26 @@ Item {
     // Number of ticked rows.
     property int countCheck: 0
 
-    readonly property var ruLocale: Qt.locale("ru_RU")
+    // Set once the document is complete: the initial visibility is not a show or a hide.
+    property bool completed: false
 
-    component HeaderText: Text {
+    // Column titles are centred over their cells; the cells of a row are centred in its height.
+    component ColumnTitle: HeaderText {
         anchors.verticalCenter: parent.verticalCenter
         horizontalAlignment: Text.AlignHCenter
-        font.family: droidSans.name
-        font.pixelSize: 12
-        font.bold: true
+        elide: Text.ElideNone
     }
-    component CellText: Text {
+    component RowCell: CellText {
         anchors.verticalCenter: parent.verticalCenter
         horizontalAlignment: Text.AlignRight
-        font.family: droidSans.name
-        font.pixelSize: 12
     }
     component PanelText: Text {
         font.family: droidSans.name
         font.pixelSize: 14
     }
 
-    function money(value) {
-        return Number(value).toLocaleString(ruLocale, "f", 2);
-    }
-
     function isSet(value) {
         return value !== undefined && value !== null && value !== "";
-    }
-
-    // The unit price shown for a row, in roubles, with VAT when the setting asks for it.
-    function unitPrice(priceValue) {
-        return priceValue * (setting.isVat ? 1.2 : 1) / 100;
     }
 
     // The store hands over rows with NULLs, which a list model cannot hold: keep them as flags.
@@ -93,8 +83,8 @@ Item {
     function updateBasket() {
         var data = Store.getBasketData();
         var total = isSet(data.sum) ? Number(data.sum) : 0;
-        totalVatText.text = "Итого с НДС = " + money(total * 1.2 / 100) + " р";
-        totalText.text = "Без учета НДС = " + money(total / 100) + " р";
+        totalVatText.text = "Итого с НДС = " + Format.price(total, true, false) + " р";
+        totalText.text = "Без учета НДС = " + Format.price(total, false, false) + " р";
         var volume = isSet(data.volume) ? Number(data.volume) : 0;
         volumeText.text = volume !== 0 ? volume.toFixed(4) : "0";
         var weight = isSet(data.weight) ? Number(data.weight) : 0;
@@ -149,11 +139,9 @@ Item {
     // Leaves the basket for the product card, in the catalogue.
     function openProduct(productId) {
         root.visible = false;
-        catalogTabs.visible = true;
-        if (catalogTab.isActive !== undefined)
-            catalogTab.isActive = true;
-        if (rec1.isActive !== undefined)
-            rec1.isActive = true;
+        rec1.isActive = true;
+        catalogTab.isActive = true;
+        catalogTab.color = "#ffffff";
         filter.selectedSpec = [];
         productPage.visible = true;
         productPage.setup(productId);
@@ -163,9 +151,6 @@ Item {
         DbConnect.getDatabase(fileManager.dbName);
         dateText.text = "Цены актуальны на " + DbConnect.getDbVersion();
     }
-
-    // Set once the document is complete: the initial visibility is not a show or a hide.
-    property bool completed: false
 
     onVisibleChanged: {
         if (completed)
@@ -198,42 +183,25 @@ Item {
             font.pixelSize: 20
         }
 
-        Rectangle {
+        FilterButton {
             objectName: "deleteButton"
             x: 15
-            y: 40
+            y: 44
             width: 60
             height: 20
             color: "red"
+            textColor: "#ffffff"
+            text: "Удалить"
             visible: root.countCheck !== 0
-
-            Text {
-                anchors.centerIn: parent
-                text: "Удалить"
-                color: "#ffffff"
-                font.family: droidSans.name
-                font.pixelSize: 12
-            }
-            MouseArea {
-                anchors.fill: parent
-                cursorShape: Qt.PointingHandCursor
-                onClicked: root.deleteChecked()
-            }
+            onClicked: root.deleteChecked()
         }
 
-        CheckBox {
-            id: vatCheck
+        VatCheckBox {
             objectName: "vatCheckBox"
             anchors.right: parent.right
             anchors.rightMargin: 15
-            y: 40
-            text: "С НДС 20%"
+            y: 44
             visible: root.productListModel.count > 0
-            checked: setting.isVat
-            onClicked: {
-                setting.isVat = checked;
-                checked = Qt.binding(function () { return setting.isVat; });
-            }
         }
 
         Text {
@@ -266,8 +234,8 @@ Item {
                 anchors.verticalCenter: parent.verticalCenter
                 onClicked: root.setAllChecked(checked)
             }
-            HeaderText { id: numberHeader; x: 20; width: 25; text: "#"; horizontalAlignment: Text.AlignLeft }
-            HeaderText {
+            ColumnTitle { id: numberHeader; x: 20; width: 25; text: "#"; horizontalAlignment: Text.AlignLeft }
+            ColumnTitle {
                 anchors.left: numberHeader.right
                 anchors.leftMargin: 5
                 anchors.right: articleHeader.left
@@ -275,11 +243,11 @@ Item {
                 text: "Наименование"
                 horizontalAlignment: Text.AlignLeft
             }
-            HeaderText { id: articleHeader; anchors.right: measureHeader.left; anchors.rightMargin: 5; width: 50; text: "Артикул" }
-            HeaderText { id: measureHeader; anchors.right: quantityHeader.left; anchors.rightMargin: 5; width: 50; text: "Ед. изм." }
-            HeaderText { id: quantityHeader; anchors.right: priceHeader.left; anchors.rightMargin: 5; width: 50; text: "Кол-во" }
-            HeaderText { id: priceHeader; anchors.right: costHeader.left; anchors.rightMargin: 5; width: 80; text: "Цена" }
-            HeaderText { id: costHeader; anchors.right: parent.right; width: 80; text: "Стоимость" }
+            ColumnTitle { id: articleHeader; anchors.right: measureHeader.left; anchors.rightMargin: 5; width: 50; text: "Артикул" }
+            ColumnTitle { id: measureHeader; anchors.right: quantityHeader.left; anchors.rightMargin: 5; width: 50; text: "Ед. изм." }
+            ColumnTitle { id: quantityHeader; anchors.right: priceHeader.left; anchors.rightMargin: 5; width: 50; text: "Кол-во" }
+            ColumnTitle { id: priceHeader; anchors.right: costHeader.left; anchors.rightMargin: 5; width: 80; text: "Цена" }
+            ColumnTitle { id: costHeader; anchors.right: parent.right; width: 80; text: "Стоимость" }
         }
 
         ScrollView {
@@ -303,9 +271,10 @@ Item {
                     color: rowMouse.containsMouse || nameMouse.containsMouse ? "#dfe2e9" : "#ffffff"
 
                     // The row's cost follows the quantity it shows and the VAT choice.
-                    readonly property string priceText: model.hasPrice ? root.money(root.unitPrice(model.price_value)) : " - "
+                    readonly property string priceText: model.hasPrice
+                        ? Format.price(model.price_value, setting.isVat, false) : " - "
                     readonly property string costText: model.hasPrice
-                        ? root.money(root.unitPrice(model.price_value) * model.quantity) : " - "
+                        ? Format.price(model.price_value * model.quantity, setting.isVat, false) : " - "
 
                     MouseArea {
                         id: rowMouse
@@ -325,8 +294,8 @@ Item {
                             checked = Qt.binding(function () { return model.isChecked; });
                         }
                     }
-                    CellText { id: numberCell; x: 35; width: 25; text: index + 1; horizontalAlignment: Text.AlignLeft }
-                    CellText {
+                    RowCell { id: numberCell; x: 35; width: 25; text: index + 1; horizontalAlignment: Text.AlignLeft }
+                    RowCell {
                         objectName: "nameText"
                         anchors.left: numberCell.right
                         anchors.leftMargin: 5
@@ -347,7 +316,7 @@ Item {
                             onClicked: root.openProduct(model.product_id)
                         }
                     }
-                    CellText {
+                    RowCell {
                         id: articleCell
                         objectName: "articleText"
                         anchors.right: measureCell.left
@@ -355,37 +324,39 @@ Item {
                         width: 50
                         text: model.product_id
                     }
-                    CellText {
+                    RowCell {
                         id: measureCell
-                        anchors.right: quantityField.left
+                        anchors.right: quantityBox.left
                         anchors.rightMargin: 5
                         width: 50
                         text: model.measure
                     }
-                    TextField {
-                        id: quantityField
-                        objectName: "quantityField"
+                    Rectangle {
+                        id: quantityBox
                         anchors.right: priceCell.left
                         anchors.rightMargin: 5
                         anchors.verticalCenter: parent.verticalCenter
                         width: 50
-                        horizontalAlignment: TextInput.AlignRight
-                        font.family: droidSans.name
-                        font.pixelSize: 12
-                        maximumLength: 5
-                        validator: IntValidator { bottom: 0 }
+                        height: 20
+                        border.width: 1
+                        border.color: quantityField.activeFocus ? "#F86608" : "#b0b0b0"
 
-                        property bool ready: false
-                        Component.onCompleted: {
-                            text = model.quantity;
-                            ready = true;
-                        }
-                        onTextChanged: {
-                            if (ready && text !== "")
-                                root.changeQuantity(index, text);
+                        QuantityField {
+                            id: quantityField
+                            objectName: "quantityField"
+                            anchors.fill: parent
+                            anchors.leftMargin: 3
+                            anchors.rightMargin: 3
+                            horizontalAlignment: TextInput.AlignRight
+                            font.pixelSize: 12
+                            text: model.quantity
+                            onEdited: {
+                                if (text !== "")
+                                    root.changeQuantity(index, text);
+                            }
                         }
                     }
-                    CellText {
+                    RowCell {
                         id: priceCell
                         objectName: "priceText"
                         anchors.right: costCell.left
@@ -393,7 +364,7 @@ Item {
                         width: 80
                         text: row.priceText
                     }
-                    CellText {
+                    RowCell {
                         id: costCell
                         objectName: "costText"
                         anchors.right: parent.right
@@ -414,7 +385,19 @@ Item {
         width: 300
         color: "#e1e6eb"
 
+        // Below the totals in the stacking order and never taller than the room under them, so
+        // that in a small window the banner neither covers nor catches the buttons.
+        Banner {
+            objectName: "basketBanner"
+            anchors.left: parent.left
+            anchors.right: parent.right
+            anchors.bottom: parent.bottom
+            anchors.margins: 15
+            height: Math.max(0, Math.min(400, rightPanel.height - totals.y - totals.height - 30))
+        }
+
         Column {
+            id: totals
             anchors.top: parent.top
             anchors.left: parent.left
             anchors.right: parent.right
@@ -482,14 +465,5 @@ Item {
             }
         }
 
-        Loader {
-            objectName: "basketBanner"
-            anchors.left: parent.left
-            anchors.right: parent.right
-            anchors.bottom: parent.bottom
-            anchors.margins: 15
-            height: 400
-            source: "Banner.qml"
-        }
     }
 }

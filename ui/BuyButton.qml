@@ -2,7 +2,7 @@ import QtQuick 2.5
 
 // The add-to-basket control of a product: "Добавить" while the product is not in the basket,
 // otherwise the quantity field with a close icon that takes the product out again. Every change
-// goes through `store` (a BasketActions) and is then reported by `changed`.
+// goes through `store` (a BasketActions) and is then reported by `written`.
 Rectangle {
     id: root
 
@@ -17,7 +17,7 @@ Rectangle {
     readonly property bool inBasket: field.visible
     readonly property alias quantityText: field.text
 
-    signal changed()
+    signal written()
 
     // Shows the stored quantity (0: not in the basket) without writing anything.
     function show(quantity) {
@@ -49,7 +49,7 @@ Rectangle {
             field.text = "1";
             field.visible = true;
             root.store.put(root.product, 1);
-            root.changed();
+            root.written();
         }
     }
 
@@ -66,7 +66,7 @@ Rectangle {
         font.pixelSize: root.fontSize
         onEdited: {
             root.store.put(root.product, text);
-            root.changed();
+            root.written();
         }
     }
 
@@ -88,7 +88,7 @@ Rectangle {
                 field.visible = false;
                 field.text = "1";
                 root.store.remove(root.product.product_id);
-                root.changed();
+                root.written();
             }
         }
     }

@@ -12,7 +12,9 @@ Image {
     property var fileId
     property string url
     property bool queueMissing: true
-    readonly property bool fellBack: source == "content/no_image.png"
+    // Whether the placeholder is on show instead of the file.
+    readonly property bool fellBack: !url || failed
+    property bool failed: false
 
     // Where the file of `url` is read from under the current media mode.
     function sourceFor(url) {
@@ -26,8 +28,9 @@ Image {
     mipmap: true
 
     onStatusChanged: {
-        if (status !== Image.Error || fellBack)
+        if (status !== Image.Error || failed)
             return;
+        failed = true;
         source = "content/no_image.png";
         if (queueMissing && setting.typeLoadFiles > 0 && url) {
             fileManager.addToQueue(fileId, url);

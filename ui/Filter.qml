@@ -34,7 +34,15 @@ Rectangle {
     property bool filled: false
     property bool quiet: false
 
+    property bool databaseOpen: false
+
     onSelectedSpecChanged: ++selectionVersion
+
+    // Selects the current catalogue for this panel's queries.
+    function openDatabase() {
+        Db.getDatabase(fileManager.dbName);
+        databaseOpen = true;
+    }
 
     // True when the value is selected for the characteristic with that id.
     function isSelected(id, value) {
@@ -82,6 +90,9 @@ Rectangle {
 
     // Re-queries the visible screen with the current selection.
     function filterApply() {
+        // A screen may hand over its category before this panel has finished loading.
+        if (!databaseOpen)
+            openDatabase();
         var from = priceBound(fromField.text);
         var to = priceBound(toField.text);
         var search = searchField.text;
@@ -111,6 +122,8 @@ Rectangle {
 
     // A category screen has taken a category (none: the main tree).
     function setup(categoryId) {
+        if (!databaseOpen)
+            openDatabase();
         quiet = true;
         searchField.text = "";
         quiet = false;
@@ -418,15 +431,16 @@ Rectangle {
 
     Connections {
         target: fileManager
-        onDbChanged: {
-            Db.getDatabase(fileManager.dbName);
+        function onDbChanged() {
+            root.openDatabase();
             root.reload(true);
             console.log("Component filter reloaded");
         }
     }
 
     Component.onCompleted: {
-        Db.getDatabase(fileManager.dbName);
+        if (!databaseOpen)
+            openDatabase();
         reload();
         console.log("Component filter loaded");
     }

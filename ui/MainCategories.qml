@@ -96,6 +96,8 @@ Item {
     }
 
     function toggle(rowIndex) {
+        if (rowIndex < 0 || rowIndex >= rows.count)
+            return;
         var row = rows.get(rowIndex);
         var id = row.categoryId;
         var node = nodeById[id];
@@ -148,6 +150,8 @@ Item {
                 id: entry
                 objectName: "categoryRow_" + model.categoryId
                 property int categoryId: model.categoryId
+                // -1 once the row has left the model (its item lingers until it is deleted).
+                readonly property int rowIndex: index
                 property int indent: model.indent
                 property bool unfolded: model.isUnfolded
                 width: tree.width
@@ -194,7 +198,7 @@ Item {
 
     Connections {
         target: fileManager
-        onDbChanged: {
+        function onDbChanged() {
             Db.getDatabase(fileManager.dbName);
             root.categories = Db.getAll();
             console.log("Component MainCategories reloaded");

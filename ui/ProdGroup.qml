@@ -149,6 +149,6 @@ Item {
         basket: root.basket
         store: basketActions
         onProductClicked: root.openProduct(productId)
-        onBasketChanged: root.basket = basketActions.contents()
+        onBasketWritten: root.basket = basketActions.contents()
     }
 }

@@ -1,4 +1,4 @@
-import QtQuick 2.5
+import QtQuick 2.9
 
 // The quantity of a basket line: whole numbers from 0 up, at most five digits. `edited` reports
 // only the user's own changes, never a text set by the program.

@@ -2,7 +2,8 @@
 import QtQuick 2.5
 import QtQuick.LocalStorage 2.0
 import QtTest 1.1
-import org.nevkApp.settings 1.0
+import org.nevkApp.fileManager 1.0
+import org.nevkApp.settings 1.0 as Backend
 import "qrc:/"
 import "qrc:/Basket.js" as Store
 
@@ -16,19 +17,13 @@ Item {
     property string bQuantity: "(0)"
 
     FontLoader { id: droidSans; source: "qrc:/content/DroidSans.ttf" }
-    Settings { id: setting }
+    Backend.Settings { id: setting }
 
-    QtObject {
-        id: fileManager
-        property string dbName: ""
-        signal dbChanged()
-        signal basketSave()
-        function getBasket() {}
-    }
+    FileManager { id: fileManager }
 
     // The catalogue parts the name click leads into.
-    Item { id: catalogTabs; visible: false }
-    Item { id: catalogTab; property bool isActive: false }
+    Item { id: catalogTabs; visible: rec1.isActive }
+    Rectangle { id: catalogTab; property bool isActive: false; color: "#F0F0F0" }
     Item { id: rec1; property bool isActive: false }
     Item { id: filter; property var selectedSpec: [] }
     Item {
@@ -42,6 +37,36 @@ Item {
         id: basket
         anchors.fill: parent
         visible: false
+    }
+
+    // A screen made after a catalogue was installed, with a file manager that reads it.
+    Component {
+        id: screenWithFileManager
+        Item {
+            property alias fileManager: manager
+            property alias screen: screen
+            FileManager { id: manager }
+            Basket { id: screen; visible: false }
+        }
+    }
+
+    // A screen whose file manager installs a newer catalogue: the installer's part (a new name,
+    // then dbChanged) is played by the test.
+    Component {
+        id: screenWithNewCatalogue
+        Item {
+            property alias screen: screen
+            function install(name) {
+                fileManager.dbName = name;
+                fileManager.dbChanged();
+            }
+            QtObject {
+                id: fileManager
+                property string dbName: "0database01.03.2016"
+                signal dbChanged()
+            }
+            Basket { id: screen; visible: false }
+        }
     }
 
     Component {
@@ -91,10 +116,6 @@ Item {
             return ids;
         }
 
-        function initTestCase() {
-            verify(testEnv.installCatalogue(testEnv.sourceDir + "/tests/fixtures/info-only.sqlite",
-                                            "0database01.03.2016"));
-        }
 
         function init() {
             Store.clearBasket();
@@ -102,6 +123,8 @@ Item {
             basket.visible = false;
             productPage.visible = false;
             productPage.opened = [];
+            rec1.isActive = false;
+            catalogTab.isActive = false;
         }
 
         function test_beforeFirstRefresh() {
@@ -241,6 +264,7 @@ Item {
             compare(basket.countCheck, 2);
             compare(basket.deleteProduct, [ids[0], ids[2]]);
             verify(findChild(basket, "deleteButton").visible);
+            grabImage(basket).save(testEnv.artifactsDir + "/basket-screen.png");
             mouseClick(findChild(basket, "deleteButton"));
             compare(shownIds(), [ids[1], ids[3], ids[4]]);
             compare(basket.countCheck, 0);
@@ -311,20 +335,26 @@ Item {
             verify(catalogTabs.visible);
             verify(rec1.isActive);
             verify(catalogTab.isActive);
+            compare(String(catalogTab.color), "#ffffff");
         }
 
-        // Before any catalogue the line has no date; each new catalogue brings its own.
+        // The date is read when the screen is made and again whenever the catalogue changes.
         function test_dateLine() {
-            compare(text("dateText"), "Цены актуальны на ");
-            fileManager.dbName = "0database01.03.2016";
-            fileManager.dbChanged();
-            compare(text("dateText"), "Цены актуальны на 01.03.2016");
-            verify(testEnv.installCatalogue(testEnv.sourceDir + "/tests/fixtures/info-only.sqlite", "1database02.03.2016"));
+            compare(text("dateText"), "Цены актуальны на ", "no catalogue installed");
+            verify(testEnv.installCatalogue(testEnv.sourceDir + "/tests/fixtures/info-only.sqlite",
+                                            "0database01.03.2016"));
+            var made = createTemporaryObject(screenWithFileManager, mainFrom);
+            compare(made.fileManager.dbName, "0database01.03.2016");
+            compare(findChild(made.screen, "dateText").text, "Цены актуальны на 01.03.2016");
+
+            verify(testEnv.installCatalogue(testEnv.sourceDir + "/tests/fixtures/info-only.sqlite",
+                                            "1database02.03.2016", false));
             var db = LocalStorage.openDatabaseSync("1database02.03.2016", "0.1", "MainDatabase", 100);
             db.transaction(function (tx) { tx.executeSql("UPDATE info SET date = ?", ["02.03.2016"]); });
-            fileManager.dbName = "1database02.03.2016";
-            fileManager.dbChanged();
-            compare(text("dateText"), "Цены актуальны на 02.03.2016");
+            var changing = createTemporaryObject(screenWithNewCatalogue, mainFrom);
+            compare(findChild(changing.screen, "dateText").text, "Цены актуальны на 01.03.2016");
+            changing.install("1database02.03.2016");
+            compare(findChild(changing.screen, "dateText").text, "Цены актуальны на 02.03.2016");
         }
     }
 }

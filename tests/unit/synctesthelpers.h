@@ -9,6 +9,8 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QProcess>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -82,6 +84,24 @@ inline bool makeCatalogue(const QString &path, const QString &date, const QList<
     return ok;
 }
 
+// A fresh database file made by these statements.
+inline bool makeDatabase(const QString &path, const QStringList &statements) {
+    QFile::remove(path);
+    const QString connectionName = QUuid::createUuid().toString();
+    bool ok = true;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", connectionName);
+        db.setDatabaseName(path);
+        ok = db.open();
+        for (const QString &statement : statements) {
+            ok = ok && QSqlQuery(db).exec(statement);
+        }
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(connectionName);
+    return ok;
+}
+
 struct ZipEntry {
     QString name;
     QByteArray data;     // used when sourceFile is empty
@@ -125,5 +145,37 @@ inline bool writeFile(const QString &path, const QByteArray &data) {
     QFile file(path);
     return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(data) == data.size();
 }
+
+// Makes a directory unwritable while it lives: by its permissions, or, for a user whom
+// permissions do not stop (root), by the file system's immutable flag.
+class ReadOnlyDirectory {
+public:
+    explicit ReadOnlyDirectory(const QString &path) : m_path(path) {
+        QFile::setPermissions(m_path, QFile::ReadOwner | QFile::ExeOwner);
+        if (!isReadOnly()) {
+            m_immutable = QProcess::execute("chattr", {"+i", m_path}) == 0;
+        }
+    }
+    ~ReadOnlyDirectory() { restore(); }
+    bool isReadOnly() const {
+        QFile probe(m_path + "/.probe");
+        if (probe.open(QIODevice::WriteOnly)) {
+            probe.remove();
+            return false;
+        }
+        return true;
+    }
+    void restore() {
+        if (m_immutable) {
+            QProcess::execute("chattr", {"-i", m_path});
+            m_immutable = false;
+        }
+        QFile::setPermissions(m_path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+
+private:
+    QString m_path;
+    bool m_immutable = false;
+};
 
 }  // namespace SyncTest

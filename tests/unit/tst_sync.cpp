@@ -1,0 +1,334 @@
+// The catalogue installer on archives made here: naming, descriptor, the app.ini pair, removal of
+// older catalogues, document reconciliation, and archives that must not be installed.
+#include "app/settings.h"
+#include "messagecapture.h"
+#include "storage/offlinestorage.h"
+#include "sync/filemanager.h"
+#include "sync/sync.h"
+#include "synctesthelpers.h"
+#include "testenvironment.h"
+#include "testinstallation.h"
+
+#include <QDateTime>
+#include <QSettings>
+#include <QSignalSpy>
+#include <QtTest>
+
+namespace {
+
+QString archivePath(const QString &name = "db.zip") {
+    return dataDirectory() + "f/rest/" + name;
+}
+
+QString madeCatalogue(const QString &date, const QList<SyncTest::FileRow> &rows = {}) {
+    static int counter = 0;
+    const QString path = appDirectory() + QString("/made-%1.sqlite").arg(++counter);
+    QFile::remove(path);
+    if (!SyncTest::makeCatalogue(path, date, rows)) {
+        return QString();
+    }
+    return path;
+}
+
+// Everything in the offline storage directory, with sizes, and the catalogue keys of app.ini.
+QString storageState() {
+    QStringList state;
+    const QDir dir(databasesDirectory());
+    for (const QFileInfo &info : dir.entryInfoList(QDir::Files, QDir::Name)) {
+        if (info.fileName() != "app.ini") {
+            state << info.fileName() + ":" + QString::number(info.size());
+        }
+    }
+    QSettings settings(Settings::filePath(), QSettings::IniFormat);
+    state << "dbHash=" + settings.value("dbHash").toString() << "dbName=" + settings.value("dbName").toString()
+          << "lastUpdate=" + settings.value("lastUpdate").toString();
+    return state.join('\n');
+}
+
+QString todayName(int n) {
+    return QString::number(n) + "database" + currentDateStamp();
+}
+
+}  // namespace
+
+class TestSync : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase() {
+        SyncTest::setApplicationNames();
+        SyncTest::useOfflineDeployment();
+    }
+    void init() { SyncTest::clearDataDirectory(); }
+
+    void installsTheArchive() {
+        QVERIFY(SyncTest::makeZip(archivePath(), {{"catalogue.sqlite", {}, madeCatalogue("01.03.2016")}}));
+        // A basket and the empty-name database survive every install.
+        QVERIFY(SyncTest::writeFile(OfflineStorage::databasePath(OfflineStorage::baseName("basket")), "basket"));
+        QVERIFY(SyncTest::writeFile(OfflineStorage::descriptorPath(OfflineStorage::baseName("basket")),
+                                    "[General]\nDescription=BasketDatabase\n"));
+        QVERIFY(SyncTest::writeFile(OfflineStorage::databasePath(OfflineStorage::baseName(QString())), "empty"));
+
+        FileManager manager;
+        QSignalSpy changed(&manager, &FileManager::dbChanged);
+        QStringList statuses;
+        connect(&manager, &FileManager::statusChanged, [&] { statuses << manager.getStatus(); });
+        MessageCapture log;
+        manager.sync()->setDbPath(archivePath());
+        manager.sync()->startSyncFiles();
+
+        const QString base = OfflineStorage::baseName(todayName(0));
+        QCOMPARE(manager.dbName(), todayName(0));
+        QCOMPARE(manager.sync()->dbPath(), OfflineStorage::databasePath(base));
+        QCOMPARE(changed.count(), 1);
+        QVERIFY(log.contains("Uncompress zip: " + archivePath()));
+        QVERIFY(log.contains("Unpacking db name: catalogue.sqlite"));
+        QVERIFY(log.contains("Rename db: " + OfflineStorage::databasePath(base)));
+        QVERIFY(log.contains("Rename - ok"));
+        QCOMPARE(statuses, QStringList({"Данные актуальны на 01.03.2016", "Синхронизация файлов",
+                                        "Файлы синхронизированны", "Данные актуальны на 01.03.2016"}));
+        QCOMPARE(SyncTest::readAll(OfflineStorage::descriptorPath(base)), OfflineStorage::defaultDescriptorText());
+        QCOMPARE(OfflineStorage::defaultDescriptorText().size(), 85);
+        QSettings settings(Settings::filePath(), QSettings::IniFormat);
+        QCOMPARE(settings.value("dbHash").toString(), base);
+        QCOMPARE(settings.value("dbName").toString(), todayName(0));
+        QVERIFY(qAbs(settings.value("lastUpdate").toLongLong() - QDateTime::currentMSecsSinceEpoch()) < 60000);
+        QVERIFY(QFile::exists(archivePath()));
+        QVERIFY(QFile::exists(OfflineStorage::databasePath(OfflineStorage::baseName("basket"))));
+        QVERIFY(QFile::exists(OfflineStorage::databasePath(OfflineStorage::baseName(QString()))));
+    }
+
+    void descriptorIsACopyOfTheEmptyNameOne() {
+        const QByteArray own =
+            "[General]\nName=\nVersion=0.1\nDescription=MainDatabase\nEstimatedSize=100\n"
+            "Driver=QSQLITE\n";
+        QVERIFY(SyncTest::writeFile(OfflineStorage::descriptorPath(OfflineStorage::baseName(QString())), own));
+        QVERIFY(SyncTest::makeZip(archivePath(), {{"c.sqlite", {}, madeCatalogue("01.03.2016")}}));
+        FileManager manager;
+        manager.sync()->setDbPath(archivePath());
+        manager.sync()->startSyncFiles();
+        QCOMPARE(SyncTest::readAll(OfflineStorage::descriptorPath(OfflineStorage::baseName(todayName(0)))), own);
+        QVERIFY(QFile::exists(OfflineStorage::descriptorPath(OfflineStorage::baseName(QString()))));
+    }
+
+    void twoInstallsOnOneDay() {
+        FileManager manager;
+        QVERIFY(SyncTest::makeZip(archivePath("a.zip"), {{"c.sqlite", {}, madeCatalogue("01.03.2016")}}));
+        manager.sync()->setDbPath(archivePath("a.zip"));
+        manager.sync()->startSyncFiles();
+        QCOMPARE(manager.dbName(), todayName(0));
+        // An older catalogue of another day, recognised by its descriptor, goes too.
+        QVERIFY(SyncTest::writeFile(databasesDirectory() + "0123.sqlite", "old"));
+        QVERIFY(SyncTest::writeFile(databasesDirectory() + "0123.ini", OfflineStorage::defaultDescriptorText()));
+
+        MessageCapture log;
+        QVERIFY(SyncTest::makeZip(archivePath("b.zip"), {{"c.sqlite", {}, madeCatalogue("02.03.2016")}}));
+        manager.sync()->setDbPath(archivePath("b.zip"));
+        manager.sync()->startSyncFiles();
+        QCOMPARE(manager.dbName(), todayName(1));
+        QVERIFY(log.contains("File exists, new filename: " +
+                             OfflineStorage::databasePath(OfflineStorage::baseName(todayName(1)))));
+        const QString first = OfflineStorage::baseName(todayName(0));
+        QVERIFY(!QFile::exists(OfflineStorage::databasePath(first)));
+        QVERIFY(!QFile::exists(OfflineStorage::descriptorPath(first)));
+        QVERIFY(log.contains("Db " + first + " deleted"));
+        QVERIFY(!QFile::exists(databasesDirectory() + "0123.sqlite"));
+        QCOMPARE(manager.getStatus(), QString("Данные актуальны на 02.03.2016"));
+    }
+
+    void lastOfTwoEntriesIsInstalled() {
+        QVERIFY(SyncTest::makeZip(archivePath(), {{"readme.txt", "first entry", {}},
+                                                  {"sub/catalogue.sqlite", {}, madeCatalogue("03.03.2016")}}));
+        FileManager manager;
+        manager.sync()->setDbPath(archivePath());
+        manager.sync()->startSyncFiles();
+        QCOMPARE(manager.dbName(), todayName(0));
+        QCOMPARE(SyncTest::readAll(archivePath("readme.txt")), QByteArray("first entry"));
+        QVERIFY(!QFile::exists(archivePath("sub/catalogue.sqlite")));
+        QCOMPARE(manager.getStatus(), QString("Данные актуальны на 03.03.2016"));
+    }
+
+    void suffixOtherThanZipIsNotInstalled_data() {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("upper-case ZIP") << "db.ZIP";
+        QTest::newRow("no suffix") << "db";
+    }
+    void suffixOtherThanZipIsNotInstalled() {
+        QFETCH(QString, name);
+        QVERIFY(SyncTest::makeZip(archivePath(name), {{"c.sqlite", {}, madeCatalogue("01.03.2016")}}));
+        FileManager manager;
+        MessageCapture log;
+        manager.sync()->setDbPath(archivePath(name));
+        manager.sync()->startSyncFiles();
+        QVERIFY(log.contains(archivePath(name) + " - not zip!"));
+        QCOMPARE(manager.dbName(), QString());
+        QVERIFY(QDir(databasesDirectory()).entryList({"*.sqlite"}).isEmpty());
+    }
+
+    // Archives that must leave everything as it was: the catalogue in use, its descriptor, the
+    // app.ini keys and the older catalogues.
+    void badArchivesChangeNothing_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("not a zip") << "garbage";
+        QTest::newRow("no entries") << "empty";
+        QTest::newRow("last entry fails its CRC") << "crc";
+        QTest::newRow("archive cut short") << "truncated";
+        QTest::newRow("last entry is not SQLite") << "text";
+        QTest::newRow("last entry has no info table") << "noinfo";
+        QTest::newRow("last entry escapes its folder") << "escape";
+        QTest::newRow("last entry has an absolute path") << "absolute";
+        QTest::newRow("archive missing") << "missing";
+    }
+    void badArchivesChangeNothing() {
+        QFETCH(QString, kind);
+        QVERIFY(installCatalogueFile(madeCatalogue("01.01.2016"), "0database01.01.2016"));
+        QVERIFY(SyncTest::writeFile(databasesDirectory() + "0123.sqlite", "older"));
+        QVERIFY(SyncTest::writeFile(databasesDirectory() + "0123.ini", OfflineStorage::defaultDescriptorText()));
+        {
+            QSettings settings(Settings::filePath(), QSettings::IniFormat);
+            settings.setValue("lastUpdate", 12345);
+        }
+        const QString zip = archivePath();
+        const QString good = madeCatalogue("05.05.2016");
+        if (kind == "garbage") {
+            QVERIFY(SyncTest::writeFile(zip, QByteArray(4096, 'x')));
+        } else if (kind == "empty") {
+            QVERIFY(SyncTest::writeFile(zip, QByteArray::fromHex("504b0506000000000000000000000000000000000000")));
+        } else if (kind == "crc" || kind == "truncated") {
+            QVERIFY(SyncTest::makeZip(zip, {{"c.sqlite", {}, good}}));
+            QByteArray bytes = SyncTest::readAll(zip);
+            if (kind == "crc") {
+                // Stored entries keep the bytes as they are: flip one inside the data.
+                const int at = bytes.indexOf("SQLite format 3");
+                QVERIFY(at > 0 || bytes.size() > 200);
+                bytes[at > 0 ? at + 100 : 150] = char(bytes[at > 0 ? at + 100 : 150] ^ 0x55);
+            } else {
+                bytes.truncate(bytes.size() / 2);
+            }
+            QVERIFY(SyncTest::writeFile(zip, bytes));
+        } else if (kind == "text") {
+            QVERIFY(SyncTest::makeZip(zip, {{"c.sqlite", QByteArray(5000, 'y'), {}}}));
+        } else if (kind == "noinfo") {
+            const QString plain = appDirectory() + "/plain.sqlite";
+            QVERIFY(SyncTest::makeDatabase(plain, {"CREATE TABLE other (x)"}));
+            QVERIFY(SyncTest::makeZip(zip, {{"c.sqlite", {}, plain}}));
+        } else if (kind == "escape") {
+            QVERIFY(SyncTest::makeZip(zip, {{"../../c.sqlite", {}, good}}));
+        } else if (kind == "absolute") {
+            QVERIFY(SyncTest::makeZip(zip, {{"/tmp/nevk-absolute-entry.sqlite", {}, good}}));
+        }
+        const QString before = storageState();
+        FileManager manager;
+        const QString nameBefore = manager.dbName();
+        const QString pathBefore = manager.sync()->dbPath();
+        QSignalSpy changed(&manager, &FileManager::dbChanged);
+        manager.sync()->setDbPath(zip);
+        manager.sync()->startSyncFiles();
+        QCOMPARE(manager.getStatus(), QString("Ошибка при обновлении"));
+        QCOMPARE(storageState(), before);
+        QCOMPARE(manager.dbName(), nameBefore);
+        QCOMPARE(manager.sync()->dbPath(), pathBefore);
+        QCOMPARE(changed.count(), 0);
+        QVERIFY(!QFile::exists(dataDirectory() + "c.sqlite"));
+        QVERIFY(!QFile::exists(appDirectory() + "/c.sqlite"));
+        QVERIFY(!QFile::exists("/tmp/nevk-absolute-entry.sqlite"));
+        QVERIFY(!QFile::exists(archivePath("c.sqlite")));
+    }
+
+    void readOnlyOfflineStorageChangesNothing() {
+        QVERIFY(installCatalogueFile(madeCatalogue("01.01.2016"), "0database01.01.2016"));
+        QVERIFY(SyncTest::makeZip(archivePath(), {{"c.sqlite", {}, madeCatalogue("05.05.2016")}}));
+        FileManager manager;
+        const QString before = storageState();
+        const QString pathBefore = manager.sync()->dbPath();
+        SyncTest::ReadOnlyDirectory readOnly(databasesDirectory());
+        if (!readOnly.isReadOnly()) {
+            QSKIP("this file system lets this user write into any directory");
+        }
+        MessageCapture log;
+        manager.sync()->setDbPath(archivePath());
+        manager.sync()->startSyncFiles();
+        QVERIFY(!log.startingWith("Rename - error! (").isEmpty());
+        QCOMPARE(manager.getStatus(), QString("Ошибка при обновлении"));
+        QCOMPARE(manager.sync()->dbPath(), pathBefore);
+        QCOMPARE(manager.dbName(), QString("0database01.01.2016"));
+        readOnly.restore();
+        QCOMPARE(storageState(), before);
+    }
+
+    void hostileEntriesBeforeTheCatalogueAreSkipped() {
+        QVERIFY(SyncTest::makeZip(archivePath(), {{"../../../outside.txt", "evil", {}},
+                                                  {"/tmp/nevk-absolute.txt", "evil", {}},
+                                                  {"ok/inside.txt", "fine", {}},
+                                                  {"c.sqlite", {}, madeCatalogue("04.03.2016")}}));
+        FileManager manager;
+        MessageCapture log;
+        manager.sync()->setDbPath(archivePath());
+        manager.sync()->startSyncFiles();
+        QCOMPARE(manager.dbName(), todayName(0));
+        QVERIFY(!QFile::exists(appDirectory() + "/outside.txt"));
+        QVERIFY(!QFile::exists(dataDirectory() + "outside.txt"));
+        QVERIFY(!QFile::exists("/tmp/nevk-absolute.txt"));
+        QCOMPARE(SyncTest::readAll(archivePath("ok/inside.txt")), QByteArray("fine"));
+        QCOMPARE(log.startingWith("Entry not extracted: ").size(), 2);
+    }
+
+    void reconciliationDeletesOnlySizeMismatches() {
+        const QList<SyncTest::FileRow> rows = {{"10", "same.pdf", 4},
+                                               {"11", "stale.pdf", 4},
+                                               {"12", "missing.pdf", 4},
+                                               {"13", "../../Databases/app.ini", 1},
+                                               {"..", "..", 1}};
+        QVERIFY(installCatalogueFile(madeCatalogue("06.03.2016", rows), "0database06.03.2016"));
+        QVERIFY(SyncTest::writeFile(filesDirectory() + "10/same.pdf", "abcd"));
+        QVERIFY(SyncTest::writeFile(filesDirectory() + "11/stale.pdf", "abcdef"));
+        {
+            QSettings settings(Settings::filePath(), QSettings::IniFormat);
+            settings.setValue("keep", "me");
+        }
+        FileManager manager;
+        MessageCapture log;
+        manager.sync()->startSyncFiles();
+        QVERIFY(log.contains("Db is ready"));
+        QVERIFY(QFile::exists(filesDirectory() + "10/same.pdf"));
+        QVERIFY(!QFile::exists(filesDirectory() + "11/stale.pdf"));
+        QVERIFY(log.contains("File stale.pdf 6 != 4 - remove!"));
+        QVERIFY(!QFile::exists(filesDirectory() + "12/missing.pdf"));
+        QVERIFY(QFile::exists(Settings::filePath()));
+        QCOMPARE(log.startingWith("Refused file name (reconciliation): ").size(), 2);
+        QCOMPARE(manager.getStatus(), QString("Данные актуальны на 06.03.2016"));
+    }
+
+    void noCatalogueToReconcile() {
+        FileManager manager;
+        MessageCapture log;
+        manager.sync()->startSyncFiles();
+        QVERIFY(log.contains(" - not zip!"));
+        QVERIFY(log.contains("Db not found"));
+        QSettings settings(Settings::filePath(), QSettings::IniFormat);
+        QVERIFY(!settings.contains("lastUpdate"));
+    }
+
+    void catalogueWithoutFilesTable() {
+        const QString plain = appDirectory() + "/nofiles.sqlite";
+        QVERIFY(
+            SyncTest::makeDatabase(plain, {"CREATE TABLE info (date TEXT)", "INSERT INTO info VALUES ('07.03.2016')"}));
+        QVERIFY(installCatalogueFile(plain, "x"));
+        FileManager manager;
+        MessageCapture log;
+        manager.sync()->startSyncFiles();
+        QVERIFY(log.contains("Error query"));
+        QSettings settings(Settings::filePath(), QSettings::IniFormat);
+        QVERIFY(settings.contains("lastUpdate"));
+    }
+
+    void downloadOfNothing() {
+        FileManager manager;
+        MessageCapture log;
+        manager.sync()->downloadDb(QString());
+        QVERIFY(log.contains("Empty string"));
+        QVERIFY(manager.queue().isEmpty());
+    }
+};
+
+NEVK_TEST_MAIN(TestSync)
+#include "tst_sync.moc"
