@@ -212,6 +212,7 @@ Item {
 
     PreLoaderManager {
         id: manager
+        objectName: "specPreLoaderManager"
         onProgrChanged: {
             preLoader.progressBar.value = progress
             if (progress >= 100) {

@@ -31,6 +31,7 @@ ApplicationWindow {
 
     FileManager {
         id: fileManager
+        objectName: "fileManager"
         onFileNotFoundOnDisk: fileNotFoundOnDisk.open()
         onAppIsNew: appIsNew.open()
         onFoundNewApp: updateApp.open()

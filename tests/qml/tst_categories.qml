@@ -162,7 +162,7 @@ ScreensFixture {
             setting.typeFuncView = false;
             screen("mainCategories").openCategory(11, false);
             var group = screen("funcCategoris");
-            var timer = form.loaderTimer;
+            var timer = form.fileLoaderTimer;
             var pictures = [];
             tryVerify(function () {
                 pictures = findAll(group, "tilePicture");
