@@ -237,6 +237,8 @@ Item {
                 { tag: "emptied changes nothing", keys: [Qt.Key_Backspace], text: "", stored: 2 },
                 { tag: "zero kept", keys: [Qt.Key_0], text: "0", stored: 0 },
                 { tag: "letters refused", keys: [Qt.Key_A], text: "2", stored: 2 },
+                { tag: "five digits at most", keys: [Qt.Key_1, Qt.Key_2, Qt.Key_3, Qt.Key_4, Qt.Key_5, Qt.Key_6],
+                  text: "12345", stored: 12345 },
             ];
         }
         function test_quantityField(data) {
