@@ -302,6 +302,20 @@ Item {
             verify(!cell(0, "rowCheckBox").checked);
         }
 
+        // Rows scrolled out of sight are ticked too.
+        function test_selectAllReachesHiddenRows() {
+            for (var i = 0; i < 40; ++i)
+                add(100 + i, 1);
+            basket.visible = true;
+            verify(list().itemAtIndex(39) === null, "the last rows are not on screen");
+            mouseClick(findChild(basket, "selectAllCheckBox"));
+            compare(basket.countCheck, 40);
+            compare(basket.deleteProduct.length, 40);
+            mouseClick(findChild(basket, "deleteButton"));
+            compare(basket.productListModel.count, 0);
+            compare(Store.getBasketQuantity(), 0);
+        }
+
         function test_clear() {
             add(100, 2);
             add(200, 3);
