@@ -19,7 +19,7 @@ def body(app, server):
     server.set_behaviour("archive=corrupt")
     app.click("updateImageArea")
     app.wait_prop("fileManager", "status", "Ошибка при обновлении", timeout=40)
-    app.screenshot("corrupt-archive")
+    app.screenshot("e2e-corrupt-archive")
     check("/f/rest/catalogue.zip" in server.requests().split("get-sync-info", 2)[-1],
           "the program fetched the announced archive")
     check("Catalogue not installed, the catalogue in use stays" in log_text(app), "the log tells why")

@@ -35,7 +35,7 @@ def body(app, server):
     app.wait_prop("tuningSettings", "visible", True, timeout=10)
     app.click("mediaModeRadio1")
     app.wait_prop("mediaModeRadio1", "checked", True, timeout=5)
-    app.screenshot("settings")
+    app.screenshot("e2e-settings")
 
     app.click("catalogMenuEntry")
     app.wait_prop("mainCategories", "visible", True, timeout=10)
@@ -48,7 +48,7 @@ def body(app, server):
     local = os.path.join(app.data_dir, DOCUMENT.lstrip("/"))
     check(not os.path.exists(local), "no local copy before the click")
     equal(app.prop("documentTitle", "color", target[0]["index"]), "#808080", "title of a missing document (grey)")
-    app.screenshot("documents")
+    app.screenshot("e2e-documents")
 
     app.click_item(target[0])
     app.wait_for(lambda: opened(record), 30, "the desktop asked to open the document")

@@ -24,7 +24,7 @@ def body(app, server):
     server.stop()  # the catalogue server and its internet test path are gone
     app.click("updateImageArea")
     app.wait_prop("fileManager", "status", "Интернет-подключение отсутствует", timeout=20)
-    app.screenshot("offline")
+    app.screenshot("e2e-offline")
 
     equal(dict(app_ini(app)).get("dbName"), settings_before["dbName"], "app.ini dbName while offline")
     equal(dict(app_ini(app)).get("dbHash"), settings_before["dbHash"], "app.ini dbHash while offline")

@@ -31,7 +31,7 @@ def body(app, server):
     app.wait_prop("fileManager", "status", "Данные актуальны на " + NEWER_DATE, timeout=40)
     app.wait_prop("updateImage", "visible", True, timeout=10)
 
-    app.screenshot("update-installed")
+    app.screenshot("e2e-update-installed")
     for screen in ("MainCategories", "filter", "files"):
         check("Component %s reloaded" % screen in log_text(app), "the %s screen reloaded the catalogue" % screen)
     new_name = app_ini(app)["dbName"]
@@ -51,7 +51,7 @@ def body(app, server):
     open_from_tree(app, [40, 42])
     app.wait_prop("prodCategoris", "visible", True, timeout=10)
     app.wait_for(lambda: len(product_rows(app)) == 10, 15, "the ten products of the newer catalogue")
-    app.screenshot("update-newer-catalogue")
+    app.screenshot("e2e-update-newer-catalogue")
 
     equal(basket_count(app), "(1)", "basket counter after the update")
     app.click("basketButton")
