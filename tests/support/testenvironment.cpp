@@ -8,6 +8,7 @@
 #include <QDebug>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSettings>
 
 QString TestEnvironment::artifactsDir() const {
@@ -54,4 +55,11 @@ bool TestEnvironment::setDescriptorVersion(const QString &logicalName, const QSt
     descriptor.setValue("Version", version);
     descriptor.sync();
     return descriptor.status() == QSettings::NoError;
+}
+
+bool TestEnvironment::copyIntoDataDirectory(const QString &sourceFile, const QString &relativePath) {
+    const QString target = QDir::cleanPath(dataDirectory() + "/" + relativePath);
+    QDir().mkpath(QFileInfo(target).absolutePath());
+    QFile::remove(target);
+    return QFile::copy(sourceFile, target);
 }
