@@ -8,9 +8,9 @@ import org.nevkApp.platform 1.0
 Rectangle {
     id: root
 
-    // Where the map plugin sends its place searches and tile lookups; empty for the public
-    // OpenStreetMap services. Tests point it at a closed loopback port.
-    property string mapServiceHost: ""
+    // Where the map plugin sends its place searches and tile lookups (a deployment setting);
+    // empty for the public OpenStreetMap services.
+    property string mapServiceHost: Deployment.mapServicesHost
     // True once the place search has failed: the drawn map replaces the live one.
     property bool mapUnavailable: false
 

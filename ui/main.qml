@@ -31,6 +31,7 @@ ApplicationWindow {
 
     FileManager {
         id: fileManager
+        objectName: "fileManager"
         onFileNotFoundOnDisk: fileNotFoundOnDisk.open()
         onAppIsNew: appIsNew.open()
         onFoundNewApp: updateApp.open()
@@ -125,7 +126,7 @@ ApplicationWindow {
                 font.pixelSize: 12
             }
             LinkText {
-                objectName: "orderMailLink"
+                objectName: "orderMailStatusLink"
                 text: Deployment.orderEmail
                 font.pixelSize: 12
                 onClicked: Desktop.openUrl("mailto:" + Deployment.orderEmail)

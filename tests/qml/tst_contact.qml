@@ -21,11 +21,11 @@ TestCase {
 
     Component {
         id: contactComponent
-        // Port 9 on the loopback interface is closed: the place search fails at once.
+        // The offline deployment sends the map to a closed loopback port: the place search
+        // fails at once.
         Contact {
             width: testCase.width
             height: testCase.height
-            mapServiceHost: "http://127.0.0.1:9/"
         }
     }
 
@@ -93,6 +93,7 @@ TestCase {
     }
 
     function test_mapFallsBackWhenThePlaceSearchFails() {
+        compare(page.mapServiceHost, "http://127.0.0.1:9/")
         var live = findChild(page, "liveMap")
         var drawn = findChild(page, "drawnMapImage")
         tryCompare(page, "mapUnavailable", true, 10000)
