@@ -50,7 +50,8 @@ const QStringList kKnownKeys = {"server/origin",
                                 "maker/otherEmail",
                                 "maker/latitude",
                                 "maker/longitude",
-                                "maker/mapLink"};
+                                "maker/mapLink",
+                                "map/servicesHost"};
 
 }  // namespace
 
@@ -119,7 +120,10 @@ void DeploymentSettings::apply(const QSettings &source, bool isOverride) {
     };
     auto text = [&](const char *key, QString &member) {
         if (source.contains(key)) {
-            member = source.value(key).toString().trimmed();
+            // An INI value with commas (an address) reads back as a list of its pieces.
+            const QVariant value = source.value(key);
+            member =
+                (value.type() == QVariant::StringList ? value.toStringList().join(", ") : value.toString()).trimmed();
         }
     };
     auto positive = [&](const char *key, int &member) {
@@ -207,6 +211,14 @@ void DeploymentSettings::apply(const QSettings &source, bool isOverride) {
             m_mapLink = url.toString();
         } else {
             rejected("maker/mapLink", "is not a web link");
+        }
+    }
+    if (source.contains("map/servicesHost")) {
+        const QString host = source.value("map/servicesHost").toString().trimmed();
+        if (host.isEmpty() || isAcceptableServerUrl(QUrl(host))) {
+            m_mapServicesHost = host;
+        } else {
+            rejected("map/servicesHost", "is neither https nor a loopback address");
         }
     }
 }

@@ -25,6 +25,7 @@ class DeploymentSettings : public QObject {
     Q_PROPERTY(double latitude READ latitude CONSTANT)
     Q_PROPERTY(double longitude READ longitude CONSTANT)
     Q_PROPERTY(QString mapLink READ mapLink CONSTANT)
+    Q_PROPERTY(QString mapServicesHost READ mapServicesHost CONSTANT)
 
 public:
     // The settings of this process, loaded on first use.
@@ -56,6 +57,9 @@ public:
     double latitude() const { return m_latitude; }
     double longitude() const { return m_longitude; }
     QString mapLink() const { return m_mapLink; }
+    // Where the contact page's map looks up places and tiles; empty for the public
+    // OpenStreetMap services.
+    QString mapServicesHost() const { return m_mapServicesHost; }
 
     // The file that overrode the defaults, or empty when none was used.
     QString overrideFile() const { return m_overrideFile; }
@@ -86,5 +90,6 @@ private:
     double m_latitude = 0;
     double m_longitude = 0;
     QString m_mapLink;
+    QString m_mapServicesHost;
     QString m_overrideFile;
 };

@@ -21,6 +21,11 @@ public:
     // The path of the last workbook written; empty until the first export.
     QString currentBasket() const { return m_currentBasket; }
 
+    // The folder the workbooks go to: the data directory's "Documents".
+    static QString documentsFolder();
+    // The first free name in `folder`: DD.MM.YYYY-spec.xlsx, then DD.MM.YYYY-spec_0.xlsx, _1, ...
+    static QString freeFileName(const QString &folder, const QString &dateStamp);
+
 private:
     QString m_currentBasket;
 };

@@ -14,9 +14,12 @@ PreLoaderManager::~PreLoaderManager() {
 }
 
 void PreLoaderManager::start() {
-    if (m_worker->isRunning()) {
-        return;
+    if (m_worker->isRunning() && !m_buildReported) {
+        return;  // a build is under way
     }
+    // A worker that has reported its index is only returning from its run: let it end first.
+    m_worker->wait();
+    m_buildReported = false;
     m_worker->start(QThread::InheritPriority);
 }
 
@@ -24,6 +27,7 @@ void PreLoaderManager::progressChanged(int progress) {
     m_progress = progress;
     Q_EMIT progrChanged();
     if (progress == 100) {
+        m_buildReported = true;
         m_specs = m_worker->result();
         Q_EMIT specFinish();
     }

@@ -32,5 +32,6 @@ public Q_SLOTS:
 private:
     PreLoaderThread *m_worker;
     int m_progress = 0;
+    bool m_buildReported = false;  // the running build has already reported 100
     QVariantMap m_specs;
 };

@@ -21,9 +21,11 @@ const char *const kChildProducts =
     "(SELECT product_category_id FROM product_category WHERE parent_id = ?)";
 const char *const kOwnProducts = "SELECT product_id FROM product WHERE product_category_id = ?";
 
+}  // namespace
+
 // Distinct (spec, value) pairs of the category's products, among the specifications described for
 // the whole catalogue (object 1) or for this category; ordered by value as the database orders it.
-QString valueStatement(bool topCategory) {
+QString PreLoaderThread::valueStatement(bool topCategory) {
     return QStringLiteral(
                "SELECT spec.spec_id, object_has_spec.value FROM object_has_spec_description "
                "JOIN spec ON spec.spec_description_id = object_has_spec_description.spec_description_id "
@@ -34,6 +36,8 @@ QString valueStatement(bool topCategory) {
                "ORDER BY object_has_spec.value ASC")
         .arg(QLatin1String(topCategory ? kChildProducts : kOwnProducts));
 }
+
+namespace {
 
 // One row as column name → value as text (NULL gives the empty text).
 QVariantMap recordMap(const QSqlRecord &record) {

@@ -20,6 +20,10 @@ public:
     // A copy of the index built so far: top category id → sort order of a group → group entry.
     QVariantMap result() const;
 
+    // The statement that reads a category's (spec, value) pairs; its two parameters are the
+    // category id. A top category's products are those of its direct children.
+    static QString valueStatement(bool topCategory);
+
 Q_SIGNALS:
     // Emitted from the worker thread: 0 … 99 after each category, 100 when the index is complete.
     void progresChanged(int progress);

@@ -16,6 +16,7 @@ var CREATE_TABLE = "CREATE TABLE IF NOT EXISTS basket ("
         + "weight REAL NULL, "
         + "volume REAL NULL)";
 var DELETE_PRODUCT = "DELETE FROM basket WHERE product_id = ?";
+var DELETE_OTHER_ROWS = "DELETE FROM basket WHERE product_id = ? AND basket_id <> ?";
 var INSERT_PRODUCT = "INSERT INTO basket (product_id, quantity, title, measure, price_value, weight, volume)"
         + " VALUES (?, ?, ?, ?, ?, ?, ?)";
 
@@ -74,26 +75,29 @@ function textValue(value) {
 }
 
 // Puts the product into the basket with the quantity, replacing its earlier row. An absent or
-// non-integer quantity takes it out. The removal and the insert share one transaction, so an
-// insert that fails leaves the earlier row in place.
+// non-integer quantity takes it out. The new row is written first and the earlier one removed
+// after it in the same transaction, so an insert that fails leaves the earlier row in place
+// (LocalStorage commits what ran before a failing statement).
 function addToBasket(product, quantity) {
     var productId = productIdOf(product);
     if (productId === 0)
         return;
     createTable();
     var insert = !isAbsentQuantity(quantity) && /^-?[0-9]+$/.test(String(quantity));
-    var params = insert ? [productId, parseInt(String(quantity), 10), textValue(product.title),
-                           textValue(product.measure), optionalValue(product.price_value),
-                           optionalValue(product.weight), optionalValue(product.volume)]
-                        : [];
-    var current = DELETE_PRODUCT;
+    var current = insert ? INSERT_PRODUCT : DELETE_PRODUCT;
     try {
         getDatabase().transaction(function (tx) {
-            tx.executeSql(DELETE_PRODUCT, [productId]);
-            if (insert) {
-                current = INSERT_PRODUCT;
-                tx.executeSql(INSERT_PRODUCT, params);
+            if (!insert) {
+                tx.executeSql(DELETE_PRODUCT, [productId]);
+                return;
             }
+            var added = tx.executeSql(INSERT_PRODUCT, [productId, parseInt(String(quantity), 10),
+                                                       textValue(product.title), textValue(product.measure),
+                                                       optionalValue(product.price_value),
+                                                       optionalValue(product.weight),
+                                                       optionalValue(product.volume)]);
+            current = DELETE_OTHER_ROWS;
+            tx.executeSql(DELETE_OTHER_ROWS, [productId, Number(added.insertId)]);
         });
     } catch (e) {
         logFailure(current, e);
@@ -138,17 +142,28 @@ function getBasketQuantity() {
     }
 }
 
+// Appends to a list model, or to a plain array. A list model keeps no null members (it warns
+// and reads them as absent), so they are left out of the copy it gets.
+function appendRow(model, row) {
+    if (typeof model.append !== "function") {
+        model.push(row);
+        return;
+    }
+    var copy = {};
+    for (var k in row) {
+        if (row[k] !== null)
+            copy[k] = row[k];
+    }
+    model.append(copy);
+}
+
 function getProductsFrombasket(model) {
     createTable();
     var sql = "SELECT * FROM basket;";
     try {
         var rows = execute(sql, []).rows;
-        for (var i = 0; i < rows.length; ++i) {
-            if (typeof model.append === "function")
-                model.append(rows.item(i));
-            else
-                model.push(rows.item(i));
-        }
+        for (var i = 0; i < rows.length; ++i)
+            appendRow(model, rows.item(i));
     } catch (e) {
         logFailure(sql, e);
     }

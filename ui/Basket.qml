@@ -1,9 +1,469 @@
 import QtQuick 2.5
+import QtQuick.Controls 1.4
+import "DbConnect.js" as DbConnect
+import "Basket.js" as Store
+import "Format.js" as Format
 
-// Placeholder until this screen is built: it carries the properties the main form reads.
+// The specification screen: the basket's rows with article, unit, quantity, price and cost, the
+// totals with and without VAT, volume, weight and units, deletion of the ticked rows, clearing,
+// and the export to a workbook. Every show and hide rebuilds the list from the basket store.
 Item {
     id: root
 
-    property bool isActive: false
-    property int categoryId: 0
+    // The rows shown: every column of the basket table, plus whether the row is ticked
+    // (isChecked) and whether its price, weight and volume are set (hasPrice, hasWeight, hasVolume).
+    property ListModel productListModel: ListModel {}
+    // Product ids of the ticked rows.
+    property var deleteProduct: []
+    // Number of ticked rows.
+    property int countCheck: 0
+
+    // Set once the document is complete: the initial visibility is not a show or a hide.
+    property bool completed: false
+
+    // Column titles are centred over their cells; the cells of a row are centred in its height.
+    component ColumnTitle: HeaderText {
+        anchors.verticalCenter: parent.verticalCenter
+        horizontalAlignment: Text.AlignHCenter
+        elide: Text.ElideNone
+    }
+    component RowCell: CellText {
+        anchors.verticalCenter: parent.verticalCenter
+        horizontalAlignment: Text.AlignRight
+    }
+    component PanelText: Text {
+        font.family: droidSans.name
+        font.pixelSize: 14
+    }
+
+    function isSet(value) {
+        return value !== undefined && value !== null && value !== "";
+    }
+
+    // The store hands over rows with NULLs, which a list model cannot hold: keep them as flags.
+    function appendRow(row) {
+        productListModel.append({
+            basket_id: row.basket_id,
+            product_id: row.product_id,
+            quantity: row.quantity,
+            title: String(row.title),
+            measure: String(row.measure),
+            price_value: isSet(row.price_value) ? Number(row.price_value) : 0,
+            weight: isSet(row.weight) ? Number(row.weight) : 0,
+            volume: isSet(row.volume) ? Number(row.volume) : 0,
+            hasPrice: isSet(row.price_value),
+            hasWeight: isSet(row.weight),
+            hasVolume: isSet(row.volume),
+            isChecked: false
+        });
+    }
+
+    // The product as the store takes it, NULLs restored.
+    function productOf(row) {
+        return {
+            product_id: row.product_id,
+            title: row.title,
+            measure: row.measure,
+            price_value: row.hasPrice ? row.price_value : null,
+            weight: row.hasWeight ? row.weight : null,
+            volume: row.hasVolume ? row.volume : null
+        };
+    }
+
+    function updateTable() {
+        productListModel.clear();
+        if (typeof fileManager !== "undefined" && fileManager)
+            Store.getProductsFrombasket({ append: appendRow });
+        deleteProduct = [];
+        countCheck = 0;
+        selectAllCheck.checked = false;
+        updateBasket();
+    }
+
+    function updateBasket() {
+        var data = Store.getBasketData();
+        var total = isSet(data.sum) ? Number(data.sum) : 0;
+        totalVatText.text = "Итого с НДС = " + Format.price(total, true, false) + " р";
+        totalText.text = "Без учета НДС = " + Format.price(total, false, false) + " р";
+        var volume = isSet(data.volume) ? Number(data.volume) : 0;
+        volumeText.text = volume !== 0 ? volume.toFixed(4) : "0";
+        var weight = isSet(data.weight) ? Number(data.weight) : 0;
+        weightText.text = weight !== 0 ? weight.toFixed(2) : "0";
+        var quantity = Store.getBasketQuantity();
+        mainFrom.bQuantity = "(" + quantity + ")";
+        countText.text = quantity;
+    }
+
+    function setRowChecked(index, checked) {
+        var row = productListModel.get(index);
+        if (row.isChecked === checked)
+            return;
+        productListModel.setProperty(index, "isChecked", checked);
+        if (checked) {
+            deleteProduct = deleteProduct.concat([row.product_id]);
+            countCheck += 1;
+        } else {
+            var ids = deleteProduct.slice();
+            var at = ids.indexOf(row.product_id);
+            if (at >= 0)
+                ids.splice(at, 1);
+            deleteProduct = ids;
+            countCheck -= 1;
+        }
+    }
+
+    function setAllChecked(checked) {
+        for (var i = 0; i < productListModel.count; ++i)
+            setRowChecked(i, checked);
+    }
+
+    function deleteChecked() {
+        for (var i = 0; i < deleteProduct.length; ++i)
+            Store.deleteFromBasket(deleteProduct[i]);
+        updateTable();
+    }
+
+    function clearAll() {
+        Store.clearBasket();
+        updateTable();
+    }
+
+    // A quantity typed into a row: the row is stored again and the totals follow; the list keeps
+    // its order until the next rebuild.
+    function changeQuantity(index, text) {
+        productListModel.setProperty(index, "quantity", parseInt(text, 10));
+        Store.addToBasket(productOf(productListModel.get(index)), text);
+        updateBasket();
+    }
+
+    // Leaves the basket for the product card, in the catalogue.
+    function openProduct(productId) {
+        root.visible = false;
+        rec1.isActive = true;
+        catalogTab.isActive = true;
+        catalogTab.color = "#ffffff";
+        filter.selectedSpec = [];
+        productPage.visible = true;
+        productPage.setup(productId);
+    }
+
+    function updateDate() {
+        DbConnect.getDatabase(fileManager.dbName);
+        dateText.text = "Цены актуальны на " + DbConnect.getDbVersion();
+    }
+
+    onVisibleChanged: {
+        if (completed)
+            updateTable();
+    }
+    Component.onCompleted: {
+        updateDate();
+        completed = true;
+    }
+
+    Connections {
+        target: fileManager
+        function onDbChanged() { root.updateDate(); }
+    }
+
+    Rectangle {
+        id: content
+        anchors.left: parent.left
+        anchors.right: rightPanel.left
+        anchors.top: parent.top
+        anchors.bottom: parent.bottom
+        color: "#ffffff"
+
+        Text {
+            id: title
+            x: 15
+            y: 15
+            text: "Спецификация"
+            font.family: droidSans.name
+            font.pixelSize: 20
+        }
+
+        FilterButton {
+            objectName: "deleteButton"
+            x: 15
+            y: 44
+            width: 60
+            height: 20
+            color: "red"
+            textColor: "#ffffff"
+            text: "Удалить"
+            visible: root.countCheck !== 0
+            onClicked: root.deleteChecked()
+        }
+
+        VatCheckBox {
+            objectName: "vatCheckBox"
+            anchors.right: parent.right
+            anchors.rightMargin: 15
+            y: 44
+            visible: root.productListModel.count > 0
+        }
+
+        Text {
+            objectName: "emptyHintText"
+            anchors.top: title.bottom
+            anchors.topMargin: 25
+            x: 15
+            visible: root.productListModel.count === 0
+            text: "Добавьте товары в спецификацию из каталога"
+            font.family: droidSans.name
+            font.pixelSize: 18
+        }
+
+        Item {
+            id: header
+            objectName: "tableHeader"
+            anchors.top: title.bottom
+            anchors.topMargin: 25
+            anchors.left: parent.left
+            anchors.leftMargin: 15
+            anchors.right: parent.right
+            anchors.rightMargin: 15
+            height: 20
+            visible: root.productListModel.count > 0
+
+            CheckBox {
+                id: selectAllCheck
+                objectName: "selectAllCheckBox"
+                width: 10
+                anchors.verticalCenter: parent.verticalCenter
+                onClicked: root.setAllChecked(checked)
+            }
+            ColumnTitle { id: numberHeader; x: 20; width: 25; text: "#"; horizontalAlignment: Text.AlignLeft }
+            ColumnTitle {
+                anchors.left: numberHeader.right
+                anchors.leftMargin: 5
+                anchors.right: articleHeader.left
+                anchors.rightMargin: 5
+                text: "Наименование"
+                horizontalAlignment: Text.AlignLeft
+            }
+            ColumnTitle { id: articleHeader; anchors.right: measureHeader.left; anchors.rightMargin: 5; width: 50; text: "Артикул" }
+            ColumnTitle { id: measureHeader; anchors.right: quantityHeader.left; anchors.rightMargin: 5; width: 50; text: "Ед. изм." }
+            ColumnTitle { id: quantityHeader; anchors.right: priceHeader.left; anchors.rightMargin: 5; width: 50; text: "Кол-во" }
+            ColumnTitle { id: priceHeader; anchors.right: costHeader.left; anchors.rightMargin: 5; width: 80; text: "Цена" }
+            ColumnTitle { id: costHeader; anchors.right: parent.right; width: 80; text: "Стоимость" }
+        }
+
+        ScrollView {
+            anchors.top: header.bottom
+            anchors.left: parent.left
+            anchors.right: parent.right
+            anchors.bottom: parent.bottom
+            visible: root.productListModel.count > 0
+
+            ListView {
+                id: list
+                objectName: "basketList"
+                model: root.productListModel
+                boundsBehavior: Flickable.StopAtBounds
+
+                delegate: Rectangle {
+                    id: row
+                    objectName: "basketRow" + index
+                    width: list.width
+                    height: 30
+                    color: rowMouse.containsMouse || nameMouse.containsMouse ? "#dfe2e9" : "#ffffff"
+
+                    // The row's cost follows the quantity it shows and the VAT choice.
+                    readonly property string priceText: model.hasPrice
+                        ? Format.price(model.price_value, setting.isVat, false) : " - "
+                    readonly property string costText: model.hasPrice
+                        ? Format.price(model.price_value * model.quantity, setting.isVat, false) : " - "
+
+                    MouseArea {
+                        id: rowMouse
+                        anchors.fill: parent
+                        hoverEnabled: true
+                        acceptedButtons: Qt.NoButton
+                    }
+
+                    CheckBox {
+                        objectName: "rowCheckBox"
+                        x: 15
+                        width: 10
+                        anchors.verticalCenter: parent.verticalCenter
+                        checked: model.isChecked
+                        onClicked: {
+                            root.setRowChecked(index, checked);
+                            checked = Qt.binding(function () { return model.isChecked; });
+                        }
+                    }
+                    RowCell { id: numberCell; x: 35; width: 25; text: index + 1; horizontalAlignment: Text.AlignLeft }
+                    RowCell {
+                        objectName: "nameText"
+                        anchors.left: numberCell.right
+                        anchors.leftMargin: 5
+                        anchors.right: articleCell.left
+                        anchors.rightMargin: 5
+                        text: model.title
+                        color: nameMouse.containsMouse ? "#F86608" : "#325A81"
+                        wrapMode: Text.WordWrap
+                        maximumLineCount: 2
+                        elide: Text.ElideRight
+                        horizontalAlignment: Text.AlignLeft
+
+                        MouseArea {
+                            id: nameMouse
+                            anchors.fill: parent
+                            hoverEnabled: true
+                            cursorShape: Qt.PointingHandCursor
+                            onClicked: root.openProduct(model.product_id)
+                        }
+                    }
+                    RowCell {
+                        id: articleCell
+                        objectName: "articleText"
+                        anchors.right: measureCell.left
+                        anchors.rightMargin: 5
+                        width: 50
+                        text: model.product_id
+                    }
+                    RowCell {
+                        id: measureCell
+                        anchors.right: quantityBox.left
+                        anchors.rightMargin: 5
+                        width: 50
+                        text: model.measure
+                    }
+                    Rectangle {
+                        id: quantityBox
+                        anchors.right: priceCell.left
+                        anchors.rightMargin: 5
+                        anchors.verticalCenter: parent.verticalCenter
+                        width: 50
+                        height: 20
+                        border.width: 1
+                        border.color: quantityField.activeFocus ? "#F86608" : "#b0b0b0"
+
+                        QuantityField {
+                            id: quantityField
+                            objectName: "quantityField"
+                            anchors.fill: parent
+                            anchors.leftMargin: 3
+                            anchors.rightMargin: 3
+                            horizontalAlignment: TextInput.AlignRight
+                            font.pixelSize: 12
+                            text: model.quantity
+                            onEdited: {
+                                if (text !== "")
+                                    root.changeQuantity(index, text);
+                            }
+                        }
+                    }
+                    RowCell {
+                        id: priceCell
+                        objectName: "priceText"
+                        anchors.right: costCell.left
+                        anchors.rightMargin: 5
+                        width: 80
+                        text: row.priceText
+                    }
+                    RowCell {
+                        id: costCell
+                        objectName: "costText"
+                        anchors.right: parent.right
+                        anchors.rightMargin: 15
+                        width: 80
+                        text: row.costText
+                    }
+                }
+            }
+        }
+    }
+
+    Rectangle {
+        id: rightPanel
+        anchors.right: parent.right
+        anchors.top: parent.top
+        anchors.bottom: parent.bottom
+        width: 300
+        color: "#e1e6eb"
+
+        // Below the totals in the stacking order and never taller than the room under them, so
+        // that in a small window the banner neither covers nor catches the buttons.
+        Banner {
+            objectName: "basketBanner"
+            anchors.left: parent.left
+            anchors.right: parent.right
+            anchors.bottom: parent.bottom
+            anchors.margins: 15
+            height: Math.max(0, Math.min(400, rightPanel.height - totals.y - totals.height - 30))
+        }
+
+        Column {
+            id: totals
+            anchors.top: parent.top
+            anchors.left: parent.left
+            anchors.right: parent.right
+            anchors.margins: 15
+            spacing: 5
+
+            Text {
+                id: dateText
+                objectName: "dateText"
+                width: parent.width
+                wrapMode: Text.WordWrap
+                color: "#ff0000"
+                font.family: droidSans.name
+                font.pixelSize: 14
+                text: "Цены актуальны на "
+            }
+            Text {
+                id: totalVatText
+                objectName: "totalVatText"
+                text: "Итого с НДС = 0 р"
+                font.family: droidSans.name
+                font.pixelSize: 16
+                font.bold: true
+            }
+            Text {
+                id: totalText
+                objectName: "totalText"
+                text: "Без учета НДС = 0 р"
+                font.family: droidSans.name
+                font.pixelSize: 14
+            }
+            Row {
+                spacing: 5
+                PanelText { text: "Объем ~" }
+                PanelText { id: volumeText; objectName: "volumeText"; text: "0" }
+                PanelText { text: "куб. м" }
+            }
+            Row {
+                spacing: 5
+                PanelText { text: "Масса ~" }
+                PanelText { id: weightText; objectName: "weightText"; text: "0" }
+                PanelText { text: "кг" }
+            }
+            Row {
+                spacing: 5
+                PanelText { text: "Всего ~" }
+                PanelText { id: countText; objectName: "countText"; text: "0" }
+                PanelText { text: "шт" }
+            }
+            Row {
+                spacing: 5
+                BasketButton {
+                    objectName: "saveButton"
+                    width: 180
+                    text: "Сохранить в формате XLS"
+                    onClicked: fileManager.getBasket()
+                }
+                BasketButton {
+                    objectName: "clearButton"
+                    width: 79
+                    color: "grey"
+                    text: "Очистить"
+                    onClicked: root.clearAll()
+                }
+            }
+        }
+
+    }
 }

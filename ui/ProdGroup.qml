@@ -1,9 +1,157 @@
 import QtQuick 2.5
+import QtQuick.Controls 1.4
+import "DbConnect.js" as Db
+import "CategoryTabs.js" as CategoryTabs
+import "Format.js" as Format
 
-// Placeholder until this screen is built: it carries the properties the main form reads.
+// A product group: its products in a table with prices and the add-to-basket control.
 Item {
     id: root
 
     property bool isActive: false
-    property int categoryId: 0
+    property int categoryId: 1
+    property int idCategory: 0
+    property var category: ({})
+    property alias productListModel: products
+    // product id → quantity in the basket.
+    property var basket: []
+
+    // Shows the products of the product group.
+    function setModel(categoryId) {
+        idCategory = categoryId;
+        Db.getDatabase(fileManager.dbName);
+        category = Db.getCategory(categoryId) || { product_category_id: categoryId, parent_id: 1 };
+        viewOnSite.url = category.nav_path || "";
+        // Read before the rows are made, so every row starts in the right state.
+        basket = basketActions.contents();
+        products.clear();
+        // The filter panel refills the list for a visible group straight away (with the user's
+        // selection); reading the whole group first would only be thrown away.
+        if (!root.visible)
+            products.append(Db.getProducts([], categoryId));
+        CategoryTabs.show(category, true);
+        var images = Db.getCategoryImages(categoryId) || [];
+        if (images.length > 0) {
+            gallery.visible = true;
+            gallery.setup(images);
+        } else {
+            gallery.visible = false;
+        }
+        documentation.setup(categoryId);
+        documentation.title = category.title || "";
+        filter.setup(categoryId);
+        specTab.visible = false;
+        CategoryTabs.activate(prodCategoris);
+        basket = basketActions.contents();
+    }
+
+
+    function goHome() {
+        root.visible = false;
+        mainCategories.visible = true;
+        mainCategories.setup();
+    }
+
+    function goUp() {
+        if (Number(category.parent_id) === 1 || !category.parent_id) {
+            goHome();
+        } else {
+            funcCategoris.visible = true;
+            root.visible = false;
+            funcCategoris.setModel(category.parent_id);
+        }
+    }
+
+    function openProduct(productId) {
+        root.visible = false;
+        productPage.visible = true;
+        productPage.setup(productId);
+    }
+
+    ListModel {
+        id: products
+    }
+
+    BasketActions {
+        id: basketActions
+    }
+
+    Rectangle {
+        anchors.fill: parent
+        color: "white"
+    }
+
+    NavBar {
+        id: navBar
+        objectName: "prodNavBar"
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.top: parent.top
+        anchors.margins: 10
+        breadcrumb: root.category.nav_path_title || ""
+        onHomeClicked: root.goHome()
+        onUpClicked: root.goUp()
+    }
+
+    Text {
+        id: titleText
+        objectName: "categoryTitleText"
+        anchors.left: parent.left
+        anchors.leftMargin: 10
+        anchors.top: navBar.bottom
+        anchors.topMargin: 10
+        width: root.width - 70
+        text: root.category.title || ""
+        font.family: droidSans.name
+        font.pixelSize: 16
+        font.bold: true
+        wrapMode: Text.WordWrap
+        color: "#303030"
+    }
+
+    Text {
+        id: countText
+        objectName: "countText"
+        anchors.left: parent.left
+        anchors.leftMargin: 15
+        anchors.top: titleText.bottom
+        anchors.topMargin: 10
+        height: 30
+        visible: products.count > 0
+        text: "Показано " + products.count + " изделий. \nДля уточнения воспользуйтесь фильтром справа."
+        font.family: droidSans.name
+        font.pixelSize: 12
+        color: "#6d6d6d"
+    }
+
+    NotFoundText {
+        objectName: "productsNotFound"
+        anchors.left: parent.left
+        anchors.leftMargin: 15
+        anchors.right: parent.right
+        anchors.rightMargin: 15
+        anchors.top: titleText.bottom
+        anchors.topMargin: 15
+        visible: products.count === 0
+        heading: "Ничего не найдено"
+        hint: "Поиск в каталоге ищет продукцию по названию или артикулу.Измените параметры запроса"
+    }
+
+    ProductTable {
+        id: table
+        objectName: "productTable"
+        anchors.left: parent.left
+        anchors.leftMargin: 15
+        anchors.right: parent.right
+        anchors.top: countText.bottom
+        anchors.topMargin: 15
+        anchors.bottom: parent.bottom
+        anchors.bottomMargin: 10
+        visible: products.count > 0
+        model: products
+        basket: root.basket
+        store: basketActions
+        onProductClicked: root.openProduct(productId)
+        onBasketWritten: root.basket = basketActions.contents()
+    }
 }

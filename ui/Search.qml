@@ -1,9 +1,277 @@
 import QtQuick 2.5
+import QtQuick.Controls 1.4
+import QtQuick.Controls.Styles 1.4
+import "DbConnect.js" as Db
+import "Format.js" as Format
 
-// Placeholder until this screen is built: it carries the properties the main form reads.
+// The product search: by name or article number, over the whole catalogue or below one
+// category, at most 100 results in the product table.
 Item {
     id: root
 
     property bool isActive: false
     property int categoryId: 0
+    // The category that limits the search; 0 for the whole catalogue.
+    property var idCategory: 0
+    property alias productListModel: results
+    property var basket: []
+    property alias searchText: searchStr.text
+    property alias onlyArticles: searchOnlyId.checked
+
+    // Takes the text and the limiting category (none: whole catalogue), then searches.
+    function setup(str, idCat) {
+        searchStr.text = str || "";
+        var crumb = "Продукция /";
+        if (idCat) {
+            idCategory = idCat;
+            Db.getDatabase(fileManager.dbName);
+            var cat = Db.getCategory(idCat);
+            crumb += " " + (cat ? cat.title : "") + " /";
+        } else {
+            idCategory = 0;
+        }
+        breadcrumb.text = crumb;
+        breadcrumb.visible = true;
+        startSearch();
+    }
+
+    // Searches with the field's text, the check box and the category limit.
+    function startSearch() {
+        var text = searchStr.text;
+        if (text !== "") {
+            Db.getDatabase(fileManager.dbName);
+            if (results.count > 0)
+                results.clear();
+            Db.searchProducts(results, text, searchOnlyId.checked, idCategory);
+            notFound.visible = results.count === 0;
+            viewOnSite.url = "catalog#?find=" + text + "&";
+        } else {
+            notFound.visible = false;
+            viewOnSite.url = "catalog";
+        }
+        filter.visible = false;
+        description.visible = false;
+        characteristics.visible = false;
+        designations.visible = false;
+        documentation.visible = false;
+        spec.visible = false;
+        descriptionTab.visible = false;
+        characteristicsTab.visible = false;
+        designationsTab.visible = false;
+        documentationTab.visible = false;
+        specTab.visible = false;
+        basket = basketActions.contents();
+    }
+
+    // Leaves the category limit: the next search covers the whole catalogue.
+    function searchWholeCatalogue() {
+        mainCategories.setup(1);
+        mainCategories.visible = false;
+        funcCategoris.visible = false;
+        prodCategoris.visible = false;
+        productPage.visible = false;
+        filter.visible = false;
+        descriptionTab.visible = false;
+        characteristicsTab.visible = false;
+        designationsTab.visible = false;
+        documentationTab.visible = false;
+        specTab.visible = false;
+        spec.visible = false;
+        idCategory = 0;
+        breadcrumb.text = "Продукция /";
+    }
+
+    function openProduct(productId) {
+        root.visible = false;
+        rec1.isActive = true;
+        catalogTab.isActive = true;
+        catalogTab.color = "#ffffff";
+        productPage.visible = true;
+        filter.selectedSpec = [];
+        productPage.setup(productId);
+    }
+
+    ListModel {
+        id: results
+    }
+
+    BasketActions {
+        id: basketActions
+    }
+
+    Rectangle {
+        id: left
+        anchors.left: parent.left
+        anchors.top: parent.top
+        anchors.bottom: parent.bottom
+        anchors.right: help.left
+        color: "white"
+
+        Item {
+            id: searchBlock
+            anchors.left: parent.left
+            anchors.right: parent.right
+            anchors.top: parent.top
+            anchors.margins: 15
+            // Tall enough for everything in it, with or without the whole-catalogue link.
+            height: Math.max(100, searchOnlyId.y + searchOnlyId.height)
+
+            Text {
+                id: scopeLabel
+                text: "Поиск осуществляется по категории:"
+                font.family: droidSans.name
+                font.pixelSize: 14
+                color: "#303030"
+            }
+            Text {
+                id: breadcrumb
+                objectName: "searchBreadcrumb"
+                anchors.top: scopeLabel.bottom
+                anchors.topMargin: 5
+                width: parent.width
+                text: "Продукция /"
+                wrapMode: Text.WordWrap
+                font.family: droidSans.name
+                font.pixelSize: 14
+                color: "#303030"
+            }
+            LinkText {
+                id: wholeCatalogue
+                objectName: "wholeCatalogueLink"
+                anchors.top: breadcrumb.bottom
+                anchors.topMargin: 5
+                text: "Искать по всему каталогу"
+                font.underline: true
+                hoverColor: "#325A81"
+                visible: !!root.idCategory
+                onClicked: root.searchWholeCatalogue()
+            }
+            SearchField {
+                id: searchStr
+                objectName: "searchField"
+                anchors.top: wholeCatalogue.bottom
+                anchors.topMargin: wholeCatalogue.visible ? 10 : -10 - wholeCatalogue.height
+                anchors.left: parent.left
+                anchors.right: findButton.left
+                anchors.rightMargin: 10
+                height: 32
+                closeWidth: 23
+                closeHeight: 20
+                onAccepted: root.startSearch()
+            }
+            Rectangle {
+                id: findButton
+                objectName: "findButton"
+                anchors.right: parent.right
+                anchors.top: searchStr.top
+                width: 100
+                height: 32
+                color: findArea.containsMouse ? "#0b4a8a" : "#003466"
+                Text {
+                    anchors.centerIn: parent
+                    text: "Найти"
+                    color: "white"
+                    font.family: droidSans.name
+                    font.pixelSize: 16
+                }
+                MouseArea {
+                    id: findArea
+                    anchors.fill: parent
+                    hoverEnabled: true
+                    cursorShape: Qt.PointingHandCursor
+                    onClicked: root.startSearch()
+                }
+            }
+            CheckBox {
+                id: searchOnlyId
+                objectName: "articleOnlyCheckBox"
+                anchors.top: searchStr.bottom
+                anchors.topMargin: 10
+                text: "Поиск только по артикулу"
+                style: CheckBoxStyle {
+                    label: Text {
+                        text: control.text
+                        font.family: droidSans.name
+                        font.pixelSize: 14
+                        color: "#303030"
+                    }
+                }
+            }
+        }
+
+        NotFoundText {
+            id: notFound
+            objectName: "searchNotFound"
+            anchors.left: parent.left
+            anchors.right: parent.right
+            anchors.top: searchBlock.bottom
+            anchors.margins: 15
+            anchors.topMargin: 35
+            visible: false
+            heading: "Ничего не найдено"
+            hint: "Поиск в каталоге ищет продукцию по названию или артикулу.Измените параметры запроса"
+        }
+
+        Text {
+            id: countText
+            objectName: "searchCountText"
+            anchors.left: parent.left
+            anchors.right: parent.right
+            anchors.top: searchBlock.bottom
+            anchors.margins: 15
+            anchors.topMargin: 10
+            height: 40
+            visible: results.count > 0
+            text: Format.searchCountText(results.count)
+            wrapMode: Text.WordWrap
+            font.family: droidSans.name
+            font.pixelSize: 12
+            color: "#6d6d6d"
+        }
+
+        ProductTable {
+            objectName: "searchTable"
+            anchors.left: parent.left
+            anchors.leftMargin: 15
+            anchors.right: parent.right
+            anchors.top: countText.bottom
+            anchors.bottom: parent.bottom
+            anchors.bottomMargin: 10
+            visible: results.count > 0
+            numberWidth: 25
+            model: results
+            basket: root.basket
+            store: basketActions
+            onProductClicked: root.openProduct(productId)
+        }
+    }
+
+    Rectangle {
+        id: help
+        anchors.right: parent.right
+        anchors.top: parent.top
+        anchors.bottom: parent.bottom
+        width: 300
+        color: "#e1e6eb"
+
+        Text {
+            anchors.left: parent.left
+            anchors.right: parent.right
+            anchors.top: parent.top
+            anchors.margins: 15
+            text: "Введите в поисковой строке наименование продукции (можно части строк через пробел) или артикул.\n\nПоиск осуществляется по выбранной категории (или по всему каталогу, если категория не указана)."
+            wrapMode: Text.WordWrap
+            font.family: droidSans.name
+            font.pixelSize: 14
+            color: "#303030"
+        }
+
+        Banner {
+            anchors.left: parent.left
+            anchors.right: parent.right
+            anchors.bottom: parent.bottom
+            anchors.margins: 15
+            height: 450
+        }
+    }
 }

@@ -1,8 +1,13 @@
 import QtQuick 2.5
 import QtQuick.Controls 1.4
+import QtQuick.Dialogs 1.2
 import QtQuick.Window 2.2
-import org.nevkApp.settings 1.0
+import org.nevkApp.fileManager 1.0
+import org.nevkApp.platform 1.0
+import org.nevkApp.settings 1.0 as Backend
 
+// The program's window: the settings and the file manager every screen uses, the main form,
+// the status bar with the maker's contacts and the catalogue state, and the message dialogs.
 ApplicationWindow {
     id: mainWindow
     objectName: "mainWindow"
@@ -20,7 +25,197 @@ ApplicationWindow {
         source: "content/DroidSans.ttf"
     }
 
-    Settings {
+    Backend.Settings {
         id: setting
+    }
+
+    FileManager {
+        id: fileManager
+        objectName: "fileManager"
+        onFileNotFoundOnDisk: fileNotFoundOnDisk.open()
+        onAppIsNew: appIsNew.open()
+        onFoundNewApp: updateApp.open()
+    }
+
+    // Asks the server for a newer catalogue; the icon comes back once the download timer finds
+    // the queue idle.
+    function checkForUpdates() {
+        updateImg.visible = false
+        fileManager.getSyncInfoDb()
+        mainFrom.fileLoaderTimer.start()
+    }
+
+    Component.onCompleted: {
+        if (fileManager.firstLoad()) {
+            updateImg.visible = false
+            updateBase.open()
+        } else if (setting.autoUpdate) {
+            fileManager.checkAutoUpdate()
+            updateImg.visible = false
+            mainFrom.fileLoaderTimer.start()
+        }
+        fileManager.deleteOldFiles()
+    }
+
+    MainForm {
+        id: mainFrom
+        objectName: "mainForm"
+        anchors.top: parent.top
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.bottom: statusBar.top
+    }
+
+    Rectangle {
+        id: statusBar
+        objectName: "statusBar"
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
+        height: 28
+        color: "#f7f7f7"
+
+        Rectangle {
+            anchors.top: parent.top
+            anchors.left: parent.left
+            anchors.right: parent.right
+            height: 1
+            color: "#DFDFDF"
+        }
+
+        Row {
+            id: contactsRow
+            anchors.left: parent.left
+            anchors.leftMargin: 10
+            anchors.verticalCenter: parent.verticalCenter
+            spacing: 10
+
+            LinkText {
+                objectName: "siteLink"
+                text: Deployment.siteName
+                font.pixelSize: 12
+                onClicked: Desktop.openUrl(Deployment.origin + "/?utm_source=desktop_app")
+            }
+            Text {
+                text: "|"
+                color: "#a2abc4"
+                font.pixelSize: 12
+            }
+            Text {
+                objectName: "addressStatusText"
+                text: Deployment.address
+                color: "#424243"
+                font.family: droidSans.name
+                font.pixelSize: 12
+            }
+            Text {
+                text: "|"
+                color: "#a2abc4"
+                font.pixelSize: 12
+            }
+            Text {
+                objectName: "phoneStatusText"
+                text: "Телефон: " + Deployment.phone
+                color: "#424243"
+                font.family: droidSans.name
+                font.pixelSize: 12
+            }
+            Text {
+                text: "|"
+                color: "#a2abc4"
+                font.pixelSize: 12
+            }
+            LinkText {
+                objectName: "orderMailStatusLink"
+                text: Deployment.orderEmail
+                font.pixelSize: 12
+                onClicked: Desktop.openUrl("mailto:" + Deployment.orderEmail)
+            }
+        }
+
+        Image {
+            id: updateImg
+            objectName: "updateImage"
+            anchors.right: lastUpdate.left
+            anchors.rightMargin: 5
+            anchors.verticalCenter: parent.verticalCenter
+            width: 16
+            height: 16
+            source: "content/obn.png"
+            smooth: true
+
+            TooltipArea {
+                objectName: "updateImageArea"
+                text: "Обновить данные о продукции"
+                cursorShape: Qt.PointingHandCursor
+                onClicked: mainWindow.checkForUpdates()
+            }
+        }
+
+        Text {
+            id: lastUpdate
+            objectName: "lastUpdateText"
+            anchors.right: parent.right
+            anchors.rightMargin: 10
+            anchors.verticalCenter: parent.verticalCenter
+            text: fileManager.status
+            color: "#424243"
+            font.family: droidSans.name
+            font.pixelSize: 12
+        }
+    }
+
+    // Stays hidden; a second progress panel the window keeps for downloads.
+    FileDownloader {
+        id: fileDownloader
+        objectName: "fileDownloader"
+        width: 500
+        height: 200
+        anchors.centerIn: parent
+        z: 10
+        visible: false
+        enabled: visible
+    }
+
+    MessageDialog {
+        id: updateBase
+        objectName: "updateBaseDialog"
+        title: "Обновление данных"
+        text: "Для работы с программой необходимо скачать базу даных"
+        icon: StandardIcon.Warning
+        standardButtons: StandardButton.Yes | StandardButton.Discard
+        onYes: mainWindow.checkForUpdates()
+        // Without a catalogue the user may try again later with the update icon.
+        onDiscard: updateImg.visible = true
+        onRejected: updateImg.visible = true
+    }
+
+    MessageDialog {
+        id: updateApp
+        objectName: "updateAppDialog"
+        title: "Обновление программы"
+        text: "Доступна новая версия программы, обновить?"
+        icon: StandardIcon.Question
+        standardButtons: StandardButton.Yes | StandardButton.Discard
+        onYes: fileManager.updateApp()
+    }
+
+    MessageDialog {
+        id: appIsNew
+        objectName: "appIsNewDialog"
+        title: "Обновление программы"
+        text: "У Вас уже установлена последняя версия программы"
+        icon: StandardIcon.Question
+        standardButtons: StandardButton.Yes
+        modality: Qt.ApplicationModal
+    }
+
+    MessageDialog {
+        id: fileNotFoundOnDisk
+        objectName: "fileNotFoundOnDiskDialog"
+        title: "Ошибка при открытии файла"
+        text: "Запрашиваемый файл не найден на диске, загрузка файлов запрещена в настройках"
+        icon: StandardIcon.Warning
+        standardButtons: StandardButton.Ok
     }
 }

@@ -108,6 +108,21 @@ private Q_SLOTS:
         QCOMPARE(DeploymentSettings::instance().phone(), QString("from env"));
     }
 
+    // Texts with commas (an address) come back whole; the map's service host must be https or
+    // loopback like the server's origin.
+    void makerTextsAndMapHost() {
+        DeploymentSettings defaults;
+        QVERIFY2(defaults.address().contains(", "), qPrintable(defaults.address()));
+        QVERIFY(defaults.mapServicesHost().isEmpty());
+        DeploymentSettings local(writeFile(appDirectory() + "/map.ini",
+                                           "[maker]\naddress=1, Улица, 2\n[map]\nservicesHost=http://127.0.0.1:9/\n"));
+        QCOMPARE(local.address(), QString("1, Улица, 2"));
+        QCOMPARE(local.mapServicesHost(), QString("http://127.0.0.1:9/"));
+        DeploymentSettings remote(
+            writeFile(appDirectory() + "/map2.ini", "[map]\nservicesHost=http://tiles.example.org/\n"));
+        QVERIFY(remote.mapServicesHost().isEmpty());
+    }
+
     void installerKeyMustBeAnEd25519Key() {
         const QByteArray good = QByteArray(32, 'k').toBase64();
         DeploymentSettings accepted(writeFile(appDirectory() + "/k.ini", "[server]\ninstallerPublicKey=" + good));

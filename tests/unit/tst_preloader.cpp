@@ -36,6 +36,11 @@ void captureMessage(QtMsgType type, const QMessageLogContext &context, const QSt
     previousHandler(type, context, message);
 }
 
+bool logHas(const QString &line) {
+    QMutexLocker locker(&logLock);
+    return logLines.contains(line);
+}
+
 QStringList takeLog() {
     QMutexLocker locker(&logLock);
     QStringList lines;
@@ -151,9 +156,9 @@ private Q_SLOTS:
         for (const QVariant &entry : manager.specs()) {
             QCOMPARE(entry.toMap(), QVariantMap());  // no child categories: an empty entry
         }
+        QTRY_VERIFY(logHas("[PreLoader] Finish!"));  // logged just after the report of 100
         const QStringList log = takeLog();
         QVERIFY(log.contains("[PreLoader] Start!"));
-        QVERIFY(log.contains("[PreLoader] Finish!"));
         QVERIFY(log.contains(QString("[PreLoader] Open db:  \"%1\"")
                                  .arg(OfflineStorage::databasePath(OfflineStorage::baseName("progress")))));
     }
@@ -271,6 +276,33 @@ private Q_SLOTS:
         QVERIFY(qobject_cast<PreLoaderManager *>(object.data()));
         QVERIFY(QMetaObject::invokeMethod(object.data(), "start"));
         QTRY_COMPARE(object->property("seen").toStringList(), (QStringList{"0", "100", "10"}));
+    }
+
+    // The worker's connection is its own: a default connection of the UI thread stays as it was.
+    void leavesTheDefaultConnectionAlone() {
+        CatalogueFixture fixture;
+        fixture.exec("INSERT INTO product_category VALUES (10, 1, 'a', 0, 1)");
+        QVERIFY(fixture.install("connections"));
+        QTemporaryDir dir;
+        {
+            QSqlDatabase ui = QSqlDatabase::addDatabase("QSQLITE");
+            ui.setDatabaseName(dir.filePath("ui.sqlite"));
+            QVERIFY(ui.open());
+            QSqlQuery(ui).exec("CREATE TABLE t (x)");
+        }
+        const QStringList before = QSqlDatabase::connectionNames();
+        {
+            PreLoaderManager manager;
+            QCOMPARE(buildAndCollect(manager), (QList<int>{0, 100}));
+            QSqlDatabase ui = QSqlDatabase::database();
+            QCOMPARE(ui.databaseName(), dir.filePath("ui.sqlite"));
+            QVERIFY(ui.isOpen());
+            QSqlQuery query(ui);
+            QVERIFY(query.exec("SELECT COUNT(*) FROM t"));
+        }
+        // The manager has waited for its worker, which let its own connection go.
+        QCOMPARE(QSqlDatabase::connectionNames(), before);
+        QSqlDatabase::removeDatabase(QSqlDatabase::defaultConnection);
     }
 
     // Without a catalogue the worker logs why and reports nothing, so the manager keeps its state.

@@ -1,0 +1,112 @@
+// ctest-labels: window
+import QtQuick 2.5
+import QtTest 1.1
+import org.nevkApp.platform 1.0
+import "qrc:/"
+
+// The contact page: its site links, its feedback e-mails and the map that falls back to the
+// drawn picture when the place search cannot reach its service.
+TestCase {
+    id: testCase
+    name: "ContactPage"
+    when: windowShown
+    visible: true
+    width: 1024
+    height: 620
+
+    FontLoader {
+        id: droidSans
+        source: "qrc:/content/DroidSans.ttf"
+    }
+
+    Component {
+        id: contactComponent
+        // The offline deployment sends the map to a closed loopback port: the place search
+        // fails at once.
+        Contact {
+            width: testCase.width
+            height: testCase.height
+        }
+    }
+
+    property var page: null
+
+    function init() {
+        page = createTemporaryObject(contactComponent, testCase)
+        verify(page)
+        desktopCapture.clear()
+        toolTipProbe.hide()
+    }
+
+    function test_siteLinks_data() {
+        return [
+            { tag: "dealers", name: "dealersLink", text: "Дилеры", path: "/contacts/dealers" },
+            { tag: "warehouses", name: "warehousesLink", text: "Склады НЕВК", path: "/contacts/sklad" },
+            { tag: "regions", name: "regionsLink", text: "Менеджеры по регионам", path: "/contacts/regions" },
+            { tag: "support", name: "supportLink", text: "Поддержка", path: "/help" }
+        ]
+    }
+
+    function test_siteLinks(data) {
+        var link = findChild(page, data.name)
+        verify(link, data.name)
+        compare(link.text, data.text)
+        verify(Qt.colorEqual(link.color, "#325A81"), "colour " + link.color)
+        mouseMove(link, 5, 5)
+        tryCompare(link, "hovered", true)
+        verify(Qt.colorEqual(link.color, "#F86608"), "colour " + link.color)
+        mouseClick(link, 5, 5)
+        compare(desktopCapture.count, 1)
+        compare(desktopCapture.lastUrl, Deployment.origin + data.path + "?utm_source=desktop_app")
+    }
+
+    function test_mailTopics_data() {
+        return [
+            { tag: "order", name: "orderMailLink", subject: "Заказ продукции НЕВК", email: Deployment.orderEmail },
+            { tag: "consult", name: "consultMailLink", subject: "Консультация по продукции НЕВК", email: Deployment.consultEmail },
+            { tag: "analogs", name: "analogsMailLink", subject: "Подбор аналогов продукции НЕВК", email: Deployment.analogsEmail },
+            { tag: "app", name: "appMailLink", subject: "Проблема в работе Приложения для ПК", email: Deployment.appEmail },
+            { tag: "other", name: "otherMailLink", subject: "Прочие вопросы", email: Deployment.otherEmail }
+        ]
+    }
+
+    function test_mailTopics(data) {
+        var link = findChild(page, data.name)
+        verify(link, data.name)
+        compare(link.text, data.subject)
+        verify(data.email.indexOf("@") > 0)
+
+        mouseMove(link, 5, 5)
+        tryVerify(function () { return toolTipProbe.visibleText() === data.email }, 3000,
+                  "the topic's address as tooltip")
+
+        mouseClick(link, 5, 5)
+        compare(desktopCapture.count, 1)
+        compare(desktopCapture.lastUrl, "mailto:" + data.email + "?subject=" + encodeURIComponent(data.subject))
+    }
+
+    function test_contactTexts() {
+        // An address holds commas; it must come through whole from the deployment settings.
+        verify(Deployment.address.indexOf(", ") > 0, "address: " + Deployment.address)
+        compare(findChild(page, "addressText").text, Deployment.address)
+        compare(findChild(page, "phoneText").text, Deployment.phone)
+    }
+
+    function test_mapFallsBackWhenThePlaceSearchFails() {
+        compare(page.mapServiceHost, "http://127.0.0.1:9/")
+        var live = findChild(page, "liveMap")
+        var drawn = findChild(page, "drawnMapImage")
+        tryCompare(page, "mapUnavailable", true, 10000)
+        verify(!live.visible)
+        verify(drawn.visible)
+        compare(drawn.source, "qrc:/content/map.png")
+        compare(drawn.status, Image.Ready)
+        compare(drawn.fillMode, Image.Pad)
+        // The picture keeps its own size, centred in the map area.
+        var area = findChild(page, "mapArea")
+        compare(drawn.paintedWidth, drawn.sourceSize.width)
+        compare(drawn.width, area.width)
+        var shot = grabImage(page)
+        shot.save(testEnv.artifactsDir + "/contact-offline.png")
+    }
+}

@@ -1,0 +1,356 @@
+// ctest-labels: window
+import QtQuick 2.5
+import QtTest 1.1
+import org.nevkApp.platform 1.0
+import "qrc:/Basket.js" as Store
+
+// The main form inside the real main window with a real file manager: the start state, the
+// menu, tab and basket-button navigation, the return to the active catalogue screen, the
+// view-on-site links, the download timer and the overlays.
+TestCase {
+    id: testCase
+    name: "MainForm"
+    when: windowShown
+
+    property var window: null
+    property var form: null
+
+    readonly property var screenNames: ["mainCategories", "funcCategoris", "prodCategoris", "productPage"]
+    readonly property var contentNames: ["description", "characteristics", "spec", "designations", "documentation"]
+    readonly property var panelNames: screenNames.concat(contentNames).concat(["search", "filter", "basket", "contact", "tuningSettings"])
+
+    function initTestCase() {
+        verify(testEnv.installCatalogue(testEnv.sourceDir + "/tests/fixtures/info-only.sqlite", "catalogue-test", true))
+        Store.addToBasket({ product_id: 100001, title: "Автомат", measure: "шт", price_value: 1000, weight: 0.1, volume: 0 }, 4)
+        Store.addToBasket({ product_id: 100002, title: "Розетка", measure: "шт", price_value: 500, weight: 0.1, volume: 0 }, 3)
+        var component = Qt.createComponent("qrc:/main.qml")
+        compare(component.status, Component.Ready, component.errorString())
+        window = component.createObject(null)
+        verify(window)
+        form = item("mainForm")
+        waitForRendering(window.contentItem)
+    }
+
+    function cleanupTestCase() {
+        if (window)
+            window.destroy()
+    }
+
+    function item(name) {
+        var found = findChild(window.contentItem, name)
+        verify(found, "item " + name)
+        return found
+    }
+
+    function visibleSet(names) {
+        var shown = []
+        for (var i = 0; i < names.length; ++i) {
+            if (item(names[i]).visible)
+                shown.push(names[i])
+        }
+        return shown
+    }
+
+    // Moves onto the item and clicks it as a hand would, then takes the pointer away to a
+    // neutral spot of the header.
+    function click(name) {
+        var target = item(name)
+        mouseMove(target, target.width / 2, target.height / 2)
+        mouseClick(target, target.width / 2, target.height / 2)
+        mouseMove(item("logoImage"), 5, 5)
+    }
+
+    // Shows or hides a tab as a screen would, and lets the tab row lay itself out.
+    function setTabShown(name, shown) {
+        item(name).visible = shown
+        waitForItemPolished(item("rowCatalogTabs"))
+    }
+
+    // Back to the start: the main categories as the active screen, in catalogue mode.
+    function resetToCatalogue() {
+        item("mainCategories").isActive = true
+        item("funcCategoris").isActive = false
+        item("prodCategoris").isActive = false
+        item("productPage").isActive = false
+        var tabs = ["descriptionTab", "characteristicsTab", "specTab", "designationsTab", "documentationTab"]
+        for (var i = 0; i < tabs.length; ++i)
+            setTabShown(tabs[i], false)
+        click("catalogMenuEntry")
+        desktopCapture.clear()
+    }
+
+    function test_1_startState() {
+        compare(item("header").height, 129)
+        var tabs = item("rowCatalogTabs").children
+        var shownTabs = []
+        for (var i = 0; i < tabs.length; ++i) {
+            if (tabs[i].visible)
+                shownTabs.push(tabs[i].text)
+        }
+        compare(shownTabs, ["Просмотр"])
+        verify(Qt.colorEqual(item("catalogTab").color, "#ffffff"))
+        verify(item("catalogTab").isActive)
+        compare(visibleSet(panelNames), ["mainCategories", "filter"])
+        verify(item("catalogMenuEntry").underlined)
+        verify(!item("searchMenuEntry").underlined)
+        verify(!item("contactMenuEntry").underlined)
+        verify(!item("settingsMenuEntry").underlined)
+        verify(!item("productRight").visible)
+        verify(!item("fon").visible)
+        verify(!item("preLoader").visible)
+        verify(!item("basketFileSave").visible)
+        // The basket count is read from the store when the form is complete.
+        compare(form.bQuantity, "(7)")
+        compare(item("basketButton").quantity, "(7)")
+        compare(item("sloganText").text, Deployment.fullName.toUpperCase() + "\nНАДЕЖНЫЙ ОТЕЧЕСТВЕННЫЙ ПРОИЗВОДИТЕЛЬ")
+        grabImage(window.contentItem).save(testEnv.artifactsDir + "/mainform-start.png")
+    }
+
+    function test_menu_data() {
+        return [
+            { tag: "Поиск", target: "searchMenuEntry", shown: ["search"], active: "searchMenuEntry", header: 92, url: "catalog/" },
+            { tag: "Каталог", target: "catalogMenuEntry", shown: ["mainCategories", "filter"], active: "catalogMenuEntry", header: 129, url: "catalog/" },
+            { tag: "Контакты", target: "contactMenuEntry", shown: ["contact"], active: "contactMenuEntry", header: 92, url: "contacts/" },
+            { tag: "Настройки", target: "settingsMenuEntry", shown: ["tuningSettings"], active: "settingsMenuEntry", header: 92, url: "marker/" },
+            { tag: "basket button", target: "basketButton", shown: ["basket"], active: "", header: 92, url: "cart/" }
+        ]
+    }
+
+    function test_menu(data) {
+        resetToCatalogue()
+        item("viewOnSiteButton").url = "marker/"
+        click(data.target)
+        compare(visibleSet(panelNames), data.shown)
+        compare(item("header").height, data.header)
+        compare(item("catalogTabs").visible, data.header === 129)
+        compare(item("viewOnSiteButton").url, data.url)
+        var entries = ["searchMenuEntry", "catalogMenuEntry", "contactMenuEntry", "settingsMenuEntry"]
+        for (var i = 0; i < entries.length; ++i) {
+            compare(item(entries[i]).isActive, entries[i] === data.active, entries[i])
+            compare(item(entries[i]).underlined, entries[i] === data.active, entries[i] + " underline")
+        }
+        verify(!item("productRight").visible)
+        if (data.header === 129) {
+            verify(item("catalogTab").isActive)
+            verify(Qt.colorEqual(item("catalogTab").color, "#ffffff"))
+        }
+    }
+
+    function test_menuClearsTabs() {
+        resetToCatalogue()
+        setTabShown("descriptionTab", true)
+        click("descriptionTab")
+        verify(item("description").visible)
+        click("contactMenuEntry")
+        verify(!item("description").visible)
+        verify(!item("descriptionTab").isActive)
+        verify(Qt.colorEqual(item("descriptionTab").color, "#F0F0F0"))
+        click("catalogMenuEntry")
+        verify(!item("description").visible)
+        verify(item("catalogTab").isActive)
+        verify(item("mainCategories").visible)
+    }
+
+    function test_tabs_data() {
+        return [
+            { tag: "Описание", tab: "descriptionTab", panel: "description" },
+            { tag: "Характеристики of a group", tab: "characteristicsTab", panel: "characteristics" },
+            { tag: "Характеристики of a product", tab: "specTab", panel: "spec" },
+            { tag: "Обозначения", tab: "designationsTab", panel: "designations" },
+            { tag: "Документы", tab: "documentationTab", panel: "documentation" }
+        ]
+    }
+
+    function test_tabs(data) {
+        resetToCatalogue()
+        item("mainCategories").isActive = false
+        item("prodCategoris").isActive = true
+        click("catalogTab")
+        compare(visibleSet(panelNames), ["prodCategoris", "filter"])
+
+        var tab = item(data.tab)
+        setTabShown(data.tab, true)
+        click(data.tab)
+        compare(visibleSet(screenNames.concat(contentNames).concat(["search"])), [data.panel])
+        verify(item("filter").visible, "the filter panel keeps its state")
+        verify(tab.isActive)
+        verify(Qt.colorEqual(tab.color, "#E5F2FF"))
+        compare(tab.border.width, 0)
+        verify(findChild(tab, "activeBar").visible)
+        verify(!item("catalogTab").isActive)
+        verify(Qt.colorEqual(item("catalogTab").color, "#F0F0F0"))
+        compare(item("catalogTab").border.width, 1)
+
+        // Hiding the panel from a screen makes its tab inactive again.
+        item(data.panel).visible = false
+        verify(!tab.isActive)
+        item(data.panel).visible = true
+        verify(tab.isActive)
+
+        // "Просмотр" brings the group back.
+        click("catalogTab")
+        compare(visibleSet(panelNames), ["prodCategoris", "filter"])
+        verify(!tab.isActive)
+        verify(item("catalogTab").isActive)
+        verify(Qt.colorEqual(item("catalogTab").color, "#ffffff"))
+        setTabShown(data.tab, false)
+    }
+
+    function test_productCardKeepsItsRightPanelBesideTabs() {
+        resetToCatalogue()
+        item("mainCategories").isActive = false
+        item("productPage").isActive = true
+        click("catalogTab")
+        compare(visibleSet(panelNames), ["productPage"])
+        verify(item("productRight").visible)
+        setTabShown("specTab", true)
+        click("specTab")
+        compare(visibleSet(panelNames), ["spec"])
+        verify(item("productRight").visible)
+        setTabShown("specTab", false)
+    }
+
+    function test_returnToTheActiveScreen_data() {
+        return [
+            { tag: "main categories", screen: "mainCategories", filter: true },
+            { tag: "function group", screen: "funcCategoris", filter: true },
+            { tag: "product group", screen: "prodCategoris", filter: true },
+            { tag: "product card", screen: "productPage", filter: false }
+        ]
+    }
+
+    function test_returnToTheActiveScreen(data) {
+        resetToCatalogue()
+        for (var i = 0; i < screenNames.length; ++i)
+            item(screenNames[i]).isActive = screenNames[i] === data.screen
+        click("catalogTab")
+        click("contactMenuEntry")
+        compare(visibleSet(panelNames), ["contact"])
+        verify(!item("productRight").visible)
+        click("catalogMenuEntry")
+        var expected = [data.screen]
+        if (data.filter)
+            expected.push("filter")
+        compare(visibleSet(panelNames), expected)
+        compare(item("productRight").visible, data.screen === "productPage")
+        verify(item("catalogTab").isActive)
+        compare(item("header").height, 129)
+    }
+
+    function test_viewOnSite_data() {
+        var root = Deployment.origin
+        return [
+            { tag: "main categories", url: "", expected: root + "/?utm_source=desktop_app" },
+            { tag: "category page", url: "catalog/avtomaty", expected: root + "/catalog/avtomaty?utm_source=desktop_app" },
+            { tag: "product card", url: "catalog/avtomaty/100001", expected: root + "/catalog/avtomaty/100001?utm_source=desktop_app" },
+            { tag: "search", url: "catalog#?find=автомат&",
+              expected: root + "/catalog#?find=%D0%B0%D0%B2%D1%82%D0%BE%D0%BC%D0%B0%D1%82&utm_source=desktop_app" },
+            { tag: "search text with & and space", url: "catalog#?find=A & B&",
+              expected: root + "/catalog#?find=A%20%26%20B&utm_source=desktop_app" },
+            { tag: "empty search", url: "catalog", expected: root + "/catalog?utm_source=desktop_app" },
+            { tag: "page path with its own query", url: "catalog/avtomaty?sort=price",
+              expected: root + "/catalog/avtomaty?sort=price&utm_source=desktop_app" },
+            { tag: "basket", url: "cart/", expected: root + "/cart/?utm_source=desktop_app" }
+        ]
+    }
+
+    function test_viewOnSite(data) {
+        desktopCapture.clear()
+        item("viewOnSiteButton").url = data.url
+        click("viewOnSiteButton")
+        compare(desktopCapture.count, 1)
+        compare(desktopCapture.lastUrl, data.expected)
+    }
+
+    function test_viewOnSiteTooltip() {
+        toolTipProbe.hide()
+        var button = item("viewOnSiteButton")
+        mouseMove(button, 40, 10)
+        verify(findChild(button, "viewOnSiteText").font.underline)
+        tryVerify(function () {
+            return toolTipProbe.visibleText() === "Посмотреть текущую страницу на сайте " + Deployment.domain.toUpperCase()
+        }, 3000)
+        mouseMove(item("header"), 300, 20)
+        verify(!findChild(button, "viewOnSiteText").font.underline)
+    }
+
+    function test_statusBarLinks() {
+        desktopCapture.clear()
+        click("siteLink")
+        compare(desktopCapture.lastUrl, Deployment.origin + "/?utm_source=desktop_app")
+        click("orderMailStatusLink")
+        compare(desktopCapture.lastUrl, "mailto:" + Deployment.orderEmail)
+        compare(item("siteLink").text, Deployment.siteName)
+        compare(item("addressStatusText").text, Deployment.address)
+        compare(item("phoneStatusText").text, "Телефон: " + Deployment.phone)
+    }
+
+    SignalSpy {
+        id: statusSpy
+        signalName: "statusChanged"
+    }
+
+    function test_updateIconComesBackWhenTheQueueIsEmpty() {
+        var icon = item("updateImage")
+        verify(icon.visible, "a catalogue is installed and automatic checks are off")
+        var fileManager = findChild(window, "fileManager")
+        // A document to fetch: the server is unreachable, so its download fails quickly and
+        // the queue reports its state once more when it has run empty.
+        fileManager.addToQueue("4242", "/f/4242/passport.pdf")
+        click("updateImage")
+        verify(!icon.visible, "hidden on click")
+        statusSpy.target = fileManager
+        statusSpy.clear()
+        statusSpy.wait(6000)
+        var emptied = Date.now()
+        verify(!fileManager.checkExecute(), "the queue is empty")
+        verify(!icon.visible, "still hidden while the timer has not looked")
+        tryCompare(icon, "visible", true, 2500)
+        verify(Date.now() - emptied <= 2100, "shown " + (Date.now() - emptied) + " ms after the queue ran empty")
+    }
+
+    function test_updateIconTooltip() {
+        toolTipProbe.hide()
+        mouseMove(item("updateImage"), 8, 8)
+        tryVerify(function () { return toolTipProbe.visibleText() === "Обновить данные о продукции" }, 3000)
+        mouseMove(item("header"), 300, 20)
+    }
+
+    function test_basketSaveShowsThePanel() {
+        resetToCatalogue()
+        click("basketButton")
+        findChild(window, "fileManager").basketSave()
+        verify(!item("basket").enabled)
+        verify(item("fon").visible)
+        verify(item("basketFileSave").visible)
+        grabImage(window.contentItem).save(testEnv.artifactsDir + "/mainform-basket-saved.png")
+        item("basketFileSave").visible = false
+        item("fon").visible = false
+        item("basket").enabled = true
+    }
+
+    function test_preLoaderPanel() {
+        var panel = item("preLoader")
+        panel.start("")
+        verify(panel.visible)
+        compare(panel.title, "Запуск программы")
+        compare(panel.progressBar.maximumValue, 100)
+        verify(item("fon").visible)
+        verify(!form.enabled)
+        // The manager's progress slot, as its worker thread reports.
+        var manager = findChild(form, "specPreLoaderManager")
+        verify(manager)
+        manager.progressChanged(40)
+        compare(panel.progressBar.value, 40)
+        verify(panel.visible)
+        manager.progressChanged(100)
+        verify(!panel.visible)
+        verify(!item("fon").visible)
+        verify(form.enabled)
+
+        panel.start("Построение индекса")
+        compare(panel.title, "Построение индекса")
+        manager.progressChanged(100)
+        verify(form.enabled)
+    }
+}

@@ -1,0 +1,455 @@
+// ctest-labels: network
+// The development catalogue server: its REST answers, file area, behaviours, TLS and the
+// loopback-only rule, spoken to by Qt's own network stack as the program does.
+#include "app/deployment.h"
+#include "catalogueserver.h"
+#include "testinstallation.h"
+
+#include <QCryptographicHash>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QProcess>
+#include <QSettings>
+#include <QSignalSpy>
+#include <QSslCertificate>
+#include <QSslConfiguration>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <zip.h>
+
+namespace {
+
+struct Answer {
+    int status = 0;
+    QByteArray body;
+    QNetworkReply::NetworkError error = QNetworkReply::NoError;
+    qint64 contentLength = -1;
+    QString location;
+};
+
+QByteArray fileBytes(const QString &path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+}  // namespace
+
+class TestCatalogueServer : public QObject {
+    Q_OBJECT
+
+    CatalogueServer m_server;
+    QNetworkAccessManager m_network;
+
+    // One request the way the program sends it; `trustCa` false leaves out the run's CA.
+    Answer fetch(const QString &path, const QByteArray &postBody = QByteArray(), bool trustCa = true) {
+        QNetworkRequest request(QUrl(m_server.origin() + path));
+        request.setHeader(QNetworkRequest::ContentTypeHeader, "application/x-www-form-urlencoded");
+        request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
+        QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
+        if (trustCa) {
+            tls.setCaCertificates(tls.caCertificates() + QSslCertificate::fromPath(m_server.caCertificateFile()));
+        }
+        request.setSslConfiguration(tls);
+        // A client without the CA gets a manager of its own, so no trusted connection is reused.
+        QNetworkAccessManager untrusted;
+        QNetworkAccessManager &network = trustCa ? m_network : untrusted;
+        QNetworkReply *reply = postBody.isNull() ? network.get(request) : network.post(request, postBody);
+        QSignalSpy finished(reply, &QNetworkReply::finished);
+        if (!reply->isFinished()) {
+            finished.wait(20000);
+        }
+        Answer answer;
+        answer.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+        answer.body = reply->readAll();
+        answer.error = reply->error();
+        answer.contentLength = reply->header(QNetworkRequest::ContentLengthHeader).toLongLong();
+        answer.location = QString::fromUtf8(reply->rawHeader("Location"));
+        delete reply;
+        return answer;
+    }
+
+    const QJsonObject syncInfo() { return QJsonDocument::fromJson(fetch("/restapi/get-sync-info").body).object(); }
+
+private Q_SLOTS:
+    void initTestCase() {
+        QVERIFY2(m_server.start(), qPrintable(m_server.lastError()));
+        QVERIFY(m_server.port() > 0);
+        QCOMPARE(m_server.origin(), QStringLiteral("https://127.0.0.1:%1").arg(m_server.port()));
+    }
+
+    void init() {
+        QVERIFY(m_server.resetBehaviours());
+        QVERIFY(m_server.serveTree(CatalogueServer::tinyPublishedTree()));
+        QVERIFY(m_server.clearRequestLog());
+    }
+
+    void syncInfoIsThePublishedAnswer() {
+        const QJsonObject info = syncInfo();
+        const QJsonObject published = QJsonDocument::fromJson(fileBytes(m_server.tree() + "/sync-info.json")).object();
+        QCOMPARE(info, published);
+        QVERIFY(!info.contains("error-num"));
+        QCOMPARE(info["db"]["file"]["size"].toInt(), int(QFileInfo(CatalogueServer::tinyDatabase()).size()));
+        QCOMPARE(info["db"]["zip"]["url"].toString(), QStringLiteral("f/rest/catalogue.zip"));
+        QCOMPARE(info["app"]["version"].toString(), QStringLiteral("0.0.17"));
+        QCOMPARE(info["app"]["size"].toInt(), int(QFileInfo(m_server.tree() + "/f/rest/nevk-app.exe").size()));
+        QCOMPARE(m_server.requestLog(), QStringList{"GET /restapi/get-sync-info"});
+    }
+
+    void errorNum_data() {
+        QTest::addColumn<QString>("value");
+        QTest::newRow("[1]") << "[1]";
+        QTest::newRow("[1, 1]") << "[1, 1]";
+        QTest::newRow("[5]") << "[5]";
+        QTest::newRow("null") << "null";
+    }
+    void errorNum() {
+        QFETCH(QString, value);
+        QVERIFY(m_server.setBehaviour("error-num", value));
+        const QJsonObject first = syncInfo();
+        QVERIFY(first.contains("error-num"));
+        QCOMPARE(first["error-num"], QJsonDocument::fromJson("[" + value.toUtf8() + "]").array().at(0));
+        QVERIFY(first.contains("db"));
+        // By default only the next answer carries it, as for a device that then registers.
+        QVERIFY(!syncInfo().contains("error-num"));
+    }
+
+    void errorNumTimes() {
+        QVERIFY(m_server.setBehaviour("error-num", "[1]"));
+        QVERIFY(m_server.setBehaviour("error-num-times", "0"));
+        for (int i = 0; i < 3; ++i) {
+            QCOMPARE(syncInfo()["error-num"].toArray(), QJsonArray{1});
+        }
+        QVERIFY(m_server.setBehaviour("error-num-times", "2"));
+        QVERIFY(syncInfo().contains("error-num"));
+        QVERIFY(syncInfo().contains("error-num"));
+        QVERIFY(!syncInfo().contains("error-num"));
+    }
+
+    void registerAnswers() {
+        Answer answer = fetch("/restapi/register", "os=debian 12");
+        QCOMPARE(answer.status, 200);
+        QJsonObject json = QJsonDocument::fromJson(answer.body).object();
+        QVERIFY(json.contains("error"));
+        QVERIFY(json["error"].isNull());
+        QCOMPARE(json["token"].toString().size(), 32);
+
+        QVERIFY(m_server.setBehaviour("token", "abc123"));
+        QCOMPARE(QJsonDocument::fromJson(fetch("/restapi/register", "os=x").body).object()["token"].toString(),
+                 QStringLiteral("abc123"));
+
+        QVERIFY(m_server.setBehaviour("register-error", "\"device refused\""));
+        json = QJsonDocument::fromJson(fetch("/restapi/register", "os=x").body).object();
+        QCOMPARE(json["error"].toString(), QStringLiteral("device refused"));
+        QVERIFY(!json.contains("token"));
+
+        QCOMPARE(m_server.requestLog(), QStringList({"POST /restapi/register os=debian 12",
+                                                     "POST /restapi/register os=x", "POST /restapi/register os=x"}));
+    }
+
+    void syncInfoOverrides() {
+        QVERIFY(m_server.setBehaviour("db-size", "0"));
+        QVERIFY(m_server.setBehaviour("app-version", "0.0.18"));
+        QVERIFY(m_server.setBehaviour("app-size", "10"));
+        const QJsonObject info = syncInfo();
+        QCOMPARE(info["db"]["file"]["size"].toInt(-1), 0);
+        QCOMPARE(info["db"]["zip"]["url"].toString(), QStringLiteral("f/rest/catalogue.zip"));
+        QCOMPARE(info["app"]["version"].toString(), QStringLiteral("0.0.18"));
+        QCOMPARE(info["app"]["size"].toInt(), 10);
+        QVERIFY(m_server.setBehaviour("db-size", ""));  // off again
+        QCOMPARE(syncInfo()["db"]["file"]["size"].toInt(), int(QFileInfo(CatalogueServer::tinyDatabase()).size()));
+    }
+
+    void httpStatus_data() {
+        QTest::addColumn<QString>("status");
+        QTest::addColumn<QString>("scope");
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<int>("expected");
+        QTest::newRow("404 everywhere") << "404"
+                                        << ""
+                                        << "/restapi/get-sync-info" << 404;
+        QTest::newRow("500 on REST") << "500"
+                                     << "^/restapi/"
+                                     << "/restapi/get-sync-info" << 500;
+        QTest::newRow("500 on REST, file spared") << "500"
+                                                  << "^/restapi/"
+                                                  << "/f/1001/va-101.png" << 200;
+        QTest::newRow("404 on a file") << "404"
+                                       << "^/f/2001/"
+                                       << "/f/2001/instrukciya-va-101.pdf" << 404;
+    }
+    void httpStatus() {
+        QFETCH(QString, status);
+        QFETCH(QString, scope);
+        QFETCH(QString, path);
+        QFETCH(int, expected);
+        QVERIFY(m_server.setBehaviour("http-status", status));
+        if (!scope.isEmpty()) {
+            QVERIFY(m_server.setBehaviour("http-status-path", scope));
+        }
+        QCOMPARE(fetch(path).status, expected);
+        QCOMPARE(m_server.requestLog(), QStringList{"GET " + path});
+    }
+
+    void restBody_data() {
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QString>("path");
+        QTest::newRow("not json, sync") << "not-json"
+                                        << "/restapi/get-sync-info";
+        QTest::newRow("empty, sync") << "empty"
+                                     << "/restapi/get-sync-info";
+        QTest::newRow("not json, register") << "not-json"
+                                            << "/restapi/register";
+        QTest::newRow("empty, register") << "empty"
+                                         << "/restapi/register";
+    }
+    void restBody() {
+        QFETCH(QString, value);
+        QFETCH(QString, path);
+        QVERIFY(m_server.setBehaviour("rest-body", value));
+        const Answer answer = path.endsWith("register") ? fetch(path, "os=x") : fetch(path);
+        QCOMPARE(answer.status, 200);
+        if (value == "empty") {
+            QVERIFY(answer.body.isEmpty());
+        } else {
+            QJsonParseError error;
+            QJsonDocument::fromJson(answer.body, &error);
+            QVERIFY(!answer.body.isEmpty());
+            QVERIFY(error.error != QJsonParseError::NoError);
+        }
+    }
+
+    void slowAnswer() {
+        QVERIFY(m_server.setBehaviour("slow", "400"));
+        QVERIFY(m_server.setBehaviour("slow-path", "^/restapi/"));
+        QElapsedTimer timer;
+        timer.start();
+        QCOMPARE(fetch("/restapi/get-sync-info").status, 200);
+        QVERIFY(timer.elapsed() >= 400);
+    }
+
+    void fileArea_data() {
+        QTest::addColumn<QString>("path");
+        QTest::newRow("image") << "/f/1001/va-101.png";
+        QTest::newRow("document") << "/f/2001/instrukciya-va-101.pdf";
+        QTest::newRow("archive") << "/f/rest/catalogue.zip";
+        QTest::newRow("installer") << "/f/rest/nevk-app.exe";
+    }
+    void fileArea() {
+        QFETCH(QString, path);
+        const Answer answer = fetch(path);
+        QCOMPARE(answer.status, 200);
+        const QByteArray expected = fileBytes(m_server.tree() + path);
+        QVERIFY(!expected.isEmpty());
+        QCOMPARE(answer.body.size(), expected.size());
+        QVERIFY(answer.body == expected);
+    }
+
+    void fileAreaRefusesOtherPaths_data() {
+        QTest::addColumn<QString>("path");
+        QTest::newRow("missing file") << "/f/9999/none.pdf";
+        QTest::newRow("dot-dot") << "/f/../private/installer-secret-key.txt";
+        QTest::newRow("encoded dot-dot") << "/f/%2e%2e/private/installer-secret-key.txt";
+        QTest::newRow("tree root") << "/sync-info.json";
+        QTest::newRow("a folder") << "/f/rest";
+        QTest::newRow("broken archives are not files") << "/f/../behaviours/corrupt.zip";
+    }
+    void fileAreaRefusesOtherPaths() {
+        QFETCH(QString, path);
+        const Answer answer = fetch(path);
+        QCOMPARE(answer.status, 404);
+        QVERIFY(!answer.body.contains("NEVK app installer"));
+        QVERIFY(!answer.body.contains("PK"));
+    }
+
+    void fileCutShort() {
+        QVERIFY(m_server.setBehaviour("cut-file", "1000"));
+        const Answer answer = fetch("/f/2001/instrukciya-va-101.pdf");
+        QCOMPARE(answer.status, 200);
+        QCOMPARE(answer.error, QNetworkReply::NoError);
+        QCOMPARE(answer.body.size(), 1000);
+        QCOMPARE(answer.body, fileBytes(m_server.tree() + "/f/2001/instrukciya-va-101.pdf").left(1000));
+        // Outside its scope the file is whole.
+        QVERIFY(m_server.setBehaviour("cut-file-path", "^/f/rest/"));
+        QCOMPARE(fetch("/f/2001/instrukciya-va-101.pdf").body.size(),
+                 int(QFileInfo(m_server.tree() + "/f/2001/instrukciya-va-101.pdf").size()));
+    }
+
+    void redirectIsAnswered() {
+        QVERIFY(m_server.setBehaviour("redirect", "/f/1002/va-201.png"));
+        QVERIFY(m_server.setBehaviour("redirect-path", "^/f/1001/"));
+        const Answer answer = fetch("/f/1001/va-101.png");
+        QCOMPARE(answer.status, 302);
+        QCOMPARE(answer.location, QStringLiteral("/f/1002/va-201.png"));
+        QVERIFY(answer.body.isEmpty() || !answer.body.startsWith("\x89PNG"));
+        QCOMPARE(fetch("/f/1002/va-201.png").status, 200);
+    }
+
+    void connectionDroppedMidFile() {
+        QVERIFY(m_server.setBehaviour("drop-file", "1000"));
+        const Answer answer = fetch("/f/2001/instrukciya-va-101.pdf");
+        QVERIFY(answer.error != QNetworkReply::NoError);
+        QVERIFY(answer.body.size() < int(QFileInfo(m_server.tree() + "/f/2001/instrukciya-va-101.pdf").size()));
+    }
+
+    void brokenArchives_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("corrupt") << "corrupt";
+        QTest::newRow("escape") << "escape";
+    }
+    void brokenArchives() {
+        QFETCH(QString, kind);
+        QVERIFY(m_server.setBehaviour("archive", kind));
+        const Answer answer = fetch("/" + syncInfo()["db"]["zip"]["url"].toString());
+        QCOMPARE(answer.status, 200);
+        QVERIFY(answer.body != fileBytes(m_server.tree() + "/f/rest/catalogue.zip"));
+
+        QTemporaryDir dir;
+        const QString path = dir.filePath("archive.zip");
+        QFile out(path);
+        QVERIFY(out.open(QIODevice::WriteOnly));
+        out.write(answer.body);
+        out.close();
+        int code = 0;
+        zip_t *zip = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, &code);
+        QVERIFY(zip);
+        const zip_int64_t last = zip_get_num_entries(zip, 0) - 1;
+        QVERIFY(last >= 1);
+        const QString name = QString::fromUtf8(zip_get_name(zip, zip_uint64_t(last), 0));
+        bool readWhole = false;
+        if (zip_file_t *entry = zip_fopen_index(zip, zip_uint64_t(last), 0)) {
+            char buffer[65536];
+            zip_int64_t n;
+            while ((n = zip_fread(entry, buffer, sizeof buffer)) > 0) {
+            }
+            readWhole = n == 0;
+            zip_fclose(entry);
+        }
+        zip_discard(zip);
+        if (kind == "corrupt") {
+            QCOMPARE(name, QStringLiteral("catalogue.sqlite"));
+            QVERIFY(!readWhole);  // the check of the damaged data fails
+        } else {
+            QVERIFY(name.startsWith("../"));
+            QVERIFY(readWhole);
+        }
+    }
+
+    void reachability() {
+        Answer answer = fetch("/reachability");
+        QCOMPARE(answer.status, 200);
+        QVERIFY(!answer.body.isEmpty());
+        QCOMPARE(m_server.reachabilityUrl(), m_server.origin() + "/reachability");
+        QVERIFY(m_server.setBehaviour("reachability", "empty"));
+        answer = fetch("/reachability");
+        QCOMPARE(answer.status, 200);
+        QVERIFY(answer.body.isEmpty());
+    }
+
+    void unknownPathsAreLoggedAndRefused() {
+        QCOMPARE(fetch("/restapi/unknown").status, 404);
+        QCOMPARE(fetch("/restapi/get-sync-info", "x=1").status, 404);
+        QCOMPARE(m_server.requestLog(), QStringList({"GET /restapi/unknown", "POST /restapi/get-sync-info x=1"}));
+    }
+
+    void badBehavioursAreRefused_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("value");
+        QTest::newRow("unknown") << "no-such"
+                                 << "1";
+        QTest::newRow("error-num not json") << "error-num"
+                                            << "[1";
+        QTest::newRow("db-size not a number") << "db-size"
+                                              << "big";
+        QTest::newRow("archive kind") << "archive"
+                                      << "tar";
+        QTest::newRow("bad scope") << "slow-path"
+                                   << "(";
+    }
+    void badBehavioursAreRefused() {
+        QFETCH(QString, name);
+        QFETCH(QString, value);
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("CatalogueServer::setBehaviour"));
+        QVERIFY(!m_server.setBehaviour(name, value));
+        QVERIFY(!m_server.lastError().isEmpty());
+        QVERIFY(syncInfo().contains("db"));
+    }
+
+    void newerTreeIsServed() {
+        QTemporaryDir dir;
+        const auto newer =
+            CatalogueServer::publish(dir.path(), {"--revision", "1", "--signing-key", m_server.signingKeyFile()});
+        QVERIFY2(newer.ok, qPrintable(newer.error));
+        const QString key = m_server.installerPublicKey();
+        QVERIFY(m_server.serveTree(newer.tree));
+        QCOMPARE(m_server.installerPublicKey(), key);
+        const QJsonObject info = syncInfo();
+        QCOMPARE(info["db"]["file"]["size"].toInt(), int(QFileInfo(newer.database).size()));
+        QVERIFY(info["db"]["file"]["size"].toInt() != int(QFileInfo(CatalogueServer::tinyDatabase()).size()));
+        QCOMPARE(fetch("/f/rest/catalogue.zip").body, fileBytes(newer.tree + "/f/rest/catalogue.zip"));
+    }
+
+    void untrustedClientIsRefused() {
+        const Answer answer = fetch("/restapi/get-sync-info", QByteArray(), false);
+        QVERIFY(answer.error != QNetworkReply::NoError);
+        QVERIFY(answer.body.isEmpty());
+    }
+
+    void twoServersTakeTwoPorts() {
+        CatalogueServer second;
+        QVERIFY2(second.start(), qPrintable(second.lastError()));
+        QVERIFY(second.port() != m_server.port());
+        second.stop();
+        QVERIFY(!second.isRunning());
+    }
+
+    void writesDeployment() {
+        QTemporaryDir root;
+        const QString path = m_server.writeDeployment(root.path());
+        QCOMPARE(qEnvironmentVariable("NEVK_DEPLOYMENT"), path);
+        QSettings ini(path, QSettings::IniFormat);
+        QCOMPARE(ini.value("server/origin").toString(), m_server.origin());
+        QCOMPARE(ini.value("server/reachabilityUrl").toString(), m_server.reachabilityUrl());
+        QCOMPARE(ini.value("server/caCertificates").toString(), m_server.caCertificateFile());
+        QCOMPARE(QByteArray::fromBase64(ini.value("server/installerPublicKey").toByteArray()).size(), 32);
+        // The program's deployment settings take every value.
+        const DeploymentSettings &deployment = DeploymentSettings::instance();
+        QCOMPARE(deployment.overrideFile(), path);
+        QCOMPARE(deployment.origin(), m_server.origin());
+        QCOMPARE(deployment.restBase(), m_server.origin() + "/");
+        QCOMPARE(deployment.reachabilityUrl(), QUrl(m_server.reachabilityUrl()));
+        QCOMPARE(deployment.caCertificates(), m_server.caCertificateFile());
+        QCOMPARE(deployment.installerPublicKey(), m_server.installerPublicKey());
+        qunsetenv("NEVK_DEPLOYMENT");
+        DeploymentSettings::reload();
+    }
+
+    void listensOnLoopbackOnly_data() {
+        QTest::addColumn<QString>("host");
+        QTest::newRow("any") << "0.0.0.0";
+        QTest::newRow("ipv6 any") << "::";
+        QTest::newRow("ipv6 loopback") << "::1";
+        QTest::newRow("localhost by name") << "localhost";
+        QTest::newRow("other loopback address") << "127.0.0.2";
+    }
+    void listensOnLoopbackOnly() {
+        QFETCH(QString, host);
+        QProcess process;
+        process.start(NEVK_CATALOGUE_SERVER,
+                      {"serve", "--host", host, "--tree", CatalogueServer::tinyPublishedTree(), "--cert",
+                       QFileInfo(m_server.caCertificateFile()).path() + "/server.pem", "--key",
+                       QFileInfo(m_server.caCertificateFile()).path() + "/server-key.pem"});
+        QVERIFY(process.waitForFinished(10000));
+        QCOMPARE(process.exitCode(), 2);
+        QVERIFY(process.readAllStandardOutput().isEmpty());  // no port line
+        QVERIFY(process.readAllStandardError().contains("only 127.0.0.1"));
+    }
+};
+
+NEVK_TEST_MAIN(TestCatalogueServer)
+#include "tst_catalogue_server.moc"

@@ -1,0 +1,280 @@
+#include "catalogueservice.h"
+
+#include <QByteArray>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QString>
+
+#include <chrono>
+#include <cstdio>
+#include <memory>
+#include <random>
+#include <sstream>
+#include <thread>
+
+namespace {
+
+QJsonValue jsonValue(const std::string &text) {
+    // The value was checked when it was set; wrapping it lets scalars parse.
+    const QJsonDocument doc = QJsonDocument::fromJson(QByteArray("[") + QByteArray::fromStdString(text) + "]");
+    return doc.array().at(0);
+}
+
+void answerJson(httplib::Response &res, const QJsonObject &object) {
+    res.set_content(QJsonDocument(object).toJson(QJsonDocument::Compact).toStdString(), "application/json");
+}
+
+std::string randomToken() {
+    static const char kHex[] = "0123456789abcdef";
+    std::random_device device;
+    std::string token;
+    for (int i = 0; i < 32; ++i) {
+        token += kHex[device() % 16];
+    }
+    return token;
+}
+
+std::string contentType(const std::string &path) {
+    const std::string ext = QFileInfo(QString::fromStdString(path)).suffix().toLower().toStdString();
+    if (ext == "png") {
+        return "image/png";
+    }
+    if (ext == "jpg" || ext == "jpeg") {
+        return "image/jpeg";
+    }
+    if (ext == "pdf") {
+        return "application/pdf";
+    }
+    if (ext == "zip") {
+        return "application/zip";
+    }
+    return "application/octet-stream";
+}
+
+std::string targetOf(const httplib::Request &req) {
+    const size_t query = req.target.find('?');
+    return query == std::string::npos ? req.path : req.path + req.target.substr(query);
+}
+
+}  // namespace
+
+CatalogueService::CatalogueService(const std::string &tree, RequestLog &log) : m_tree(tree), m_log(log) {}
+
+std::string CatalogueService::tree() const {
+    std::lock_guard<std::mutex> lock(m_treeMutex);
+    return m_tree;
+}
+
+void CatalogueService::install(httplib::Server &server) {
+    // Plain handlers; cpp-httplib tells them apart from content-reader handlers by signature.
+    using Handler = httplib::Server::Handler;
+    const auto bind = [this](void (CatalogueService::*method)(const httplib::Request &, httplib::Response &)) {
+        return Handler(
+            [this, method](const httplib::Request &req, httplib::Response &res) { (this->*method)(req, res); });
+    };
+    server.Get("/restapi/get-sync-info", bind(&CatalogueService::syncInfo));
+    server.Post("/restapi/register", bind(&CatalogueService::registerDevice));
+    server.Get("/f/.*", bind(&CatalogueService::file));
+    server.Get("/reachability", [this](const httplib::Request &req, httplib::Response &res) {
+        if (begin(req, res)) {
+            const bool empty = m_behaviours.value("reachability").has_value();
+            res.set_content(empty ? "" : "ok\n", "text/plain");
+        }
+    });
+    server.Get("/", [this](const httplib::Request &req, httplib::Response &res) {
+        if (begin(req, res)) {
+            res.set_content("<html><body><h1>NEVK development catalogue server</h1></body></html>\n", "text/html");
+        }
+    });
+    server.Get("/control/.*", bind(&CatalogueService::control));
+    server.Post("/control/.*", bind(&CatalogueService::control));
+    const Handler notFound = [this](const httplib::Request &req, httplib::Response &res) {
+        if (begin(req, res)) {
+            res.status = 404;
+            res.set_content("Not found\n", "text/plain");
+        }
+    };
+    server.Get(".*", notFound);
+    server.Post(".*", notFound);
+    server.Put(".*", notFound);
+    server.Delete(".*", notFound);
+}
+
+bool CatalogueService::begin(const httplib::Request &req, httplib::Response &res) {
+    m_log.add(req.method, targetOf(req), req.body);
+    if (const auto slow = m_behaviours.value("slow"); slow && m_behaviours.inScope("slow", req.path)) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(std::stoll(*slow)));
+    }
+    if (const auto status = m_behaviours.value("http-status");
+        status && m_behaviours.inScope("http-status", req.path)) {
+        res.status = std::stoi(*status);
+        res.set_content("Error " + *status + "\n", "text/plain");
+        return false;
+    }
+    return true;
+}
+
+bool CatalogueService::restBodyFault(httplib::Response &res) {
+    const auto body = m_behaviours.value("rest-body");
+    if (!body) {
+        return false;
+    }
+    if (*body == "empty") {
+        res.set_content("", "application/json");
+    } else {
+        res.set_content("<html><body>Service temporarily unavailable</body></html>\n", "text/html");
+    }
+    return true;
+}
+
+void CatalogueService::syncInfo(const httplib::Request &req, httplib::Response &res) {
+    if (!begin(req, res) || restBodyFault(res)) {
+        return;
+    }
+    QFile file(QString::fromStdString(tree() + "/sync-info.json"));
+    if (!file.open(QIODevice::ReadOnly)) {
+        res.status = 500;
+        res.set_content("The published tree has no sync-info.json\n", "text/plain");
+        return;
+    }
+    QJsonObject info = QJsonDocument::fromJson(file.readAll()).object();
+    QJsonObject db = info.value("db").toObject();
+    QJsonObject dbFile = db.value("file").toObject();
+    QJsonObject app = info.value("app").toObject();
+    if (const auto size = m_behaviours.value("db-size")) {
+        dbFile["size"] = static_cast<qint64>(std::stoll(*size));
+    }
+    if (const auto version = m_behaviours.value("app-version")) {
+        app["version"] = QString::fromStdString(*version);
+    }
+    if (const auto size = m_behaviours.value("app-size")) {
+        app["size"] = static_cast<qint64>(std::stoll(*size));
+    }
+    db["file"] = dbFile;
+    info["db"] = db;
+    info["app"] = app;
+    if (m_behaviours.takeErrorNum()) {
+        info["error-num"] = jsonValue(*m_behaviours.value("error-num"));
+    }
+    answerJson(res, info);
+}
+
+void CatalogueService::registerDevice(const httplib::Request &req, httplib::Response &res) {
+    if (!begin(req, res) || restBodyFault(res)) {
+        return;
+    }
+    if (const auto error = m_behaviours.value("register-error")) {
+        answerJson(res, QJsonObject{{"error", jsonValue(*error)}});
+        return;
+    }
+    const std::string token = m_behaviours.value("token").value_or(randomToken());
+    answerJson(res, QJsonObject{{"error", QJsonValue::Null}, {"token", QString::fromStdString(token)}});
+}
+
+void CatalogueService::file(const httplib::Request &req, httplib::Response &res) {
+    if (!begin(req, res)) {
+        return;
+    }
+    if (const auto location = m_behaviours.value("redirect"); location && m_behaviours.inScope("redirect", req.path)) {
+        res.set_redirect(*location, 302);
+        return;
+    }
+    const std::string root = tree();
+    const QString area = QFileInfo(QString::fromStdString(root + "/f")).canonicalFilePath();
+    std::string relative = req.path.substr(1);  // "f/..."
+    // The archive the sync answer names can be swapped for a broken one.
+    if (const auto archive = m_behaviours.value("archive")) {
+        QFile infoFile(QString::fromStdString(root + "/sync-info.json"));
+        infoFile.open(QIODevice::ReadOnly);
+        const QString url =
+            QJsonDocument::fromJson(infoFile.readAll()).object()["db"].toObject()["zip"].toObject()["url"].toString();
+        if (relative == url.toStdString()) {
+            relative = "behaviours/" + *archive + ".zip";
+        }
+    }
+    const QString path = QFileInfo(QString::fromStdString(root + "/" + relative)).canonicalFilePath();
+    const QString base = relative.rfind("behaviours/", 0) == 0
+                             ? QFileInfo(QString::fromStdString(root + "/behaviours")).canonicalFilePath()
+                             : area;
+    if (path.isEmpty() || base.isEmpty() || !path.startsWith(base + "/") || !QFileInfo(path).isFile()) {
+        res.status = 404;
+        res.set_content("Not found\n", "text/plain");
+        return;
+    }
+    std::shared_ptr<FILE> body(std::fopen(QFile::encodeName(path).constData(), "rb"), [](FILE *f) {
+        if (f) {
+            std::fclose(f);
+        }
+    });
+    if (!body) {
+        res.status = 500;
+        res.set_content("Cannot read the file\n", "text/plain");
+        return;
+    }
+    const size_t size = static_cast<size_t>(QFileInfo(path).size());
+    size_t length = size;
+    if (const auto cut = m_behaviours.value("cut-file"); cut && m_behaviours.inScope("cut-file", req.path)) {
+        length = std::min(size, static_cast<size_t>(std::stoll(*cut)));
+    }
+    size_t dropAfter = SIZE_MAX;
+    if (const auto drop = m_behaviours.value("drop-file"); drop && m_behaviours.inScope("drop-file", req.path)) {
+        dropAfter = static_cast<size_t>(std::stoll(*drop));
+    }
+    res.set_content_provider(length, contentType(path.toStdString()),
+                             [body, dropAfter](size_t offset, size_t remaining, httplib::DataSink &sink) {
+                                 if (offset >= dropAfter) {
+                                     return false;  // closes the connection mid-body
+                                 }
+                                 char buffer[64 * 1024];
+                                 size_t want = std::min({remaining, sizeof buffer, dropAfter - offset});
+                                 if (std::fseek(body.get(), static_cast<long>(offset), SEEK_SET) != 0) {
+                                     return false;
+                                 }
+                                 const size_t got = std::fread(buffer, 1, want, body.get());
+                                 return got > 0 && sink.write(buffer, got);
+                             });
+}
+
+void CatalogueService::control(const httplib::Request &req, httplib::Response &res) {
+    const std::string &path = req.path;
+    if (req.method == "GET" && path == "/control/log") {
+        res.set_content(m_log.text(), "text/plain");
+    } else if (req.method == "POST" && path == "/control/clear-log") {
+        m_log.clear();
+        res.set_content("ok\n", "text/plain");
+    } else if (req.method == "POST" && path == "/control/reset") {
+        m_behaviours.reset();
+        res.set_content("ok\n", "text/plain");
+    } else if (req.method == "POST" && path == "/control/behaviour") {
+        std::istringstream lines(req.body);
+        std::string line;
+        while (std::getline(lines, line)) {
+            if (line.empty()) {
+                continue;
+            }
+            std::string error;
+            if (!m_behaviours.set(line, &error)) {
+                res.status = 400;
+                res.set_content(error + "\n", "text/plain");
+                return;
+            }
+        }
+        res.set_content("ok\n", "text/plain");
+    } else if (req.method == "POST" && path == "/control/tree") {
+        const QFileInfo tree(QString::fromStdString(req.body).trimmed());
+        if (!QFileInfo(tree.filePath() + "/sync-info.json").isFile()) {
+            res.status = 400;
+            res.set_content(std::string("not a published tree: ") + req.body + "\n", "text/plain");
+            return;
+        }
+        std::lock_guard<std::mutex> lock(m_treeMutex);
+        m_tree = tree.absoluteFilePath().toStdString();
+        res.set_content("ok\n", "text/plain");
+    } else {
+        res.status = 404;
+        res.set_content("unknown control request\n", "text/plain");
+    }
+}

@@ -1,0 +1,154 @@
+import QtQuick 2.5
+import QtQuick.Controls 1.4
+import "DbConnect.js" as DB
+
+// The documents page of a product group or a product: its files grouped by file category, each
+// with a type badge, its title (grey while no local copy exists) and its size. A click opens
+// the document the way the media-file setting says.
+Item {
+    id: root
+
+    property var db: null
+    // Groups of file rows: { group: file category id, items: [rows] }.
+    property var files: []
+    // Published file categories indexed by id.
+    property var fileCategories: []
+    // The heading: the group's or the product's title.
+    property string title: ""
+
+    function selectCatalogue() {
+        db = DB.getDatabase(fileManager.dbName)
+        fileCategories = DB.getFileCategories()
+    }
+
+    // Lists the documents of a product group, or of a product when `isProduct` is set, and
+    // shows the documents tab only when there are any.
+    function setup(idCategory, isProduct) {
+        files = isProduct ? DB.getProductFiles(idCategory) : DB.getCategoryFiles(idCategory)
+        documentationTab.visible = files.length > 0
+    }
+
+    function isMissing(url) {
+        return setting.typeLoadFiles !== 2 && !fileManager.fileExists(url)
+    }
+
+    Component.onCompleted: {
+        selectCatalogue()
+        console.log("Component files loaded")
+    }
+
+    Connections {
+        target: fileManager
+        onDbChanged: {
+            root.selectCatalogue()
+            console.log("Component files reloaded")
+        }
+    }
+
+    Rectangle {
+        anchors.fill: parent
+        color: "#E6F2FF"
+
+        MouseArea {
+            anchors.fill: parent
+            hoverEnabled: true
+        }
+
+        ScrollView {
+            anchors.fill: parent
+
+            Item {
+                width: filesColumn.width + 15
+                height: filesColumn.height + 15
+
+                Column {
+                    id: filesColumn
+                    x: 15
+                    y: 15
+                    spacing: 15
+                    height: childrenRect.height + 20
+
+                    Text {
+                        objectName: "documentsTitle"
+                        width: root.width - 30
+                        height: 30
+                        text: root.title
+                        wrapMode: Text.WordWrap
+                        font.family: droidSans.name
+                        font.pixelSize: 16
+                        font.bold: true
+                    }
+
+                    Repeater {
+                        objectName: "documentGroups"
+                        model: root.files
+                        Column {
+                            id: groupColumn
+                            property var category: root.fileCategories[modelData.group]
+                            spacing: 5
+
+                            Text {
+                                objectName: "documentGroupTitle"
+                                text: groupColumn.category ? groupColumn.category.title : ""
+                                font.family: droidSans.name
+                                font.pixelSize: 14
+                                font.bold: true
+                            }
+
+                            Repeater {
+                                model: modelData.items
+                                Row {
+                                    spacing: 8
+
+                                    Rectangle {
+                                        objectName: "documentBadge"
+                                        width: 30
+                                        height: 20
+                                        color: modelData.ext === "PDF" ? "#c83230" : "#666666"
+                                        Text {
+                                            anchors.centerIn: parent
+                                            text: modelData.ext || ""
+                                            color: "#ffffff"
+                                            font.family: droidSans.name
+                                            font.pixelSize: 14
+                                        }
+                                    }
+
+                                    Text {
+                                        id: documentTitle
+                                        objectName: "documentTitle"
+                                        width: Math.min(implicitWidth, root.width - 200)
+                                        text: modelData.title || modelData.filename || ""
+                                        color: root.isMissing(modelData.url) ? "grey" : "#41688e"
+                                        wrapMode: Text.WordWrap
+                                        font.family: droidSans.name
+                                        font.pixelSize: 14
+
+                                        MouseArea {
+                                            anchors.fill: parent
+                                            hoverEnabled: true
+                                            cursorShape: Qt.PointingHandCursor
+                                            onEntered: documentTitle.color = "#F86608"
+                                            onExited: documentTitle.color = root.isMissing(modelData.url) ? "grey" : "#325A81"
+                                            onClicked: {
+                                                fileManager.openFile(String(modelData.file_id), modelData.url)
+                                                fileLoaderTimer.start()
+                                            }
+                                        }
+                                    }
+
+                                    Text {
+                                        text: modelData.size_str || ""
+                                        color: "#a2abc4"
+                                        font.family: droidSans.name
+                                        font.pixelSize: 14
+                                    }
+                                }
+                            }
+                        }
+                    }
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,72 @@
+.pragma library
+
+// Small text and address helpers shared by the catalogue screens: prices, plain numbers,
+// picture addresses and the style sheet put in front of designation HTML.
+
+// A stored price (hundredths of a rouble, VAT excluded) as the user sees it, in the Russian
+// number format with two decimals; `dashWhenEmpty` gives " - " for a product without a price.
+function price(priceValue, isVat, dashWhenEmpty) {
+    var value = Number(priceValue);
+    if (!isFinite(value) || priceValue === null || priceValue === undefined || priceValue === "")
+        value = 0;
+    if (value === 0 && dashWhenEmpty)
+        return " - ";
+    if (isVat)
+        value = value * 1.2;
+    return (value / 100).toLocaleString(Qt.locale("ru_RU"), "f", 2);
+}
+
+// Whether a catalogue value is present and non-zero.
+function isSet(value) {
+    if (value === undefined || value === null || value === "")
+        return false;
+    var n = Number(value);
+    return isNaN(n) ? true : n !== 0;
+}
+
+// A number in its plain form with a decimal point; products of two stored numbers are rounded to
+// 12 significant digits so that 10 × 0.1 reads 1 and not 1.0000000000000002.
+function plain(value) {
+    if (value === undefined || value === null || value === "")
+        return "";
+    var n = Number(value);
+    if (isNaN(n))
+        return String(value);
+    return String(Number(n.toPrecision(12)));
+}
+
+// Where a picture of the catalogue is read from: the catalogue server when media mode 2 is
+// chosen, otherwise the local copy below the data directory.
+function pictureUrl(mode, origin, dataDirectory, url) {
+    if (!url)
+        return "content/no_image.png";
+    if (mode === 2)
+        return origin + url;
+    var path = String(dataDirectory);
+    if (path.length > 0 && path.charAt(path.length - 1) === "/" && url.charAt(0) === "/")
+        path = path.substring(0, path.length - 1);
+    path = path + url;
+    // Absolute POSIX paths already start with "/", drive paths ("C:/...") do not.
+    return path.charAt(0) === "/" ? "file://" + path : "file:///" + path;
+}
+
+// The rules that make a designation table readable in the designations panel.
+var designationStyle = "<style type=\"text/css\">"
+        + "body {background: #E6F2FF;} "
+        + "p {font-size: 22px;} "
+        + "TABLE {border-collapse: collapse; border: 4px solid #000; white-space: normal; "
+        + "line-height: normal; font-weight: normal; font-size: 22px; font-variant: normal; "
+        + "font-style: normal; font-family: 'Droid Sans'; color: -webkit-text; text-align: start;} "
+        + "TD, TH {padding: 5px; border: 2px solid #000;}"
+        + "</style>";
+
+function designationHtml(html) {
+    return designationStyle + (html || "");
+}
+
+// The count line of a search: exactly 100 rows means the search was cut off.
+function searchCountText(count) {
+    return "Найдено " + (count === 100 ? "более 100" : count)
+            + " позиций.\nДля сокращения выборки уточните поисковый запрос";
+}
+

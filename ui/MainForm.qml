@@ -1,0 +1,934 @@
+import QtQuick 2.5
+import QtQuick.Controls 1.4
+import QtWebEngine 1.10
+import org.nevkApp.platform 1.0
+import org.nevkApp.preLoader 1.0
+import "DbConnect.js" as DB
+import "Basket.js" as BasketStore
+
+// The main form: the header (logo, slogan, basket button, main menu, view-on-site link and the
+// catalogue tab bar) and every screen of the program as a panel below it. Navigation shows and
+// hides the panels; the screens reach the panels, tabs and menu entries by their ids.
+Item {
+    id: root
+
+    // The basket button's count text, "(" + total quantity + ")".
+    property string bQuantity: "(0)"
+    // The download timer, for the main window's update icon.
+    property alias fileLoaderTimer: fileLoaderTimer
+
+    // The content panels that the catalogue tabs show.
+    readonly property var contentPanels: [description, characteristics, spec, designations, documentation]
+    readonly property var contentTabs: [descriptionTab, characteristicsTab, specTab, designationsTab, documentationTab]
+    readonly property var catalogueScreens: [mainCategories, funcCategoris, prodCategoris, productPage]
+    readonly property string trackingParameter: "utm_source=desktop_app"
+
+    // ---- navigation ------------------------------------------------------------------------
+
+    // Makes `entry` the only active menu entry (null: none) and clears every tab.
+    function activateMenuEntry(entry) {
+        var entries = [rec0, rec1, rec2, rec3]
+        for (var i = 0; i < entries.length; ++i)
+            entries[i].isActive = entries[i] === entry
+        clearTabs()
+    }
+
+    function clearTabs() {
+        var tabs = [catalogTab].concat(contentTabs)
+        for (var i = 0; i < tabs.length; ++i) {
+            tabs[i].isActive = false
+            tabs[i].color = tabs[i].inactiveColor
+        }
+    }
+
+    function hideCatalogueScreens() {
+        for (var i = 0; i < catalogueScreens.length; ++i)
+            catalogueScreens[i].visible = false
+    }
+
+    function hideContentPanels(except) {
+        for (var i = 0; i < contentPanels.length; ++i) {
+            if (contentPanels[i] !== except)
+                contentPanels[i].visible = false
+        }
+    }
+
+    // Shows the catalogue screen that was last active, and only that one: the product card
+    // without the filter panel, a group or the main categories with it. Returns true for the
+    // main categories.
+    function showActiveCatalogueScreen() {
+        var active = productPage.isActive ? productPage
+                   : prodCategoris.isActive ? prodCategoris
+                   : funcCategoris.isActive ? funcCategoris : mainCategories
+        for (var i = 0; i < catalogueScreens.length; ++i) {
+            if (catalogueScreens[i] !== active)
+                catalogueScreens[i].visible = false
+        }
+        if (productPage.isActive) {
+            productPage.visible = true
+            filter.visible = false
+        } else if (prodCategoris.isActive) {
+            prodCategoris.visible = true
+            filter.visible = true
+        } else if (funcCategoris.isActive) {
+            funcCategoris.visible = true
+            filter.visible = true
+        } else {
+            mainCategories.visible = true
+            filter.visible = true
+            return true
+        }
+        return false
+    }
+
+    function openSearch() {
+        activateMenuEntry(rec0)
+        filter.visible = false
+        hideCatalogueScreens()
+        basket.visible = false
+        tuningSettings.visible = false
+        contact.visible = false
+        search.visible = true
+        viewOnSite.url = "catalog/"
+    }
+
+    function openCatalogue() {
+        activateMenuEntry(rec1)
+        basket.visible = false
+        contact.visible = false
+        tuningSettings.visible = false
+        catalogTab.isActive = true
+        catalogTab.color = catalogTab.activeColor
+        if (showActiveCatalogueScreen())
+            viewOnSite.url = "catalog/"
+    }
+
+    function openContacts() {
+        activateMenuEntry(rec2)
+        filter.visible = false
+        hideCatalogueScreens()
+        basket.visible = false
+        tuningSettings.visible = false
+        catalogTabs.visible = false
+        contact.visible = true
+        viewOnSite.url = "contacts/"
+    }
+
+    function openSettings() {
+        activateMenuEntry(rec3)
+        filter.visible = false
+        hideCatalogueScreens()
+        basket.visible = false
+        tuningSettings.visible = true
+    }
+
+    function openBasket() {
+        hideContentPanels(null)
+        search.visible = false
+        filter.visible = false
+        contact.visible = false
+        tuningSettings.visible = false
+        hideCatalogueScreens()
+        activateMenuEntry(null)
+        basket.visible = true
+        viewOnSite.url = "cart/"
+    }
+
+    // "Просмотр": back to the active catalogue screen.
+    function showCatalogueView() {
+        hideContentPanels(null)
+        search.visible = false
+        showActiveCatalogueScreen()
+        activateTab(catalogTab)
+    }
+
+    // A content tab: its panel alone, in place of the group screens and the product card.
+    function showContentTab(tab) {
+        hideContentPanels(tab.panel)
+        funcCategoris.visible = false
+        prodCategoris.visible = false
+        productPage.visible = false
+        tab.panel.visible = true
+        activateTab(tab)
+    }
+
+    function activateTab(tab) {
+        var tabs = [catalogTab].concat(contentTabs)
+        for (var i = 0; i < tabs.length; ++i) {
+            if (tabs[i] !== tab) {
+                tabs[i].isActive = false
+                tabs[i].color = tabs[i].inactiveColor
+            }
+        }
+        tab.isActive = true
+        tab.color = tab.activeColor
+    }
+
+    // The page of the maker's site that shows what the program shows. A search text handed
+    // over as "catalog#?find=<text>&" is percent-encoded, so the site receives it intact.
+    function siteUrl(path) {
+        var page = String(path === undefined || path === null ? "" : path)
+        var findPrefix = "catalog#?find="
+        if (page.indexOf(findPrefix) === 0 && page.length > findPrefix.length && page.charAt(page.length - 1) === "&") {
+            var text = page.substring(findPrefix.length, page.length - 1)
+            page = findPrefix + encodeURIComponent(text) + "&"
+        }
+        var joiner = "?"
+        if (page.charAt(page.length - 1) === "&")
+            joiner = ""
+        else if (page.indexOf("?") >= 0)
+            joiner = "&"
+        return Deployment.origin + "/" + page + joiner + trackingParameter
+    }
+
+    function refreshBasketCount() {
+        bQuantity = "(" + BasketStore.getBasketQuantity() + ")"
+    }
+
+    Component.onCompleted: refreshBasketCount()
+
+    // ---- downloads and the specification index ----------------------------------------------
+
+    // Drives the download queue while it holds files; once it is empty the status line shows
+    // the catalogue date again and the update icon comes back.
+    // A "no internet connection" status is kept when nothing was loaded, so the user can read
+    // why an update check came to nothing.
+    Timer {
+        id: fileLoaderTimer
+        objectName: "fileLoaderTimer"
+
+        property bool sawDownloads: false
+        readonly property string offlineStatus: "Интернет-подключение отсутствует"
+
+        interval: 2000
+        repeat: true
+        onRunningChanged: {
+            if (running)
+                sawDownloads = false
+        }
+        onTriggered: {
+            if (fileManager.checkExecute()) {
+                sawDownloads = true
+                return
+            }
+            stop()
+            if (sawDownloads || fileManager.status !== offlineStatus)
+                fileManager.getLastUpdate()
+            updateImg.visible = true
+        }
+    }
+
+    PreLoaderManager {
+        id: manager
+        objectName: "specPreLoaderManager"
+        onProgrChanged: {
+            preLoader.progressBar.value = progress
+            if (progress >= 100) {
+                preLoader.visible = false
+                fon.visible = false
+                root.enabled = true
+            }
+        }
+        onSpecFinish: {
+            DB.getDatabase(fileManager.dbName)
+            var index = specs
+            var topCategories = DB.getCategoriesFromParent(1)
+            var byCategory = []
+            for (var i = 0; i < topCategories.length; ++i) {
+                var id = topCategories[i]
+                var groups = index[String(id)] || {}
+                var keys = Object.keys(groups).sort(function (a, b) {
+                    if (a === "" || b === "")
+                        return a === b ? 0 : (a === "" ? 1 : -1)
+                    return Number(a) - Number(b)
+                })
+                var list = []
+                for (var k = 0; k < keys.length; ++k)
+                    list.push(groups[keys[k]])
+                byCategory[id] = list
+            }
+            if (filter.specAll === undefined)
+                console.warn("Filter panel has no specAll cache; specification index not handed over")
+            else
+                filter.specAll = byCategory
+        }
+    }
+
+    Connections {
+        target: fileManager
+        onBasketSave: {
+            basket.enabled = false
+            fon.visible = true
+            basketFileSave.visible = true
+        }
+    }
+
+    // ---- panels below the header, in their stacking order -----------------------------------
+
+    FuncGroup {
+        id: funcCategoris
+        objectName: "funcCategoris"
+        anchors.top: header.bottom
+        anchors.left: parent.left
+        anchors.right: filter.left
+        anchors.bottom: parent.bottom
+        visible: false
+        enabled: visible
+        categoryId: 1
+    }
+
+    ProdGroup {
+        id: prodCategoris
+        objectName: "prodCategoris"
+        anchors.top: header.bottom
+        anchors.left: parent.left
+        anchors.right: filter.left
+        anchors.bottom: parent.bottom
+        visible: false
+        enabled: visible
+        categoryId: 1
+    }
+
+    Product {
+        id: productPage
+        objectName: "productPage"
+        anchors.top: header.bottom
+        anchors.left: parent.left
+        anchors.right: productRight.left
+        anchors.bottom: parent.bottom
+        visible: false
+        enabled: visible
+    }
+
+    // ---- header -------------------------------------------------------------------------------
+
+    Rectangle {
+        id: header
+        objectName: "header"
+        anchors.top: parent.top
+        anchors.left: parent.left
+        anchors.right: parent.right
+        height: catalogTabs.visible ? 129 : 92
+        color: "#f7f7f7"
+
+        Image {
+            id: logo
+            objectName: "logoImage"
+            x: 14
+            y: 10
+            width: 125
+            height: 38
+            source: "content/NEVK_logo.png"
+            smooth: true
+            mipmap: true
+        }
+
+        Text {
+            id: slogan
+            objectName: "sloganText"
+            anchors.left: logo.right
+            anchors.leftMargin: 30
+            anchors.right: toolButton1.left
+            anchors.rightMargin: 30
+            y: 12
+            horizontalAlignment: Text.AlignHCenter
+            wrapMode: Text.WordWrap
+            color: "#173B77"
+            font.family: droidSans.name
+            font.pixelSize: 18
+            text: Deployment.fullName.toUpperCase() + "\nНАДЕЖНЫЙ ОТЕЧЕСТВЕННЫЙ ПРОИЗВОДИТЕЛЬ"
+        }
+
+        Item {
+            id: toolButton1
+            objectName: "basketButton"
+
+            // The basket count shown after the label.
+            property string quantity: root.bQuantity
+
+            anchors.top: parent.top
+            anchors.topMargin: 10
+            anchors.right: parent.right
+            anchors.rightMargin: 14
+            width: 200
+            height: 30
+            activeFocusOnTab: true
+            Keys.onReturnPressed: root.openBasket()
+            Keys.onSpacePressed: root.openBasket()
+
+            Rectangle {
+                anchors.fill: parent
+                radius: 10
+                color: basketArea.pressed ? "#E05A05" : "#F86608"
+                border.color: "#888"
+                border.width: toolButton1.activeFocus ? 2 : 1
+
+                Row {
+                    anchors.centerIn: parent
+                    spacing: 10
+                    Text {
+                        text: "Спецификация"
+                        color: "#ffffff"
+                        font.family: droidSans.name
+                        font.pixelSize: 16
+                    }
+                    Text {
+                        objectName: "basketQuantityText"
+                        text: toolButton1.quantity
+                        color: "#ffffff"
+                        font.family: droidSans.name
+                        font.pixelSize: 16
+                    }
+                }
+            }
+
+            TooltipArea {
+                id: basketArea
+                text: "Просмотреть товары, добавленные в спецификацию"
+                cursorShape: Qt.PointingHandCursor
+                onClicked: root.openBasket()
+            }
+        }
+
+        Row {
+            id: menuRow
+            objectName: "mainMenu"
+            anchors.top: logo.bottom
+            anchors.topMargin: 9
+            anchors.left: parent.left
+            anchors.leftMargin: 14
+            height: 36
+            spacing: 15
+
+            MenuEntry {
+                id: rec0
+                objectName: "searchMenuEntry"
+                text: "Поиск"
+                onClicked: root.openSearch()
+                onIsActiveChanged: {
+                    if (search.visible !== isActive)
+                        search.visible = isActive
+                }
+            }
+            MenuEntry {
+                id: rec1
+                objectName: "catalogMenuEntry"
+                text: "Каталог"
+                isActive: true
+                onClicked: root.openCatalogue()
+                onIsActiveChanged: {
+                    if (catalogTabs.visible !== isActive)
+                        catalogTabs.visible = isActive
+                }
+            }
+            MenuEntry {
+                id: rec2
+                objectName: "contactMenuEntry"
+                text: "Контакты"
+                onClicked: root.openContacts()
+                onIsActiveChanged: {
+                    if (contact.visible !== isActive)
+                        contact.visible = isActive
+                }
+            }
+            MenuEntry {
+                id: rec3
+                objectName: "settingsMenuEntry"
+                text: "Настройки"
+                onClicked: root.openSettings()
+            }
+        }
+
+        Item {
+            id: viewOnSite
+            objectName: "viewOnSiteButton"
+
+            // The site path of the page on show.
+            property string url: ""
+
+            anchors.right: parent.right
+            anchors.rightMargin: 14
+            anchors.top: menuRow.top
+            width: 175
+            height: 36
+
+            Row {
+                anchors.verticalCenter: parent.verticalCenter
+                anchors.right: parent.right
+                spacing: 5
+                Image {
+                    anchors.verticalCenter: parent.verticalCenter
+                    width: 20
+                    height: 20
+                    source: "content/world.png"
+                }
+                Text {
+                    objectName: "viewOnSiteText"
+                    anchors.verticalCenter: parent.verticalCenter
+                    text: "Посмотреть на сайте"
+                    color: "#325A81"
+                    font.family: droidSans.name
+                    font.pointSize: 12
+                    font.underline: viewOnSiteArea.containsMouse
+                }
+            }
+
+            TooltipArea {
+                id: viewOnSiteArea
+                text: "Посмотреть текущую страницу на сайте " + Deployment.domain.toUpperCase()
+                cursorShape: Qt.PointingHandCursor
+                onClicked: Desktop.openUrl(root.siteUrl(viewOnSite.url))
+            }
+        }
+
+        Rectangle {
+            id: catalogTabs
+            objectName: "catalogTabs"
+            anchors.top: menuRow.bottom
+            anchors.left: parent.left
+            anchors.right: parent.right
+            anchors.leftMargin: 14
+            anchors.rightMargin: 14
+            height: 37
+            color: "#f7f7f7"
+            visible: true
+            onVisibleChanged: {
+                if (rec1.isActive !== visible)
+                    rec1.isActive = visible
+            }
+
+            Row {
+                id: rowCatalogTabs
+                objectName: "rowCatalogTabs"
+                anchors.bottom: parent.bottom
+                anchors.left: parent.left
+
+                CatalogTab {
+                    id: catalogTab
+                    objectName: "catalogTab"
+                    text: "Просмотр"
+                    activeColor: "#ffffff"
+                    isActive: true
+                    onClicked: root.showCatalogueView()
+                }
+                CatalogTab {
+                    id: descriptionTab
+                    objectName: "descriptionTab"
+                    text: "Описание"
+                    panel: description
+                    visible: false
+                    onClicked: root.showContentTab(descriptionTab)
+                }
+                CatalogTab {
+                    id: characteristicsTab
+                    objectName: "characteristicsTab"
+                    text: "Характеристики"
+                    panel: characteristics
+                    visible: false
+                    onClicked: root.showContentTab(characteristicsTab)
+                }
+                CatalogTab {
+                    id: specTab
+                    objectName: "specTab"
+                    text: "Характеристики"
+                    panel: spec
+                    visible: false
+                    onClicked: root.showContentTab(specTab)
+                }
+                CatalogTab {
+                    id: designationsTab
+                    objectName: "designationsTab"
+                    text: "Обозначения"
+                    panel: designations
+                    visible: false
+                    onClicked: root.showContentTab(designationsTab)
+                }
+                CatalogTab {
+                    id: documentationTab
+                    objectName: "documentationTab"
+                    text: "Документы"
+                    panel: documentation
+                    visible: false
+                    onClicked: root.showContentTab(documentationTab)
+                }
+            }
+        }
+    }
+
+    MainCategories {
+        id: mainCategories
+        objectName: "mainCategories"
+        anchors.top: header.bottom
+        anchors.left: parent.left
+        anchors.right: filter.left
+        anchors.bottom: parent.bottom
+        enabled: visible
+        isActive: true
+    }
+
+    Search {
+        id: search
+        objectName: "search"
+        anchors.top: header.bottom
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
+        visible: false
+        enabled: visible
+        onVisibleChanged: {
+            if (rec0.isActive !== visible)
+                rec0.isActive = visible
+        }
+    }
+
+    Filter {
+        id: filter
+        objectName: "filter"
+        anchors.top: header.bottom
+        anchors.topMargin: -38
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
+        width: 300
+        enabled: visible
+    }
+
+    // ---- content panels filled by the category and product screens ----------------------------
+
+    ContentPanel {
+        id: description
+        objectName: "description"
+
+        property alias title: descriptionTitle.text
+
+        anchors.top: header.bottom
+        anchors.left: parent.left
+        anchors.right: filter.left
+        anchors.bottom: parent.bottom
+        visible: false
+
+        ScrollView {
+            anchors.fill: parent
+            Column {
+                x: 15
+                y: 15
+                spacing: 15
+                width: description.width - 40
+                Text {
+                    id: descriptionTitle
+                    objectName: "descriptionTitle"
+                    width: parent.width
+                    wrapMode: Text.WordWrap
+                    font.family: droidSans.name
+                    font.pixelSize: 16
+                    font.bold: true
+                }
+                Gallery {
+                    id: gallery
+                    objectName: "gallery"
+                    width: 300
+                    height: 300
+                    visible: false
+                }
+                Text {
+                    id: descriptionText
+                    objectName: "descriptionText"
+                    width: parent.width
+                    wrapMode: Text.WordWrap
+                    font.family: droidSans.name
+                    font.pixelSize: 14
+                }
+                Item {
+                    width: 1
+                    height: 5
+                }
+            }
+        }
+    }
+
+    ContentPanel {
+        id: characteristics
+        objectName: "characteristics"
+
+        property alias title: characteristicsTitle.text
+
+        anchors.top: header.bottom
+        anchors.left: parent.left
+        anchors.right: filter.left
+        anchors.bottom: parent.bottom
+        visible: false
+
+        ScrollView {
+            anchors.fill: parent
+            Column {
+                x: 10
+                y: 10
+                spacing: 15
+                width: characteristics.width - 40
+                Text {
+                    id: characteristicsTitle
+                    objectName: "characteristicsTitle"
+                    width: parent.width
+                    wrapMode: Text.WordWrap
+                    font.family: droidSans.name
+                    font.pixelSize: 16
+                    font.bold: true
+                }
+                Text {
+                    id: characteristicsText
+                    objectName: "characteristicsText"
+                    width: parent.width
+                    wrapMode: Text.WordWrap
+                    font.pixelSize: 14
+                }
+                Item {
+                    width: 1
+                    height: 5
+                }
+            }
+        }
+    }
+
+    ContentPanel {
+        id: designations
+        objectName: "designations"
+
+        property alias title: designationsTitle.text
+
+        anchors.top: header.bottom
+        anchors.left: parent.left
+        anchors.right: filter.left
+        anchors.bottom: parent.bottom
+        visible: false
+
+        Text {
+            id: designationsTitle
+            objectName: "designationsTitle"
+            x: 15
+            y: 15
+            width: parent.width - 30
+            wrapMode: Text.WordWrap
+            font.family: droidSans.name
+            font.pixelSize: 16
+            font.bold: true
+        }
+
+        WebEngineView {
+            id: designationsText
+            objectName: "designationsText"
+            anchors.top: designationsTitle.bottom
+            anchors.left: parent.left
+            anchors.right: parent.right
+            anchors.bottom: parent.bottom
+            anchors.margins: 15
+            backgroundColor: "#E6F2FF"
+            settings.javascriptEnabled: false
+            settings.pluginsEnabled: false
+            onNavigationRequested: {
+                // Rich text only: links in a designation open in the browser, not in the panel.
+                if (request.navigationType === WebEngineView.LinkClickedNavigation) {
+                    request.action = WebEngineView.IgnoreRequest
+                    var url = String(request.url)
+                    if (/^https?:\/\//i.test(url))
+                        Desktop.openUrl(url)
+                }
+            }
+        }
+    }
+
+    ContentPanel {
+        id: spec
+        objectName: "spec"
+
+        // Published specification groups indexed by id, and the product's values grouped by
+        // specification group.
+        property var specGroup: []
+        property var specAll: []
+        property string title: ""
+
+        anchors.top: header.bottom
+        anchors.left: parent.left
+        anchors.right: filter.left
+        anchors.bottom: parent.bottom
+        visible: false
+
+        ScrollView {
+            anchors.fill: parent
+            Column {
+                x: 15
+                y: 15
+                spacing: 10
+                width: spec.width - 40
+                Text {
+                    objectName: "specTitle"
+                    width: parent.width
+                    wrapMode: Text.WordWrap
+                    text: spec.title
+                    font.family: droidSans.name
+                    font.pixelSize: 16
+                    font.bold: true
+                }
+                Repeater {
+                    objectName: "specGroupRepeater"
+                    model: spec.specAll
+                    Column {
+                        id: specGroupColumn
+                        property var entry: modelData
+                        property var group: entry && spec.specGroup ? spec.specGroup[entry.group] : undefined
+                        visible: !!entry
+                        spacing: 5
+                        Text {
+                            text: specGroupColumn.group ? specGroupColumn.group.title : ""
+                            visible: text !== ""
+                            font.family: "Droid sans"
+                            font.pixelSize: 16
+                        }
+                        Repeater {
+                            model: specGroupColumn.entry ? specGroupColumn.entry.items : []
+                            Row {
+                                spacing: 5
+                                z: 1000 - index
+                                Text {
+                                    text: modelData.title + ":"
+                                    font.family: droidSans.name
+                                    font.pixelSize: 12
+                                }
+                                Text {
+                                    text: modelData.value === undefined || modelData.value === null ? "" : modelData.value
+                                    font.family: droidSans.name
+                                    font.pixelSize: 12
+                                    font.bold: true
+                                }
+                                Rectangle {
+                                    visible: !!modelData.description
+                                    width: 13
+                                    height: 13
+                                    radius: 6.5
+                                    color: "#F86608"
+                                    Text {
+                                        anchors.centerIn: parent
+                                        text: "?"
+                                        color: "#ffffff"
+                                        font.family: droidSans.name
+                                        font.pixelSize: 10
+                                        font.bold: true
+                                    }
+                                    TooltipArea {
+                                        text: modelData.description ? String(modelData.description) : ""
+                                    }
+                                }
+                            }
+                        }
+                    }
+                }
+                Item {
+                    width: 1
+                    height: 5
+                }
+            }
+        }
+    }
+
+    Files {
+        id: documentation
+        objectName: "documentation"
+        anchors.top: header.bottom
+        anchors.left: parent.left
+        anchors.right: filter.left
+        anchors.bottom: parent.bottom
+        visible: false
+        enabled: visible
+    }
+
+    Basket {
+        id: basket
+        objectName: "basket"
+        anchors.top: header.bottom
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
+        visible: false
+    }
+
+    Contact {
+        id: contact
+        objectName: "contact"
+        anchors.top: header.bottom
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
+        visible: false
+        enabled: visible
+        onVisibleChanged: {
+            if (rec2.isActive !== visible)
+                rec2.isActive = visible
+        }
+    }
+
+    // Dims the form while the progress panel or the basket-save panel is up.
+    Rectangle {
+        id: fon
+        objectName: "fon"
+        anchors.fill: parent
+        color: "grey"
+        opacity: 0.5
+        visible: false
+        MouseArea {
+            anchors.fill: parent
+            hoverEnabled: true
+            acceptedButtons: Qt.AllButtons
+            onWheel: wheel.accepted = true
+        }
+    }
+
+    Settings {
+        id: tuningSettings
+        objectName: "tuningSettings"
+        anchors.top: header.bottom
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
+        visible: false
+        enabled: visible
+    }
+
+    ProductRight {
+        id: productRight
+        objectName: "productRight"
+        anchors.top: header.bottom
+        anchors.topMargin: -38
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
+        width: 300
+        visible: productPage.isActive && rec1.isActive
+        enabled: visible
+    }
+
+    FileDownloader {
+        id: preLoader
+        objectName: "preLoader"
+        width: 500
+        height: 150
+        anchors.centerIn: parent
+        visible: false
+
+        // Builds the specification index behind this panel, with the form disabled meanwhile.
+        function start(dialogTitle) {
+            title = dialogTitle ? dialogTitle : "Запуск программы"
+            visible = true
+            fon.visible = true
+            root.enabled = false
+            progressBar.maximumValue = 100
+            manager.start()
+        }
+    }
+
+    BasketFileSave {
+        id: basketFileSave
+        objectName: "basketFileSave"
+        width: 350
+        height: 90
+        anchors.centerIn: parent
+        visible: false
+        z: 100
+    }
+}

@@ -1,0 +1,137 @@
+import QtQuick 2.5
+import QtQuick.Controls 1.4
+
+// The product table of the product groups and the search: number, name, article, unit, price
+// and the add-to-basket control on every row, with the VAT choice in the header.
+Item {
+    id: root
+
+    // Rows with the columns of the product table.
+    property var model
+    // product id → quantity in the basket, read by rows when they are created.
+    property var basket: []
+    property BasketActions store
+    property int numberWidth: 30
+
+    signal productClicked(var productId)
+    signal basketWritten()
+
+    readonly property int articleWidth: 50
+    readonly property int unitWidth: 50
+    readonly property int priceWidth: 80
+    readonly property int basketWidth: 87
+    readonly property int gap: 5
+    readonly property alias listView: list
+
+    function nameWidth(total) {
+        return Math.max(80, total - numberWidth - articleWidth - unitWidth - priceWidth - basketWidth - 4 * gap);
+    }
+
+    Item {
+        id: header
+        objectName: "productTableHeader"
+        width: scroll.viewport.width
+        height: 20
+
+        Row {
+            anchors.verticalCenter: parent.verticalCenter
+            spacing: root.gap
+
+            HeaderText { width: root.numberWidth; text: "#" }
+            HeaderText { width: root.nameWidth(header.width); text: "Наименование" }
+            HeaderText { width: root.articleWidth; text: "Артикул"; horizontalAlignment: Text.AlignHCenter }
+            HeaderText { width: root.unitWidth; text: "Ед. изм."; horizontalAlignment: Text.AlignHCenter }
+            HeaderText { width: root.priceWidth; text: "Цена"; horizontalAlignment: Text.AlignHCenter }
+            Item {
+                width: root.basketWidth
+                height: 20
+                VatCheckBox {
+                    objectName: "vatCheckBox"
+                    anchors.right: parent.right
+                    anchors.rightMargin: 5
+                    anchors.verticalCenter: parent.verticalCenter
+                }
+            }
+        }
+    }
+
+    ScrollView {
+        id: scroll
+        anchors.top: header.bottom
+        anchors.topMargin: 5
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
+        horizontalScrollBarPolicy: Qt.ScrollBarAlwaysOff
+
+        ListView {
+            id: list
+            objectName: "productList"
+            model: root.model
+            boundsBehavior: Flickable.StopAtBounds
+            cacheBuffer: 300
+
+            delegate: Rectangle {
+                id: row
+                objectName: "productRow"
+                // -1 once the row has left the model (its item lingers until it is deleted).
+                readonly property int rowIndex: index
+                width: list.width
+                height: Math.max(30, nameText.implicitHeight + 10)
+                color: rowArea.containsMouse ? "#dfe2e9" : "white"
+
+                MouseArea {
+                    id: rowArea
+                    anchors.fill: parent
+                    hoverEnabled: true
+                    acceptedButtons: Qt.NoButton
+                }
+
+                Row {
+                    anchors.verticalCenter: parent.verticalCenter
+                    spacing: root.gap
+
+                    CellText { width: root.numberWidth; text: index + 1 }
+                    LinkText {
+                        id: nameText
+                        objectName: "productNameLink"
+                        width: root.nameWidth(row.width)
+                        text: model.title
+                        font.pixelSize: 12
+                        onClicked: root.productClicked(model.product_id)
+                    }
+                    CellText {
+                        objectName: "productArticleText"
+                        width: root.articleWidth
+                        text: model.product_id
+                        horizontalAlignment: Text.AlignRight
+                    }
+                    CellText {
+                        width: root.unitWidth
+                        text: model.measure || ""
+                        horizontalAlignment: Text.AlignRight
+                    }
+                    PriceText {
+                        objectName: "productPriceText"
+                        width: root.priceWidth
+                        priceValue: model.price_value
+                        font.pixelSize: 12
+                        horizontalAlignment: Text.AlignRight
+                    }
+                    Item { width: root.basketWidth; height: 20 }
+                }
+
+                BuyButton {
+                    objectName: "buyButton"
+                    anchors.right: parent.right
+                    anchors.rightMargin: 10
+                    anchors.verticalCenter: parent.verticalCenter
+                    store: root.store
+                    product: model
+                    initialQuantity: root.basket ? root.basket[model.product_id] : 0
+                    onWritten: root.basketWritten()
+                }
+            }
+        }
+    }
+}
