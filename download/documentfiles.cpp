@@ -9,6 +9,7 @@
 #include "sync/reachability.h"
 
 #include <QDebug>
+#include <QDir>
 #include <QFileInfo>
 #include <QSettings>
 #include <QSqlQuery>
@@ -41,7 +42,7 @@ void DocumentFiles::openFile(const QString &fid, const QString &filename) {
         return;
     }
     if (exists) {
-        openExternally(QUrl::fromLocalFile(local));
+        openExternally(QUrl::fromLocalFile(QDir::cleanPath(local)));
         return;
     }
     Q_EMIT fileNotFoundOnDisk();

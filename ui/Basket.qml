@@ -21,6 +21,16 @@ Item {
     // Set once the document is complete: the initial visibility is not a show or a hide.
     property bool completed: false
 
+    // Column titles are centred over their cells; the cells of a row are centred in its height.
+    component ColumnTitle: HeaderText {
+        anchors.verticalCenter: parent.verticalCenter
+        horizontalAlignment: Text.AlignHCenter
+        elide: Text.ElideNone
+    }
+    component RowCell: CellText {
+        anchors.verticalCenter: parent.verticalCenter
+        horizontalAlignment: Text.AlignRight
+    }
     component PanelText: Text {
         font.family: droidSans.name
         font.pixelSize: 14
@@ -176,7 +186,7 @@ Item {
         FilterButton {
             objectName: "deleteButton"
             x: 15
-            y: 40
+            y: 44
             width: 60
             height: 20
             color: "red"
@@ -190,7 +200,7 @@ Item {
             objectName: "vatCheckBox"
             anchors.right: parent.right
             anchors.rightMargin: 15
-            y: 40
+            y: 44
             visible: root.productListModel.count > 0
         }
 
@@ -224,8 +234,8 @@ Item {
                 anchors.verticalCenter: parent.verticalCenter
                 onClicked: root.setAllChecked(checked)
             }
-            HeaderText { id: numberHeader; x: 20; width: 25; text: "#"; horizontalAlignment: Text.AlignLeft }
-            HeaderText {
+            ColumnTitle { id: numberHeader; x: 20; width: 25; text: "#"; horizontalAlignment: Text.AlignLeft }
+            ColumnTitle {
                 anchors.left: numberHeader.right
                 anchors.leftMargin: 5
                 anchors.right: articleHeader.left
@@ -233,11 +243,11 @@ Item {
                 text: "Наименование"
                 horizontalAlignment: Text.AlignLeft
             }
-            HeaderText { id: articleHeader; anchors.right: measureHeader.left; anchors.rightMargin: 5; width: 50; text: "Артикул" }
-            HeaderText { id: measureHeader; anchors.right: quantityHeader.left; anchors.rightMargin: 5; width: 50; text: "Ед. изм." }
-            HeaderText { id: quantityHeader; anchors.right: priceHeader.left; anchors.rightMargin: 5; width: 50; text: "Кол-во" }
-            HeaderText { id: priceHeader; anchors.right: costHeader.left; anchors.rightMargin: 5; width: 80; text: "Цена" }
-            HeaderText { id: costHeader; anchors.right: parent.right; width: 80; text: "Стоимость" }
+            ColumnTitle { id: articleHeader; anchors.right: measureHeader.left; anchors.rightMargin: 5; width: 50; text: "Артикул" }
+            ColumnTitle { id: measureHeader; anchors.right: quantityHeader.left; anchors.rightMargin: 5; width: 50; text: "Ед. изм." }
+            ColumnTitle { id: quantityHeader; anchors.right: priceHeader.left; anchors.rightMargin: 5; width: 50; text: "Кол-во" }
+            ColumnTitle { id: priceHeader; anchors.right: costHeader.left; anchors.rightMargin: 5; width: 80; text: "Цена" }
+            ColumnTitle { id: costHeader; anchors.right: parent.right; width: 80; text: "Стоимость" }
         }
 
         ScrollView {
@@ -260,7 +270,7 @@ Item {
                     height: 30
                     color: rowMouse.containsMouse || nameMouse.containsMouse ? "#dfe2e9" : "#ffffff"
 
-                        // The row's cost follows the quantity it shows and the VAT choice.
+                    // The row's cost follows the quantity it shows and the VAT choice.
                     readonly property string priceText: model.hasPrice
                         ? Format.price(model.price_value, setting.isVat, false) : " - "
                     readonly property string costText: model.hasPrice
@@ -284,8 +294,8 @@ Item {
                             checked = Qt.binding(function () { return model.isChecked; });
                         }
                     }
-                    CellText { id: numberCell; x: 35; width: 25; text: index + 1; horizontalAlignment: Text.AlignLeft }
-                    CellText {
+                    RowCell { id: numberCell; x: 35; width: 25; text: index + 1; horizontalAlignment: Text.AlignLeft }
+                    RowCell {
                         objectName: "nameText"
                         anchors.left: numberCell.right
                         anchors.leftMargin: 5
@@ -306,7 +316,7 @@ Item {
                             onClicked: root.openProduct(model.product_id)
                         }
                     }
-                    CellText {
+                    RowCell {
                         id: articleCell
                         objectName: "articleText"
                         anchors.right: measureCell.left
@@ -314,7 +324,7 @@ Item {
                         width: 50
                         text: model.product_id
                     }
-                    CellText {
+                    RowCell {
                         id: measureCell
                         anchors.right: quantityBox.left
                         anchors.rightMargin: 5
@@ -346,7 +356,7 @@ Item {
                             }
                         }
                     }
-                    CellText {
+                    RowCell {
                         id: priceCell
                         objectName: "priceText"
                         anchors.right: costCell.left
@@ -354,7 +364,7 @@ Item {
                         width: 80
                         text: row.priceText
                     }
-                    CellText {
+                    RowCell {
                         id: costCell
                         objectName: "costText"
                         anchors.right: parent.right
@@ -375,7 +385,19 @@ Item {
         width: 300
         color: "#e1e6eb"
 
+        // Below the totals in the stacking order and never taller than the room under them, so
+        // that in a small window the banner neither covers nor catches the buttons.
+        Banner {
+            objectName: "basketBanner"
+            anchors.left: parent.left
+            anchors.right: parent.right
+            anchors.bottom: parent.bottom
+            anchors.margins: 15
+            height: Math.max(0, Math.min(400, rightPanel.height - totals.y - totals.height - 30))
+        }
+
         Column {
+            id: totals
             anchors.top: parent.top
             anchors.left: parent.left
             anchors.right: parent.right
@@ -443,14 +465,5 @@ Item {
             }
         }
 
-        Loader {
-            objectName: "basketBanner"
-            anchors.left: parent.left
-            anchors.right: parent.right
-            anchors.bottom: parent.bottom
-            anchors.margins: 15
-            height: 400
-            source: "Banner.qml"
-        }
     }
 }

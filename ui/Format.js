@@ -70,8 +70,3 @@ function searchCountText(count) {
             + " позиций.\nДля сокращения выборки уточните поисковый запрос";
 }
 
-// The search text as the site's search page receives it: letters stay readable, the characters
-// that would end or split the page address's parameters are escaped.
-function siteSearchText(text) {
-    return String(text).replace(/[%&#+?= ]/g, function (c) { return encodeURIComponent(c); });
-}

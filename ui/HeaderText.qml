@@ -6,5 +6,4 @@ Text {
     font.pixelSize: 12
     font.bold: true
     color: "#303030"
-    elide: Text.ElideRight
 }

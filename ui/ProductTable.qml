@@ -48,9 +48,8 @@ Item {
                 VatCheckBox {
                     objectName: "vatCheckBox"
                     anchors.right: parent.right
-                    anchors.rightMargin: 0
+                    anchors.rightMargin: 5
                     anchors.verticalCenter: parent.verticalCenter
-                    bold: true
                 }
             }
         }
@@ -75,6 +74,8 @@ Item {
             delegate: Rectangle {
                 id: row
                 objectName: "productRow"
+                // -1 once the row has left the model (its item lingers until it is deleted).
+                readonly property int rowIndex: index
                 width: list.width
                 height: Math.max(30, nameText.implicitHeight + 10)
                 color: rowArea.containsMouse ? "#dfe2e9" : "white"

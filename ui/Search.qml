@@ -44,7 +44,7 @@ Item {
                 results.clear();
             Db.searchProducts(results, text, searchOnlyId.checked, idCategory);
             notFound.visible = results.count === 0;
-            viewOnSite.url = "catalog#?find=" + Format.siteSearchText(text) + "&";
+            viewOnSite.url = "catalog#?find=" + text + "&";
         } else {
             notFound.visible = false;
             viewOnSite.url = "catalog";
@@ -113,7 +113,8 @@ Item {
             anchors.right: parent.right
             anchors.top: parent.top
             anchors.margins: 15
-            height: 100
+            // Tall enough for everything in it, with or without the whole-catalogue link.
+            height: Math.max(100, searchOnlyId.y + searchOnlyId.height)
 
             Text {
                 id: scopeLabel

@@ -1,7 +1,7 @@
 import QtQuick 2.5
 import QtQuick.LocalStorage 2.0
 import QtQuick.Window 2.2
-import org.nevkApp.settings 1.0
+import org.nevkApp.settings 1.0 as Backend
 import "qrc:/"
 import "qrc:/Basket.js" as Store
 
@@ -13,7 +13,7 @@ Window {
     height: 700
 
     FontLoader { id: droidSans; source: "qrc:/content/DroidSans.ttf" }
-    Settings { id: setting }
+    Backend.Settings { id: setting }
     QtObject {
         id: fileManager
         property string dbName: ""

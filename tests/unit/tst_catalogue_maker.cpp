@@ -8,6 +8,7 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QSet>
@@ -101,10 +102,24 @@ const QString kTiny = CatalogueServer::tinyDatabase();
 class TestCatalogueMaker : public QObject {
     Q_OBJECT
 
+    QTemporaryDir m_dir;
+    CatalogueServer::Publication m_demo;
+    QString m_demoAgain;
+
+    QStringList databases() const { return {kTiny, m_demo.database}; }
+
 private Q_SLOTS:
     void initTestCase() {
         QVERIFY(sodium_init() >= 0);
         QVERIFY(QFileInfo(kTiny).size() > 0);
+        // The demo catalogue, twice from the same seed (the second without a tree), side by side.
+        m_demoAgain = m_dir.filePath("again.sqlite");
+        QProcess again;
+        again.start(NEVK_CATALOGUE_MAKER, {"--quiet", "--size", "demo", "--seed", "1", "--out", m_demoAgain});
+        m_demo = CatalogueServer::publish(m_dir.filePath("demo"), {"--size", "demo", "--seed", "1"});
+        QVERIFY2(m_demo.ok, qPrintable(m_demo.error));
+        QVERIFY(again.waitForFinished(120000));
+        QCOMPARE(again.exitCode(), 0);
     }
 
     // Every table and column the program reads.
@@ -158,17 +173,19 @@ private Q_SLOTS:
     void schema() {
         QFETCH(QString, table);
         QFETCH(QStringList, columns);
-        BackendConnection connection(kTiny);
-        QSqlRecord record = connection.database().record(table);
-        QVERIFY2(!record.isEmpty(), qPrintable(table));
-        for (const QString &column : columns) {
-            QVERIFY2(record.contains(column), qPrintable(table + "." + column));
+        for (const QString &database : databases()) {
+            BackendConnection connection(database);
+            QSqlRecord record = connection.database().record(table);
+            QVERIFY2(!record.isEmpty(), qPrintable(database + ": " + table));
+            for (const QString &column : columns) {
+                QVERIFY2(record.contains(column), qPrintable(database + ": " + table + "." + column));
+            }
+            // Tables whose rows the spec preloader collects generically have their id first.
+            if (table == "spec_group" || table == "spec") {
+                QCOMPARE(record.fieldName(0), columns.first());
+            }
+            QVERIFY(scalar(database, "SELECT count(*) FROM \"" + table + "\"").toInt() > 0);
         }
-        // Tables whose rows the spec preloader collects generically have their id first.
-        if (table == "spec_group" || table == "spec") {
-            QCOMPARE(record.fieldName(0), columns.first());
-        }
-        QVERIFY(scalar(kTiny, "SELECT count(*) FROM \"" + table + "\"").toInt() > 0);
     }
 
     // The facts the README marks, each as one query against the fixture.
@@ -289,17 +306,84 @@ private Q_SLOTS:
     void infoDate() { QCOMPARE(scalar(kTiny, "SELECT date FROM info").toString(), QStringLiteral("15.12.2026")); }
 
     void ean13CheckDigits() {
-        BackendConnection connection(kTiny);
-        QSqlQuery query(connection.database());
-        QVERIFY(query.exec("SELECT product_id, barcode FROM product"));
-        int count = 0;
-        while (query.next()) {
-            QVERIFY2(validEan13(query.value(1).toString()), qPrintable(query.value(0).toString()));
-            ++count;
+        for (const QString &database : databases()) {
+            BackendConnection connection(database);
+            QSqlQuery query(connection.database());
+            QVERIFY(query.exec("SELECT product_id, barcode FROM product"));
+            int count = 0;
+            while (query.next()) {
+                QVERIFY2(validEan13(query.value(1).toString()), qPrintable(query.value(0).toString()));
+                ++count;
+            }
+            QVERIFY(count > 0);
         }
-        QCOMPARE(count, 24);
         QCOMPARE(scalar(kTiny, "SELECT barcode FROM product WHERE product_id = 123456").toString(),
                  QStringLiteral("4607001234562"));
+        QVERIFY(!validEan13("4607001234561"));
+    }
+
+    // The demo catalogue's size and kind of content.
+    void demoCatalogue() {
+        const QString db = m_demo.database;
+        QCOMPARE(scalar(db, "SELECT count(*) FROM product").toInt(), 3000);
+        const int categories = scalar(db, "SELECT count(*) FROM product_category").toInt();
+        QVERIFY2(categories >= 140 && categories <= 170, qPrintable(QString::number(categories)));
+        QCOMPARE(scalar(db, "SELECT count(DISTINCT product_id) FROM product").toInt(), 3000);
+        QCOMPARE(scalar(db, "SELECT count(*) FROM product WHERE product_id < 100000 OR product_id > 999999").toInt(),
+                 0);
+        // Russian titles with the Latin transliteration in name; prices in kopecks, some absent.
+        QCOMPARE(scalar(db, "SELECT name FROM product_category WHERE title = 'Автоматические выключатели'").toString(),
+                 QStringLiteral("Avtomaticheskie vy'klyuchateli"));
+        QVERIFY(scalar(db, "SELECT count(*) FROM product WHERE title LIKE 'Выключатель автоматический %'").toInt() >
+                100);
+        QCOMPARE(scalar(db, "SELECT count(*) FROM product WHERE name GLOB '*[а-яА-Я]*'").toInt(), 0);
+        QVERIFY(scalar(db, "SELECT count(*) FROM product WHERE price_value IS NULL").toInt() > 0);
+        QCOMPARE(
+            scalar(db, "SELECT count(*) FROM product WHERE typeof(price_value) NOT IN ('integer', 'null')").toInt(), 0);
+        QCOMPARE(scalar(db, "SELECT count(*) FROM product WHERE description NOT LIKE '<p>%'").toInt(), 0);
+        QCOMPARE(scalar(db,
+                        "SELECT count(*) FROM product_category WHERE is_prod_group = 1 AND (characteristics "
+                        "NOT LIKE '<ul>%' OR designation NOT LIKE '<table%')")
+                     .toInt(),
+                 0);
+        QCOMPARE(scalar(db, "SELECT count(*) FROM product_category WHERE brand_id = 3").toInt() > 0, true);
+        QVERIFY(scalar(db, "SELECT count(*) FROM spec_values").toInt() > 500);
+        QCOMPARE(scalar(db, "SELECT date FROM info").toString(), QStringLiteral("15.12.2026"));
+        // Every product group holds products and an image.
+        QCOMPARE(scalar(db,
+                        "SELECT count(*) FROM product_category c WHERE is_prod_group = 1 AND NOT EXISTS (SELECT 1 "
+                        "FROM product p WHERE p.product_category_id = c.product_category_id)")
+                     .toInt(),
+                 0);
+    }
+
+    // Pictures and documents of the demo really open, and have the listed sizes.
+    void demoFilesOpen() {
+        BackendConnection connection(m_demo.database);
+        QSqlQuery query(connection.database());
+        QVERIFY(query.exec("SELECT url, size, ext FROM files"));
+        int pictures = 0, documents = 0;
+        while (query.next()) {
+            const QByteArray body = fileBytes(m_demo.tree + query.value(0).toString());
+            QCOMPARE(body.size(), query.value(1).toInt());
+            if (query.value(2).toString() == "png") {
+                QImage image;
+                QVERIFY2(image.loadFromData(body, "PNG"), qPrintable(query.value(0).toString()));
+                QVERIFY(image.width() >= 240);
+                ++pictures;
+            } else {
+                QCOMPARE(query.value(2).toString(), QStringLiteral("pdf"));
+                QVERIFY(body.startsWith("%PDF-") && body.trimmed().endsWith("%%EOF"));
+                ++documents;
+            }
+        }
+        QVERIFY(pictures > 100);
+        QVERIFY(documents > 100);
+    }
+
+    void demoIsDeterministic() {
+        QCOMPARE(QCryptographicHash::hash(fileBytes(m_demo.database), QCryptographicHash::Sha256),
+                 QCryptographicHash::hash(fileBytes(m_demoAgain), QCryptographicHash::Sha256));
     }
 
     // The file area holds every listed file with its listed size under its url.

@@ -278,6 +278,33 @@ private Q_SLOTS:
         QTRY_COMPARE(object->property("seen").toStringList(), (QStringList{"0", "100", "10"}));
     }
 
+    // The worker's connection is its own: a default connection of the UI thread stays as it was.
+    void leavesTheDefaultConnectionAlone() {
+        CatalogueFixture fixture;
+        fixture.exec("INSERT INTO product_category VALUES (10, 1, 'a', 0, 1)");
+        QVERIFY(fixture.install("connections"));
+        QTemporaryDir dir;
+        {
+            QSqlDatabase ui = QSqlDatabase::addDatabase("QSQLITE");
+            ui.setDatabaseName(dir.filePath("ui.sqlite"));
+            QVERIFY(ui.open());
+            QSqlQuery(ui).exec("CREATE TABLE t (x)");
+        }
+        const QStringList before = QSqlDatabase::connectionNames();
+        {
+            PreLoaderManager manager;
+            QCOMPARE(buildAndCollect(manager), (QList<int>{0, 100}));
+            QSqlDatabase ui = QSqlDatabase::database();
+            QCOMPARE(ui.databaseName(), dir.filePath("ui.sqlite"));
+            QVERIFY(ui.isOpen());
+            QSqlQuery query(ui);
+            QVERIFY(query.exec("SELECT COUNT(*) FROM t"));
+        }
+        // The manager has waited for its worker, which let its own connection go.
+        QCOMPARE(QSqlDatabase::connectionNames(), before);
+        QSqlDatabase::removeDatabase(QSqlDatabase::defaultConnection);
+    }
+
     // Without a catalogue the worker logs why and reports nothing, so the manager keeps its state.
     void missingCatalogue_data() {
         QTest::addColumn<QString>("hash");

@@ -18,8 +18,8 @@ public:
     bool add(CatalogueWriter &writer, int fileId, const QString &filename, const QString &title, const QByteArray &body,
              const QVariant &fileCategory, int sortOrder);
     // A row for a file that is listed but not generated.
-    void list(CatalogueWriter &writer, int fileId, const QString &filename, const QString &title, qint64 size,
-              const QVariant &fileCategory, int sortOrder);
+    static void list(CatalogueWriter &writer, int fileId, const QString &filename, const QString &title, qint64 size,
+                     const QVariant &fileCategory, int sortOrder);
 
     static QString url(int fileId, const QString &filename);
     // The size as the catalogue shows it, e.g. "23,4 КБ".

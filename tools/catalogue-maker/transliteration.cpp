@@ -20,3 +20,19 @@ QString transliterate(const QString &cyrillic) {
     }
     return text;
 }
+
+QString slug(const QString &title) {
+    const QString latin = transliterate(title).toLower();
+    QString out;
+    for (const QChar c : latin) {
+        if ((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')) {
+            out += c;
+        } else if (!out.isEmpty() && !out.endsWith('-')) {
+            out += '-';
+        }
+    }
+    while (out.endsWith('-')) {
+        out.chop(1);
+    }
+    return out;
+}

@@ -7,3 +7,6 @@
 // the category through `name` whatever its case. Case is kept (upper-case letters map to the
 // upper-case spelling).
 QString transliterate(const QString &cyrillic);
+
+// A lower-case Latin path segment for the maker's web site ("Щиты ЩРН-П" -> "shhity-shhrn-p").
+QString slug(const QString &title);

@@ -1,0 +1,114 @@
+// ctest-labels: window
+import QtQuick 2.5
+import QtQuick.LocalStorage 2.0
+import QtTest 1.1
+import org.nevkApp.settings 1.0 as Backend
+import "qrc:/"
+import "qrc:/Basket.js" as Store
+
+// The specification screen where the program has it: inside the real main form, over the tiny
+// catalogue and the real file manager. The header's button shows it, a product name leads to the
+// real product card, and an export brings up the form's save panel over the disabled screen.
+Item {
+    id: root
+    width: 1024
+    height: 730
+
+    property QtObject fileManager: null
+
+    FontLoader { id: droidSans; source: "qrc:/content/DroidSans.ttf" }
+    Backend.Settings { id: setting }
+
+    Component {
+        id: formComponent
+        MainForm { id: mainFrom; anchors.fill: parent }
+    }
+
+    TestCase {
+        name: "BasketInMainForm"
+        when: windowShown
+
+        property Item form: null
+        readonly property var lamp: ({ product_id: 99999, title: "Лампа светодиодная А60 10 Вт", measure: "шт",
+                                       price_value: 12900, weight: 0.5, volume: 0.004 })
+        readonly property var breaker: ({ product_id: 123456, title: "Выключатель автоматический ВА-101 1P C16",
+                                          measure: "шт", price_value: 38900, weight: 0.115, volume: 0.00018 })
+
+        function catalogueDate() {
+            var date = "";
+            LocalStorage.openDatabaseSync("0database01.03.2016", "0.1", "MainDatabase", 100).readTransaction(
+                function (tx) { date = tx.executeSql("SELECT date FROM info").rows.item(0).date; });
+            return date;
+        }
+
+        function item(name) { return findChild(form, name); }
+        function basket() { return item("basket"); }
+
+        function initTestCase() {
+            verify(testEnv.installCatalogue(testEnv.tinyCatalogue, "0database01.03.2016", true));
+            root.fileManager = Qt.createQmlObject("import org.nevkApp.fileManager 1.0; FileManager {}", root,
+                                                  "fileManager");
+            form = formComponent.createObject(root);
+            verify(form, "the main form loads");
+        }
+
+        function init() {
+            Store.clearBasket();
+            Store.addToBasket(lamp, 2);
+            Store.addToBasket(breaker, 1);
+            setting.isVat = false;
+            mouseClick(item("catalogMenuEntry"));
+            mouseClick(item("basketButton"));
+            verify(basket().visible);
+        }
+
+        function row(index) {
+            var list = findChild(basket(), "basketList");
+            list.forceLayout();
+            return list.itemAtIndex(index);
+        }
+
+        function test_basketButtonShowsTheScreen() {
+            compare(basket().productListModel.count, 2);
+            compare(findChild(row(1), "nameText").text, breaker.title);
+            compare(form.bQuantity, "(3)");
+            compare(item("basketQuantityText").text, "(3)");
+            compare(findChild(basket(), "dateText").text, "Цены актуальны на " + catalogueDate());
+            verify(!item("catalogTabs").visible);
+            verify(!item("filter").visible);
+
+            mouseClick(findChild(basket(), "clearButton"));
+            compare(item("basketQuantityText").text, "(0)");
+        }
+
+        function test_nameOpensTheProductCard() {
+            item("filter").selectedSpec = [undefined, ["16"]];
+            mouseClick(findChild(row(1), "nameText"), 5, 5);
+            verify(!basket().visible);
+            var card = item("productPage");
+            verify(card.visible);
+            verify(card.isActive);
+            compare(findChild(card, "productNameText").text, breaker.title);
+            verify(item("catalogTabs").visible);
+            verify(item("catalogMenuEntry").isActive);
+            verify(item("catalogTab").isActive);
+            verify(item("productRight").visible);
+            verify(!item("filter").visible);
+            compare(item("filter").selectedSpec, []);
+        }
+
+        function test_exportShowsTheSavePanel() {
+            mouseClick(findChild(basket(), "saveButton"));
+            tryVerify(function () { return item("basketFileSave").visible; }, 5000);
+            verify(item("fon").visible);
+            verify(!basket().enabled);
+            grabImage(form).save(testEnv.artifactsDir + "/basket-save-panel.png");
+            desktopCapture.clear();
+            mouseClick(findChild(item("basketFileSave"), "openFileButton"));
+            compare(desktopCapture.urls, ["file://" + fileManager.getCurrentBasket()]);
+            verify(!item("basketFileSave").visible);
+            verify(!item("fon").visible);
+            verify(basket().enabled);
+        }
+    }
+}

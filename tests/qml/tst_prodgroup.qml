@@ -1,0 +1,143 @@
+// ctest-labels: window
+import QtQuick 2.5
+import QtTest 1.1
+import "qrc:/Format.js" as Format
+
+// The product-group table: prices, the VAT choice and the add-to-basket control with its writes.
+ScreensFixture {
+    id: fixture
+
+    ScreensTestCase {
+        name: "ProdGroup"
+
+        property Item form
+        property Item group
+
+        function initTestCase() {
+            form = fixture.start();
+            group = findItem(form, "prodCategoris");
+        }
+
+        function init() {
+            setting.isVat = false;
+            basketSql("DELETE FROM basket");
+        }
+
+        function open(categoryId) {
+            findItem(form, "mainCategories").visible = false;
+            findItem(form, "funcCategoris").visible = false;
+            group.visible = true;
+            group.setModel(categoryId);
+        }
+
+        function rowOf(productId) {
+            return productRow(findItem(group, "productList"), productId);
+        }
+
+        function test_priceTexts_data() {
+            return [
+                { tag: "no price", value: "", vat: false, text: " - " },
+                { tag: "zero", value: 0, vat: true, text: " - " },
+                { tag: "250 without VAT", value: 250, vat: false, text: "2,50" },
+                { tag: "250 with VAT", value: 250, vat: true, text: "3,00" },
+                { tag: "grouped", value: 12345678, vat: false, text: "123\u00a0456,78" }
+            ];
+        }
+
+        function test_priceTexts(data) {
+            compare(Format.price(data.value, data.vat, true), data.text);
+        }
+
+        function test_tableShowsPricesAndFollowsVat() {
+            open(41);
+            compare(group.productListModel.count, 3);
+            compare(findItem(group, "countText").text, "Показано 3 изделий. \nДля уточнения воспользуйтесь фильтром справа.");
+            compare(findItem(rowOf(890123), "productPriceText").text, " - ");
+            compare(findItem(rowOf(99999), "productPriceText").text, "129,00");
+            clickItem(findItem(group, "vatCheckBox"));
+            compare(setting.isVat, true);
+            compare(findItem(rowOf(99999), "productPriceText").text, "154,80");
+            compare(findItem(rowOf(890123), "productPriceText").text, " - ");
+        }
+
+        function test_addThenQuantity25() {
+            open(111);
+            form.bQuantity = "(0)";
+            var row = rowOf(123456);
+            var button = findItem(row, "buyButton");
+            verify(!button.inBasket);
+            clickItem(findItem(button, "addToBasketButton"));
+            verify(button.inBasket);
+            compare(button.color.toString(), "#ffff00");
+            compare(basketQuantity(123456), 1);
+            compare(form.bQuantity, "(1)");
+            var field = findItem(button, "quantityField");
+            field.forceActiveFocus();
+            field.selectAll();
+            keyClick(Qt.Key_2);
+            keyClick(Qt.Key_5);
+            compare(field.text, "25");
+            compare(basketQuantity(123456), 25);
+            compare(form.bQuantity, "(25)");
+            compare(group.basket[123456], 25);
+            // The stored line is the product's record.
+            var line = basketSql("SELECT * FROM basket WHERE product_id = 123456").item(0);
+            compare(line.title, "Выключатель автоматический ВА-101 1P C16");
+            compare(line.price_value, 38900);
+            compare(line.measure, "шт");
+        }
+
+        function test_clearingTheFieldRemovesTheProduct() {
+            basketSql("INSERT INTO basket (product_id, quantity, title, measure) VALUES (123457, 4, 'x', 'шт')");
+            open(111);
+            var button = findItem(rowOf(123457), "buyButton");
+            verify(button.inBasket);
+            var field = findItem(button, "quantityField");
+            compare(field.text, "4");
+            field.forceActiveFocus();
+            field.selectAll();
+            keyClick(Qt.Key_Backspace);
+            compare(field.text, "");
+            compare(basketQuantity(123457), undefined);
+            verify(button.inBasket, "the field stays until the close icon is clicked");
+            // A minus sign is not accepted: quantities are whole numbers from 0 up.
+            keyClick(Qt.Key_Minus);
+            compare(field.text, "");
+            keyClick(Qt.Key_0);
+            compare(basketQuantity(123457), 0);
+        }
+
+        function test_closeIconOnQuantity7() {
+            basketSql("INSERT INTO basket (product_id, quantity, title, measure) VALUES (123458, 7, 'x', 'шт')");
+            open(111);
+            var button = findItem(rowOf(123458), "buyButton");
+            compare(findItem(button, "quantityField").text, "7");
+            clickItem(findItem(button, "removeFromBasketButton"));
+            verify(!button.inBasket);
+            compare(findItem(button, "addToBasketText").visible, true);
+            compare(button.color.toString(), "#f86608");
+            compare(basketQuantity(123458), undefined, "no quantity of 1 is written");
+            compare(basketRowCount(), 0);
+            compare(form.bQuantity, "(0)");
+        }
+
+        function test_emptyGroupShowsNotFound() {
+            open(42);
+            compare(group.productListModel.count, 0);
+            verify(findItem(group, "productsNotFound").visible);
+            verify(!findItem(group, "productTable").visible);
+        }
+
+        function test_groupFillsCategoryTabs() {
+            open(111);
+            var harness = form;
+            compare(findItem(group, "categoryTitleText").text, "Автоматические выключатели ВА-101");
+            compare(findItem(group, "breadcrumbText").text, "Модульное оборудование / Автоматические выключатели / ВА-101");
+            verify(group.isActive);
+            var gallery = findItem(form, "gallery");
+            compare(gallery.images.length, 1, "the group's picture goes to the description tab");
+            compare(gallery.images[0].url, "/f/1001/va-101.png");
+            compare(findItem(form, "documentation").title, "Автоматические выключатели ВА-101");
+        }
+    }
+}

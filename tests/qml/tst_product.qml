@@ -1,0 +1,197 @@
+// ctest-labels: window
+import QtQuick 2.5
+import QtTest 1.1
+
+// The product card: its lines and their "only when set" rules, the gallery and the card's
+// add-to-basket control.
+ScreensFixture {
+    id: fixture
+
+    ScreensTestCase {
+        name: "Product"
+
+        property Item form
+        property Item card
+        property Item column
+
+        function initTestCase() {
+            form = fixture.start();
+            card = findItem(form, "productPage");
+            column = findItem(form, "productRight");
+        }
+
+        function init() {
+            setting.isVat = false;
+            basketSql("DELETE FROM basket");
+            form.bQuantity = "(0)";
+        }
+
+        function open(productId) {
+            findItem(form, "mainCategories").visible = false;
+            findItem(form, "prodCategoris").visible = false;
+            card.visible = true;
+            card.setup(productId);
+        }
+
+        function line(name) { return findItem(column, name); }
+        // Whether a line of the right-hand column is switched on (the column itself may be hidden).
+        function lineShown(name) {
+            var item = line(name);
+            for (var it = item; it && it !== column; it = it.parent)
+                if (!it.visible && it !== column)
+                    return false;
+            return true;
+        }
+
+        function test_cardLines() {
+            open(123456);
+            compare(findItem(card, "productNameText").text, "Выключатель автоматический ВА-101 1P C16");
+            compare(findItem(card, "articleText").text, "Артикул 123456");
+            compare(findItem(card, "breadcrumbText").text,
+                    "Модульное оборудование / Автоматические выключатели / ВА-101/Автоматические выключатели ВА-101");
+            verify(card.isActive && !findItem(form, "filter").visible);
+            compare(line("cardPriceText").text, "389,00");
+            compare(line("unitText").text, "Единица измерения: 1 шт");
+            compare(line("packingText").text, "Упаковочная норма: 12 шт");
+            compare(line("unitWeightText").text, "1 шт - 0.115");
+            compare(line("packageWeightText").text, "12 шт - 1.38");
+            compare(line("unitVolumeText").text, "1 шт - 0.00018");
+            compare(line("dimensionsHeading").text, "Габариты упаковки (содержит 12 шт)");
+            compare(line("widthText").text, "Ширина (мм): 18");
+            compare(line("depthText").text, "Глубина (мм): 75");
+            compare(line("barcodeText").text.length, 13);
+            // The main characteristics: only those marked main, with their group's title.
+            var blocks = findAll(card, "specGroupBlock");
+            verify(blocks.length >= 1);
+            compare(findItem(form, "spec").title, "Выключатель автоматический ВА-101 1P C16");
+            verify(findItem(form, "specTab").visible);
+        }
+
+        function test_noWeightLines() {
+            open(890124);
+            verify(!lineShown("weightHeading"));
+            verify(!lineShown("unitWeightText"));
+            verify(!lineShown("packageWeightText"));
+            verify(!lineShown("volumeHeading"));
+            verify(!lineShown("dimensionsHeading"));
+            compare(line("cardPriceText").text, "0,00", "an empty price counts as 0 on the card");
+        }
+
+        function test_widthWithoutDepth() {
+            fixture.catalogueSql(["UPDATE product SET packDepth = NULL WHERE product_id = 678901"]);
+            try {
+                open(678901);
+                verify(lineShown("dimensionsHeading"));
+                verify(lineShown("widthText"));
+                verify(lineShown("heightText"));
+                verify(!lineShown("depthText"));
+                compare(line("unitText").text, "Единица измерения: 2 м");
+            } finally {
+                fixture.catalogueSql(["UPDATE product SET packDepth = 2000 WHERE product_id = 678901"]);
+            }
+        }
+
+        function test_cardAfterCardShowing5() {
+            basketSql("INSERT INTO basket (product_id, quantity, title, measure) VALUES (123456, 5, 'x', 'шт')");
+            open(123456);
+            var button = line("cardBuyButton");
+            verify(button.inBasket);
+            compare(button.quantityText, "5");
+            open(123457);
+            verify(!button.inBasket);
+            compare(button.quantityText, "1");
+            compare(basketQuantity(123457), undefined, "opening a card adds nothing");
+            compare(basketQuantity(123456), 5);
+        }
+
+        function test_cardShowing3() {
+            basketSql("INSERT INTO basket (product_id, quantity, title, measure) VALUES (123457, 3, 'x', 'шт')");
+            open(123457);
+            compare(line("cardBuyButton").quantityText, "3");
+            compare(basketRowCount(), 1);
+            compare(basketQuantity(123457), 3);
+        }
+
+        function test_cardBuyButton() {
+            open(345678);
+            var button = line("cardBuyButton");
+            clickItem(findItem(button, "addToBasketButton"));
+            compare(basketQuantity(345678), 1);
+            compare(form.bQuantity, "(1)");
+            var field = findItem(button, "quantityField");
+            field.forceActiveFocus();
+            field.selectAll();
+            keyClick(Qt.Key_1);
+            keyClick(Qt.Key_2);
+            compare(basketQuantity(345678), 12);
+            compare(form.bQuantity, "(12)");
+            clickItem(findItem(button, "removeFromBasketButton"));
+            verify(!button.inBasket);
+            compare(basketQuantity(345678), undefined);
+            compare(form.bQuantity, "(0)");
+        }
+
+        function test_onePictureWithoutThumbnails() {
+            open(456789);
+            var gallery = findItem(column, "productGallery");
+            compare(gallery.images.length, 1);
+            verify(!findItem(gallery, "galleryThumbnails").visible);
+            compare(findAll(gallery, "galleryThumbnail").length, 0);
+            open(123457);
+            compare(gallery.images.length, 0);
+            compare(gallery.mainSource.toString(), "qrc:/content/no_image.png");
+        }
+
+        function test_fourthPictureThenAnotherProduct() {
+            fixture.catalogueSql(["INSERT INTO product_has_file (product_id, file_id) VALUES (123456, 1001)",
+                                  "INSERT INTO product_has_file (product_id, file_id) VALUES (123456, 1002)",
+                                  "INSERT INTO product_has_file (product_id, file_id) VALUES (123457, 1008)",
+                                  "INSERT INTO product_has_file (product_id, file_id) VALUES (123457, 1009)"]);
+            try {
+                open(123456);
+                var gallery = findItem(column, "productGallery");
+                compare(gallery.images.length, 4);
+                var thumbs = [];
+                tryVerify(function () { thumbs = findAll(gallery, "galleryThumbnail"); return thumbs.length === 4; });
+                clickItem(thumbs[3]);
+                compare(gallery.activeImage, 3);
+                compare(thumbs[3].border.color.toString(), "#f86608");
+                compare(thumbs[3].border.width, 2);
+                open(123457);
+                compare(gallery.activeImage, 0);
+                tryVerify(function () { thumbs = findAll(gallery, "galleryThumbnail"); return thumbs.length === 2; });
+                compare(thumbs[0].border.color.toString(), "#f86608");
+                compare(thumbs[1].border.width, 1);
+            } finally {
+                fixture.catalogueSql(["DELETE FROM product_has_file WHERE file_id IN (1001, 1002, 1008, 1009) AND product_id IN (123456, 123457)"]);
+            }
+        }
+
+        function test_vatOnTheCardReachesTheTables() {
+            open(123456);
+            clickItem(findItem(column, "cardVatCheckBox"));
+            compare(setting.isVat, true);
+            compare(line("cardPriceText").text, "466,80");
+            // "Вверх" leads to the product group, whose table shows VAT prices too.
+            clickItem(findItem(card, "upPill"));
+            var group = findItem(form, "prodCategoris");
+            verify(group.visible && !card.visible);
+            compare(group.idCategory, 111);
+            compare(findItem(productRow(findItem(group, "productList"), 123456), "productPriceText").text, "466,80");
+            verify(findItem(group, "vatCheckBox").checked);
+        }
+
+        function test_productMissingFromTheCatalogue() {
+            basketSql("INSERT INTO basket (product_id, quantity, title, measure) VALUES (555555, 2, 'Снятый товар', 'шт')");
+            open(555555);
+            compare(findItem(card, "articleText").text, "Артикул 555555");
+            verify(findItem(card, "missingProductText").visible);
+            compare(findItem(card, "missingProductText").text, "Товар отсутствует в текущем каталоге");
+            verify(!lineShown("cardBuyButton"), "nothing to buy");
+            verify(!lineShown("cardPriceText"));
+            compare(basketQuantity(555555), 2, "the basket line stays as it was");
+            clickItem(findItem(card, "upPill"));
+            verify(findItem(form, "mainCategories").visible, "Вверх without a category goes to the start page");
+        }
+    }
+}
