@@ -159,7 +159,7 @@ ScreensFixture {
         }
 
         function test_localPictureShows() {
-            verify(testEnv.copyIntoDataDirectory(testEnv.binaryDir + "/fixtures/tiny-published/f/1001/va-101.png",
+            verify(testEnv.placeDataFile(testEnv.binaryDir + "/fixtures/tiny-published/f/1001/va-101.png",
                                                  "/f/1001/va-101.png"));
             setting.typeFuncView = false;
             setting.typeLoadFiles = 0;

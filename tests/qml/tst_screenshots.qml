@@ -19,7 +19,7 @@ ScreensFixture {
             var pictures = ["1001/va-101.png", "1002/va-201.png", "1003/123456-front.png", "1004/123456-side.png",
                             "1005/mira.png", "1008/uzo.png", "1009/shchit.png"];
             for (var i = 0; i < pictures.length; ++i)
-                verify(testEnv.copyIntoDataDirectory(testEnv.binaryDir + "/fixtures/tiny-published/f/" + pictures[i],
+                verify(testEnv.placeDataFile(testEnv.binaryDir + "/fixtures/tiny-published/f/" + pictures[i],
                                                      "/f/" + pictures[i]));
         }
 

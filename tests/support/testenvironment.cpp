@@ -19,6 +19,17 @@ bool TestEnvironment::installCatalogue(const QString &databaseFile, const QStrin
     return installCatalogueFile(databaseFile, logicalName, makeCurrent);
 }
 
+bool TestEnvironment::placeDataFile(const QString &sourceFile, const QString &serverPath) {
+    const QString target = QDir::cleanPath(dataDirectory() + serverPath);
+    QDir().mkpath(QFileInfo(target).absolutePath());
+    QFile::remove(target);
+    if (!QFile::copy(sourceFile, target)) {
+        qWarning() << "placeDataFile: cannot copy" << sourceFile << "to" << target;
+        return false;
+    }
+    return true;
+}
+
 bool installCatalogueFile(const QString &databaseFile, const QString &logicalName, bool makeCurrent) {
     QDir().mkpath(databasesDirectory());
     const QString base = OfflineStorage::baseName(logicalName);
@@ -55,11 +66,4 @@ bool TestEnvironment::setDescriptorVersion(const QString &logicalName, const QSt
     descriptor.setValue("Version", version);
     descriptor.sync();
     return descriptor.status() == QSettings::NoError;
-}
-
-bool TestEnvironment::copyIntoDataDirectory(const QString &sourceFile, const QString &relativePath) {
-    const QString target = QDir::cleanPath(dataDirectory() + "/" + relativePath);
-    QDir().mkpath(QFileInfo(target).absolutePath());
-    QFile::remove(target);
-    return QFile::copy(sourceFile, target);
 }
