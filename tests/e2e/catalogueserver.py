@@ -7,7 +7,6 @@ it picks itself, and writes ROOT/deployment.ini so that the installed program ta
 import os
 import ssl
 import subprocess
-import time
 import urllib.request
 
 

@@ -10,7 +10,7 @@ import traceback
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 from catalogueserver import CatalogueServer  # noqa: E402
-from nevkdriver import NevkApp, ProbeError  # noqa: E402
+from nevkdriver import NevkApp  # noqa: E402
 
 TINY_DATE = "15.12.2026"
 TOP_CATEGORIES = [10, 20, 30, 40]
@@ -91,15 +91,20 @@ class Scenario:
         sys.exit(status)
 
 
-def first_start(app):
-    """The first start: the dialog "Обновление данных", Yes, and the catalogue installed."""
+def first_start(app, before_yes=None):
+    """The first start: the dialog "Обновление данных" (shown to `before_yes`, when given), Yes,
+    the catalogue installed and the start page showing the tree."""
     app.start()
     app.wait_prop("updateBaseDialog", "visible", True)
+    app.dialog_window("Обновление данных")
     equal(app.status(), "Необходимо обновление базы", "status before the first download")
     equal(app.prop("updateImage", "visible"), False, "update icon while the dialog asks")
+    if before_yes:
+        before_yes(app)
     app.answer_dialog("Обновление данных")
     app.wait_prop("fileManager", "status", "Данные актуальны на " + TINY_DATE, timeout=40)
     app.wait_for(lambda: len(app.visible_items("categoryTitle")) == 4, 20, "the four top categories")
+    app.wait_prop("updateImage", "visible", True, timeout=10)
 
 
 # -- finding items inside other items ----------------------------------------------------------

@@ -16,12 +16,7 @@ def body(app, server):
     for catalogue in qm_dependencies(os.path.join(translations, "qt_ru.qm")):
         check(os.path.isfile(os.path.join(translations, catalogue + ".qm")),
               "the installation holds %s.qm, which qt_ru.qm loads" % catalogue)
-    app.start()
-    app.wait_prop("updateBaseDialog", "visible", True)
-    app.wait_for(lambda: app.dialog_window("Обновление данных"), 10, "the dialog window")
-    app.screenshot_screen("e2e-first-start-dialog")
-
-    first_start_from_dialog(app)
+    first_start(app, before_yes=lambda a: a.screenshot_screen("e2e-first-start-dialog"))
     app.screenshot("e2e-first-start-tree")
 
     titles = [app.prop("categoryTitle", "text", i["index"]) for i in app.visible_items("categoryTitle")]
@@ -40,13 +35,6 @@ def body(app, server):
     check("/f/rest/catalogue.zip" in requests, "the program downloaded the archive")
     check(app.prop("updateImage", "visible"), "the update icon is back once the download is done")
     equal(app.prop("lastUpdateText", "text"), "Данные актуальны на " + TINY_DATE, "status bar text")
-
-
-def first_start_from_dialog(app):
-    app.answer_dialog("Обновление данных")
-    app.wait_prop("fileManager", "status", "Данные актуальны на " + TINY_DATE, timeout=40)
-    app.wait_for(lambda: len(app.visible_items("categoryTitle")) == 4, 20, "the four top categories")
-    app.wait_prop("updateImage", "visible", True, timeout=10)
 
 
 Scenario("e2e_first_start").run(body)
