@@ -142,17 +142,28 @@ function getBasketQuantity() {
     }
 }
 
+// Appends to a list model, or to a plain array. A list model keeps no null members (it warns
+// and reads them as absent), so they are left out of the copy it gets.
+function appendRow(model, row) {
+    if (typeof model.append !== "function") {
+        model.push(row);
+        return;
+    }
+    var copy = {};
+    for (var k in row) {
+        if (row[k] !== null)
+            copy[k] = row[k];
+    }
+    model.append(copy);
+}
+
 function getProductsFrombasket(model) {
     createTable();
     var sql = "SELECT * FROM basket;";
     try {
         var rows = execute(sql, []).rows;
-        for (var i = 0; i < rows.length; ++i) {
-            if (typeof model.append === "function")
-                model.append(rows.item(i));
-            else
-                model.push(rows.item(i));
-        }
+        for (var i = 0; i < rows.length; ++i)
+            appendRow(model, rows.item(i));
     } catch (e) {
         logFailure(sql, e);
     }

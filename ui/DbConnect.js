@@ -8,11 +8,19 @@ var db = null;
 // The category table's links (parents and children), read once per opened catalogue; the
 // catalogue is never written after it is installed.
 var categoryLinks = null;
+// The rows of the category table in display order, read once per opened catalogue; getAll()
+// hands out fresh copies, since the screens change the nodes they get.
+var categoryRows = null;
+
+// When set to an array, every statement run is appended to it as { sql, params } (the query
+// benchmark replays them through the sqlite3 tool).
+var statementLog = null;
 
 var ARROW_IMAGE = "content/arrow_down.png";
 
 function getDatabase(name) {
     categoryLinks = null;
+    categoryRows = null;
     try {
         db = Sql.LocalStorage.openDatabaseSync(name, "0.1", "MainDatabase", 100);
     } catch (e) {
@@ -38,6 +46,8 @@ function logFailure(prefix, sql, e) {
 // Runs one SELECT in a read transaction and returns its rows (length, item(i)); throws on failure.
 function selectRows(sql, params) {
     var result = null;
+    if (statementLog)
+        statementLog.push({ sql: sql, params: params || [] });
     db.readTransaction(function (tx) {
         result = tx.executeSql(sql, params || []);
     });
@@ -61,12 +71,27 @@ function firstRow(sql, params) {
     }
 }
 
-// Appends to a list model, or to a plain array.
+// Appends to a list model, or to a plain array. A list model keeps no null members (it warns
+// and reads them as absent), so they are left out of the copy it gets.
 function appendItem(model, item) {
-    if (typeof model.append === "function")
-        model.append(item);
-    else
+    if (typeof model.append !== "function") {
         model.push(item);
+        return;
+    }
+    var copy = {};
+    for (var k in item) {
+        if (item[k] !== null && item[k] !== undefined)
+            copy[k] = item[k];
+    }
+    model.append(copy);
+}
+
+// A plain copy of a row's fields (a loop over known names: much faster than for-in here).
+function copyFields(row, keys) {
+    var copy = {};
+    for (var i = 0; i < keys.length; ++i)
+        copy[keys[i]] = row[keys[i]];
+    return copy;
 }
 
 // "?, ?, ?" for a list bound one placeholder per element.
@@ -276,85 +301,92 @@ function categoryConditions(c, search, brand, sphere, func) {
     return { clauses: clauses, params: params };
 }
 
-// Children of `parentId` in the tree, each with its level and its own children; `childrenOf`
-// lists the nodes of every parent in display order.
-function buildTree(childrenOf, parentId, level, visited) {
-    var children = childrenOf[String(parentId)] || [];
-    var result = [];
-    for (var i = 0; i < children.length; ++i) {
-        var node = children[i];
-        var key = String(node.product_category_id);
-        if (visited[key])
-            continue;
-        visited[key] = true;
-        node.lvl = level;
-        node.subItems = buildTree(childrenOf, node.product_category_id, level + 1, visited);
-        result.push(node);
-    }
-    return result;
-}
-
-// Keeps the matching nodes and every node that still has children after its own pruning.
-function pruneTree(nodes, matching) {
-    var kept = [];
-    for (var i = 0; i < nodes.length; ++i) {
-        var node = nodes[i];
-        node.subItems = pruneTree(node.subItems, matching);
-        if (matching[String(node.product_category_id)] || node.subItems.length > 0)
-            kept.push(node);
-    }
-    return kept;
-}
-
-function getAll(search, brand, sphere, func, isOpen) {
+// The category table in display order (sort_order, then id), read once per opened catalogue:
+// its column names and, per parent, the child rows in that order (never handed out: the screens
+// get copies). Null when the table cannot be read.
+function loadCategoryTree() {
+    if (categoryRows)
+        return categoryRows;
     var sql = "SELECT * FROM product_category ORDER BY sort_order ASC, product_category_id ASC";
     var rows;
     try {
         rows = selectRows(sql, []);
     } catch (e) {
         logFailure("Error execute query: ", sql, e);
-        return [];
+        return null;
     }
-    var collapsed = Boolean(isOpen);
+    var keys = rows.length > 0 ? Object.keys(rows.item(0)) : [];
     var childrenOf = {};
     for (var i = 0; i < rows.length; ++i) {
-        var node = rows.item(i);
-        node.subItems = [];
-        node.collapsed = collapsed;
-        node.arrow = ARROW_IMAGE;
-        if (String(node.product_category_id) === "1")
+        var row = rows.item(i);
+        if (String(row.product_category_id) === "1")
             continue;  // the root is never shown
-        var parentKey = String(node.parent_id);
+        var parentKey = String(row.parent_id);
         if (!childrenOf[parentKey])
             childrenOf[parentKey] = [];
-        childrenOf[parentKey].push(node);
+        childrenOf[parentKey].push(row);
     }
-    var tree = buildTree(childrenOf, 1, 0, {});
+    categoryRows = { keys: keys, childrenOf: childrenOf };
+    return categoryRows;
+}
 
+// The nodes below `parentId`: fresh copies of the rows with their children, level and initial
+// state; with `kept`, only the categories whose ids it holds.
+function buildTree(table, parentId, level, collapsed, kept, visited) {
+    var children = table.childrenOf[String(parentId)] || [];
+    var result = [];
+    for (var i = 0; i < children.length; ++i) {
+        var row = children[i];
+        var key = String(row.product_category_id);
+        if (visited[key] || (kept && !kept[key]))
+            continue;
+        visited[key] = true;
+        var node = copyFields(row, table.keys);
+        node.subItems = buildTree(table, row.product_category_id, level + 1, collapsed, kept, visited);
+        node.lvl = level;
+        node.collapsed = collapsed;
+        node.arrow = ARROW_IMAGE;
+        result.push(node);
+    }
+    return result;
+}
+
+// The category tree of the main page. Filtered, it holds the matching categories and their
+// ancestors (a node stays when it matches or keeps children), without other descendants.
+function getAll(search, brand, sphere, func, isOpen) {
+    var table = loadCategoryTree();
+    if (!table)
+        return [];
+    var collapsed = Boolean(isOpen);
     var filtered = searchGiven(search) || brandGiven(brand) || isGiven(sphere) || isGiven(func);
     if (!filtered)
-        return tree;
+        return buildTree(table, 1, 0, collapsed, null, {});
 
     var where = categoryConditions("product_category", search, brand, sphere, func);
     if (where.clauses.length === 0)
         return [];
     var filterSql = "SELECT product_category_id FROM product_category WHERE " + where.clauses.join(" AND ")
                     + " ORDER BY sort_order";
-    var matching = {};
-    var count = 0;
+    var matching = [];
     try {
         var found = selectRows(filterSql, where.params);
-        for (var j = 0; j < found.length; ++j) {
-            matching[String(found.item(j).product_category_id)] = true;
-            ++count;
-        }
-    } catch (e2) {
-        logFailure("Error execute query2: ", filterSql, e2);
+        for (var j = 0; j < found.length; ++j)
+            matching.push(found.item(j).product_category_id);
+    } catch (e) {
+        logFailure("Error execute query2: ", filterSql, e);
         return [];
     }
-    if (count === 0)
+    var links = loadCategoryLinks();
+    if (matching.length === 0 || !links)
         return [];
-    return pruneTree(tree, matching);
+    var kept = {};
+    for (var k = 0; k < matching.length; ++k) {
+        kept[String(matching[k])] = true;
+        var ancestors = ancestorsIn(links, matching[k]);
+        for (var a = 0; a < ancestors.length; ++a)
+            kept[String(ancestors[a])] = true;
+    }
+    return buildTree(table, 1, 0, collapsed, kept, {});
 }
 
 function getAllCategories() {

@@ -126,7 +126,7 @@ ApplicationWindow {
                 font.pixelSize: 12
             }
             LinkText {
-                objectName: "orderMailLink"
+                objectName: "orderMailStatusLink"
                 text: Deployment.orderEmail
                 font.pixelSize: 12
                 onClicked: Desktop.openUrl("mailto:" + Deployment.orderEmail)

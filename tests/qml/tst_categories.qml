@@ -158,18 +158,36 @@ ScreensFixture {
             compare(setting.typeFuncView, false);
         }
 
-        function test_missingPicturesInLocalModeQueueNothing() {
+        function test_missingTilePictures_data() {
+            return [
+                { tag: "local files only", mode: 0, queued: false, source: "qrc:/content/no_image.png" },
+                { tag: "load missing files", mode: 1, queued: true, source: "qrc:/content/no_image.png" },
+                { tag: "server links only", mode: 2, queued: false, source: "qrc:/content/no_image.png" }
+            ];
+        }
+
+        function test_missingTilePictures(data) {
             setting.typeFuncView = false;
+            setting.typeLoadFiles = data.mode;
+            var timer = form.fileLoaderTimer;
+            timer.stop();
             screen("mainCategories").openCategory(11, false);
             var group = screen("funcCategoris");
-            var timer = form.fileLoaderTimer;
             var pictures = [];
             tryVerify(function () {
                 pictures = findAll(group, "tilePicture");
                 return pictures.length === 2 && pictures.every(function (p) { return p.fellBack; });
             });
-            compare(pictures[0].source.toString(), "qrc:/content/no_image.png");
-            verify(!timer.running, "no download poll without downloads");
+            compare(pictures[0].source.toString(), data.source);
+            compare(pictures[0].url, "/f/1001/va-101.png");
+            if (data.mode === 2)
+                compare(pictures[0].sourceFor(pictures[0].url), "http://127.0.0.1:9/f/1001/va-101.png");
+            else
+                compare(pictures[0].sourceFor(pictures[0].url), "file://" + fileManager.getCurrentPath() + "f/1001/va-101.png");
+            compare(timer.running, data.queued, "the download poll runs only when files were queued");
+            compare(fileManager.checkExecute(), data.queued);
+            fileManager.stopLoadFiles();
+            timer.stop();
         }
     }
 }

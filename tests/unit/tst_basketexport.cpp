@@ -11,11 +11,15 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QQmlComponent>
+#include <QQmlEngine>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QStandardPaths>
 #include <QtTest>
+
+#include <memory>
 
 namespace {
 
@@ -240,6 +244,39 @@ private Q_SLOTS:
         for (const char *column : {"E", "F", "G", "H"}) {
             QCOMPARE(int(widths[column].toDouble()), 20);
         }
+    }
+
+    // The basket store's own database, written through LocalStorage by the basket script, is
+    // what the export reads.
+    void exportsWhatTheBasketStoreWrote() {
+        QQmlEngine engine;
+        engine.setOfflineStoragePath(dataDirectory());
+        QQmlComponent component(&engine);
+        const QString script = QUrl::fromLocalFile(QStringLiteral(NEVK_SOURCE_DIR "/ui/Basket.js")).toString();
+        component.setData(("import QtQml 2.2\nimport \"" + script +
+                           "\" as Basket\n"
+                           "QtObject { Component.onCompleted: {\n"
+                           "  Basket.clearBasket();\n"
+                           "  Basket.addToBasket({ product_id: 17, title: \"Щиток O'Brien\", measure: \"шт\", "
+                           "price_value: 150 }, \"2\");\n"
+                           "  Basket.addToBasket({ product_id: 42, title: \"Без цены\", measure: \"м\" }, 5);\n"
+                           "} }\n")
+                              .toUtf8(),
+                          QUrl());
+        std::unique_ptr<QObject> store(component.create());
+        QVERIFY2(store, qPrintable(component.errorString()));
+
+        BasketExport exporter;
+        QCOMPARE(exporter.exportBasket(), BasketExport::Result::Saved);
+        const QJsonArray rows = readBack(exporter.currentBasket())["rows"].toArray();
+        QCOMPARE(rows.size(), 3);
+        auto cell = [&](int row, int column) { return rows.at(row).toArray().at(column).toArray().at(1).toVariant(); };
+        QCOMPARE(cell(1, 0).toLongLong(), 17LL);
+        QCOMPARE(cell(1, 1).toLongLong(), 2LL);
+        QCOMPARE(cell(1, 2).toString(), QStringLiteral("Щиток O'Brien"));
+        QCOMPARE(cell(1, 7).toDouble(), 3.6);
+        QCOMPARE(cell(2, 0).toLongLong(), 42LL);
+        QCOMPARE(cell(2, 4).toDouble(), 0.0);
     }
 
     void emptyBasketGivesTheHeaderOnly() {

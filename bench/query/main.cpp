@@ -1,0 +1,378 @@
+// Query benchmark: times the catalogue queries through the real DbConnect script in a QML engine
+// on a large catalogue, and the basket export, and in the same run the same SQL statements
+// through the sqlite3 command-line tool. Prints one tab-separated line per figure:
+// figure, ours, reference, ratio, target, PASS|FAIL.
+//
+//   nevk-bench-query CATALOGUE.sqlite SCRATCH_DIR
+#include "app/paths.h"
+#include "basket/basketexport.h"
+#include "storage/backendconnection.h"
+#include "storage/offlinestorage.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QGuiApplication>
+#include <QHash>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QRegularExpression>
+#include <QSqlQuery>
+#include <QTextStream>
+#include <QVariant>
+
+#include <algorithm>
+#include <functional>
+#include <memory>
+
+namespace {
+
+constexpr int kWarmups = 2;
+constexpr int kRuns = 15;
+constexpr int kReferenceRuns = 5;
+constexpr int kReferenceRepeats = 10;
+
+QTextStream out(stdout);
+QTextStream err(stderr);
+
+double median(QVector<double> values) {
+    std::sort(values.begin(), values.end());
+    const int n = values.size();
+    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+double medianMs(const std::function<void()> &call) {
+    for (int i = 0; i < kWarmups; ++i) {
+        call();
+    }
+    QVector<double> times;
+    for (int i = 0; i < kRuns; ++i) {
+        QElapsedTimer t;
+        t.start();
+        call();
+        times << t.nsecsElapsed() / 1e6;
+    }
+    return median(times);
+}
+
+QByteArray fileHash(const QString &path) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) {
+        return {};
+    }
+    QCryptographicHash hash(QCryptographicHash::Md5);
+    hash.addData(&f);
+    return hash.result().toHex();
+}
+
+// A bound value written as an SQL literal.
+QString literal(const QJsonValue &v) {
+    if (v.isNull() || v.isUndefined()) {
+        return QStringLiteral("NULL");
+    }
+    if (v.isBool()) {
+        return v.toBool() ? QStringLiteral("1") : QStringLiteral("0");
+    }
+    if (v.isDouble()) {
+        const double d = v.toDouble();
+        return d == qint64(d) ? QString::number(qint64(d)) : QString::number(d, 'g', 17);
+    }
+    return "'" + v.toString().replace("'", "''") + "'";
+}
+
+// The recorded statements of one call as an SQL script with the values written in.
+QString sqlScript(const QByteArray &statementsJson) {
+    QString script;
+    for (const QJsonValue &entry : QJsonDocument::fromJson(statementsJson).array()) {
+        const QJsonObject o = entry.toObject();
+        QString sql = o["sql"].toString();
+        const QJsonArray params = o["params"].toArray();
+        int from = 0;
+        for (const QJsonValue &p : params) {
+            const int mark = sql.indexOf('?', from);
+            if (mark < 0) {
+                break;
+            }
+            const QString text = literal(p);
+            sql.replace(mark, 1, text);
+            from = mark + text.size();
+        }
+        script += sql.trimmed();
+        if (!script.endsWith(';')) {
+            script += ';';
+        }
+        script += '\n';
+    }
+    return script;
+}
+
+double runSqlite(const QString &database, const QString &script) {
+    QProcess p;
+    p.setStandardOutputFile(QProcess::nullDevice());
+    QElapsedTimer t;
+    t.start();
+    p.start(QStringLiteral("sqlite3"), {QStringLiteral("-batch"), QStringLiteral("-readonly"), database});
+    p.write(script.toUtf8());
+    p.closeWriteChannel();
+    p.waitForFinished(-1);
+    const double ms = t.nsecsElapsed() / 1e6;
+    if (p.exitCode() != 0) {
+        err << "sqlite3 failed: " << p.readAllStandardError() << "\n";
+    }
+    return ms;
+}
+
+// Milliseconds the sqlite3 tool takes for the script, without its start and the opening of the
+// database: (time of the script repeated - time of an empty script) / repeats, median of runs.
+double referenceMs(const QString &database, const QString &script) {
+    const QString repeated = script.repeated(kReferenceRepeats);
+    QVector<double> times;
+    for (int i = 0; i < kReferenceRuns; ++i) {
+        const double base = runSqlite(database, QStringLiteral("SELECT 1;\n"));
+        const double full = runSqlite(database, repeated);
+        times << std::max(0.0, (full - base) / kReferenceRepeats);
+    }
+    return median(times);
+}
+
+void printFigure(const QString &figure, double ours, double reference, double targetMs) {
+    const QString ratio = reference > 0 ? QString::number(ours / reference, 'f', 1) : QStringLiteral("-");
+    out << figure << '\t' << QString::number(ours, 'f', 2) << " ms\t" << QString::number(reference, 'f', 2) << " ms\t"
+        << ratio << "\t<= " << targetMs << " ms\t" << (ours <= targetMs ? "PASS" : "FAIL") << '\n';
+    out.flush();
+}
+
+// The most frequent lower-case Cyrillic word of at least five letters in the texts.
+QString frequentWord(QSqlQuery &q, const QString &sql, const QString &fallback) {
+    QHash<QString, int> counts;
+    static const QRegularExpression separators(QStringLiteral("[^A-Za-zА-Яа-я0-9]+"));
+    static const QRegularExpression cyrillic(QStringLiteral("^[а-я]{5,}$"));
+    if (q.exec(sql)) {
+        while (q.next()) {
+            for (const QString &w : q.value(0).toString().split(separators, Qt::SkipEmptyParts)) {
+                if (cyrillic.match(w).hasMatch()) {
+                    ++counts[w];
+                }
+            }
+        }
+    }
+    QString best = fallback;
+    int bestCount = 0;
+    for (auto it = counts.constBegin(); it != counts.constEnd(); ++it) {
+        if (it.value() > bestCount || (it.value() == bestCount && it.key() < best)) {
+            best = it.key();
+            bestCount = it.value();
+        }
+    }
+    return best;
+}
+
+struct Case {
+    QString figure;
+    QString op;
+    QJsonArray args;
+    double targetMs;
+    bool cold = false;  // the catalogue is selected again before each call, as after dbChanged
+};
+
+// Picks the arguments of the timed calls from the catalogue itself.
+QVector<Case> chooseCases(const QString &database) {
+    BackendConnection connection(database);
+    QSqlQuery q(connection.database());
+    QVector<Case> cases;
+
+    const QString categoryWord = frequentWord(q, "SELECT title FROM product_category", "автомат");
+    const QString productWord = frequentWord(q, "SELECT title FROM product", "выключатель");
+
+    qlonglong group = 0;
+    int groupSize = 0;
+    if (q.exec(
+            "SELECT product_category_id, COUNT(*) FROM product GROUP BY product_category_id ORDER BY 2 DESC LIMIT 1") &&
+        q.next()) {
+        group = q.value(0).toLongLong();
+        groupSize = q.value(1).toInt();
+    }
+    QJsonObject selected;
+    QVector<qlonglong> specs;
+    if (q.exec(QStringLiteral("SELECT o.spec_id FROM object_has_spec o JOIN product p ON p.product_id = o.object_id "
+                              "WHERE p.product_category_id = %1 GROUP BY o.spec_id ORDER BY COUNT(*) DESC LIMIT 2")
+                   .arg(group))) {
+        while (q.next()) {
+            specs << q.value(0).toLongLong();
+        }
+    }
+    for (qlonglong spec : specs) {
+        QJsonArray values;
+        if (q.exec(QStringLiteral("SELECT o.value FROM object_has_spec o JOIN product p ON p.product_id = o.object_id "
+                                  "WHERE p.product_category_id = %1 AND o.spec_id = %2 GROUP BY o.value "
+                                  "ORDER BY COUNT(*) DESC LIMIT 2")
+                       .arg(group)
+                       .arg(spec))) {
+            while (q.next()) {
+                values << q.value(0).toString();
+            }
+        }
+        selected[QString::number(spec)] = values;
+    }
+
+    // The top category with the most categories below it.
+    QHash<qlonglong, QVector<qlonglong>> children;
+    QVector<qlonglong> tops;
+    if (q.exec("SELECT product_category_id, parent_id FROM product_category")) {
+        while (q.next()) {
+            children[q.value(1).toLongLong()] << q.value(0).toLongLong();
+            if (q.value(1).toLongLong() == 1) {
+                tops << q.value(0).toLongLong();
+            }
+        }
+    }
+    std::function<int(qlonglong)> countBelow = [&](qlonglong id) {
+        int n = 0;
+        for (qlonglong c : children.value(id)) {
+            n += 1 + countBelow(c);
+        }
+        return n;
+    };
+    qlonglong top = tops.isEmpty() ? 1 : tops.first();
+    for (qlonglong t : tops) {
+        if (countBelow(t) > countBelow(top)) {
+            top = t;
+        }
+    }
+    double averagePrice = 0;
+    if (q.exec("SELECT AVG(price_value) FROM product") && q.next()) {
+        averagePrice = q.value(0).toDouble();
+    }
+
+    cases << Case{"getAll()", "getAll", QJsonArray{}, 50};
+    cases << Case{"getAll(), first call after getDatabase", "getAll", QJsonArray{}, 50, true};
+    cases << Case{"getAll(\"" + categoryWord + "\")", "getAll", QJsonArray{categoryWord, 0, "", "", true}, 30};
+    cases << Case{"searchProducts(\"" + productWord + "\")", "searchProducts", QJsonArray{productWord, false}, 50};
+    cases << Case{QStringLiteral("getProducts(2 specs, %1 products)").arg(groupSize), "getProducts",
+                  QJsonArray{group, "", 0, 0, selected}, 20};
+    cases << Case{QStringLiteral("getSpecProdGroup(%1)").arg(group), "getSpecProdGroup", QJsonArray{group}, 10};
+    cases << Case{QStringLiteral("getCategoriesFromFilter(top %1, %2 below)").arg(top).arg(countBelow(top)),
+                  "getCategoriesFromFilter",
+                  QJsonArray{top, qRound64(averagePrice * 0.5), qRound64(averagePrice * 1.5), QJsonObject{}}, 50};
+    return cases;
+}
+
+bool writeBasket(int rows) {
+    const QString file = OfflineStorage::databasePath(OfflineStorage::baseName("basket"));
+    QFile::remove(file);
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "bench-basket");
+        db.setDatabaseName(file);
+        if (!db.open()) {
+            return false;
+        }
+        QSqlQuery q(db);
+        q.exec(
+            "CREATE TABLE basket (basket_id INTEGER PRIMARY KEY AUTOINCREMENT NOT NULL, product_id INTEGER NOT NULL, "
+            "quantity INTEGER NOT NULL, title VARCHAR(255) NOT NULL, measure VARCHAR(12) NOT NULL, "
+            "price_value INTEGER NULL, weight REAL NULL, volume REAL NULL)");
+        db.transaction();
+        for (int i = 0; i < rows; ++i) {
+            q.prepare(
+                "INSERT INTO basket (product_id, quantity, title, measure, price_value, weight, volume) "
+                "VALUES (?, ?, ?, 'шт', ?, 0.5, 0.001)");
+            q.addBindValue(100000 + i);
+            q.addBindValue(1 + i % 17);
+            q.addBindValue(
+                QStringLiteral("Выключатель автоматический ВА-47-29 %1P %2А, характеристика C").arg(1 + i % 4).arg(i));
+            q.addBindValue(i % 10 ? QVariant(999 + 37 * i) : QVariant());
+            q.exec();
+        }
+        db.commit();
+    }
+    QSqlDatabase::removeDatabase("bench-basket");
+    return true;
+}
+
+}  // namespace
+
+int main(int argc, char *argv[]) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
+    qputenv("QT_LOGGING_RULES", "qml.debug=false;default.debug=false");
+    QGuiApplication app(argc, argv);
+    const QStringList args = app.arguments();
+    if (args.size() < 3) {
+        err << "usage: nevk-bench-query CATALOGUE.sqlite SCRATCH_DIR\n";
+        return 2;
+    }
+    const QString source = QFileInfo(args.at(1)).absoluteFilePath();
+    const QString scratch = QDir(args.at(2)).absoluteFilePath("query-install");
+    QDir(scratch).removeRecursively();
+    QDir().mkpath(scratch + "/Win32");
+    QDir::setCurrent(scratch + "/Win32");
+    QDir().mkpath(databasesDirectory());
+
+    const QString logicalName = QStringLiteral("0database01.03.2016");
+    const QString base = OfflineStorage::baseName(logicalName);
+    const QString installed = OfflineStorage::databasePath(base);
+    if (!QFile::copy(source, installed) || !OfflineStorage::writeCatalogueDescriptor(base)) {
+        err << "cannot install " << source << "\n";
+        return 1;
+    }
+    const QByteArray sourceHash = fileHash(source);
+
+    QQmlEngine engine;
+    engine.setOfflineStoragePath(dataDirectory());
+    QQmlComponent component(&engine, QUrl::fromLocalFile(QStringLiteral(NEVK_BENCH_QML)));
+    std::unique_ptr<QObject> bench(component.create());
+    if (!bench) {
+        err << component.errorString() << "\n";
+        return 1;
+    }
+    QVariant opened;
+    QMetaObject::invokeMethod(bench.get(), "open", Q_RETURN_ARG(QVariant, opened), Q_ARG(QVariant, logicalName));
+    if (!opened.toBool()) {
+        err << "cannot open the catalogue through LocalStorage\n";
+        return 1;
+    }
+
+    for (const Case &c : chooseCases(installed)) {
+        const QString argsJson = QString::fromUtf8(QJsonDocument(c.args).toJson(QJsonDocument::Compact));
+        // The statements of a first call, with nothing read before.
+        QMetaObject::invokeMethod(bench.get(), "open", Q_RETURN_ARG(QVariant, opened), Q_ARG(QVariant, logicalName));
+        QVariant statements;
+        QMetaObject::invokeMethod(bench.get(), "statements", Q_RETURN_ARG(QVariant, statements), Q_ARG(QVariant, c.op),
+                                  Q_ARG(QVariant, argsJson));
+        QVariant count;
+        const double ours = medianMs([&] {
+            if (c.cold) {
+                QMetaObject::invokeMethod(bench.get(), "open", Q_RETURN_ARG(QVariant, opened),
+                                          Q_ARG(QVariant, logicalName));
+            }
+            QMetaObject::invokeMethod(bench.get(), "run", Q_RETURN_ARG(QVariant, count), Q_ARG(QVariant, c.op),
+                                      Q_ARG(QVariant, argsJson));
+        });
+        err << c.figure << ": " << count.toInt() << " results; " << argsJson << "\n";
+        const double reference = referenceMs(installed, sqlScript(statements.toString().toUtf8()));
+        printFigure(c.figure, ours, reference, c.targetMs);
+    }
+
+    // The basket export of 1,000 rows.
+    if (writeBasket(1000)) {
+        BasketExport exporter;
+        bool saved = true;
+        const double ours = medianMs([&] { saved = exporter.exportBasket() == BasketExport::Result::Saved && saved; });
+        const double reference =
+            referenceMs(OfflineStorage::databasePath(OfflineStorage::baseName("basket")), "SELECT * FROM basket;\n");
+        printFigure(saved ? "basket export (1000 rows)" : "basket export (1000 rows, FAILED)", saved ? ours : 1e9,
+                    reference, 300);
+    }
+
+    bench.reset();
+    const bool unchanged = fileHash(installed) == sourceHash && QFileInfo(installed).size() == QFileInfo(source).size();
+    out << "catalogue file byte-identical after the run\t" << (unchanged ? "yes" : "no") << "\t-\t-\tyes\t"
+        << (unchanged ? "PASS" : "FAIL") << '\n';
+    return 0;
+}
