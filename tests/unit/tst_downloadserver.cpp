@@ -328,6 +328,48 @@ private Q_SLOTS:
         QTRY_COMPARE(all.count(), 1);
     }
 
+    // With slow reachability tests, each queued file is downloaded inside the test of the next
+    // one: the queue runs empty again and again while the bulk download is still queueing.
+    void bulkDownloadEndsOnceWhenFilesArriveWhileQueueing_data() {
+        QTest::addColumn<bool>("stopWhileQueueing");
+        QTest::newRow("to the end") << false;
+        QTest::newRow("stopped while queueing") << true;
+    }
+    void bulkDownloadEndsOnceWhenFilesArriveWhileQueueing() {
+        QFETCH(bool, stopWhileQueueing);
+        QVERIFY(installCatalogueFile(CatalogueServer::tinyDatabase(), "0database01.01.2016"));
+        ServerTest::useServer(m_server, 5000, 1);
+        QVERIFY(m_server.setBehaviour("slow", "100"));
+        QVERIFY(m_server.setBehaviour("slow-path", "^/reachability"));
+        FileManager manager;
+        QSignalSpy all(&manager, &FileManager::loadAllFilesFinished);
+        QSignalSpy custom(&manager, &FileManager::loadCustomFilesFinished);
+        QTimer loader;
+        connect(&loader, &QTimer::timeout, &manager, [&] { manager.checkExecute(); });
+        loader.start(5);
+        int added = 0;
+        connect(&manager, &FileManager::statusChanged, this, [&] {
+            if (manager.getStatus().startsWith("Загрузка файлов") &&
+                manager.getStatus() != "Загрузка файлов завершена" && ++added == 4 && stopWhileQueueing) {
+                manager.stopLoadFiles();  // the user's click, handled inside a reachability test
+            }
+        });
+        manager.loadAllFiles();
+        QCOMPARE(all.count(), stopWhileQueueing ? 1 : 0);
+        QTRY_VERIFY_WITH_TIMEOUT(manager.queue().isEmpty() && manager.currentItem().isEmpty(), 30000);
+        QTRY_COMPARE(all.count(), 1);
+        loader.stop();
+        const int fetched = ServerTest::requests(m_server, "GET /f/").size();
+        if (stopWhileQueueing) {
+            QVERIFY2(fetched < 15, qPrintable(QString::number(fetched)));
+        } else {
+            QCOMPARE(fetched, 15);
+            QCOMPARE(custom.count(), 0);
+        }
+        QCOMPARE(all.count(), 1);
+        QVERIFY(!manager.loadAllActive());
+    }
+
     void manyQueuedFilesCostFewReachabilityTests() {
         ServerTest::useServer(m_server, 5000, 10000);
         FileManager manager;
