@@ -27,6 +27,7 @@ ApplicationWindow {
 
     Backend.Settings {
         id: setting
+        objectName: "setting"
     }
 
     FileManager {
