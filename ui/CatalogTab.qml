@@ -23,7 +23,15 @@ Rectangle {
     border.width: isActive ? 0 : 1
     border.color: "#DFDFDF"
 
+    property bool completed: false
+
+    Component.onCompleted: {
+        color = isActive ? activeColor : inactiveColor
+        completed = true
+    }
     onIsActiveChanged: {
+        if (!completed)
+            return
         color = isActive ? activeColor : inactiveColor
         if (panel && panel.visible !== isActive)
             panel.visible = isActive

@@ -3,8 +3,8 @@ import org.nevkApp.platform 1.0
 import "Format.js" as Format
 
 // A category or product picture: the local copy or the server's file by the media mode, with
-// "content/no_image.png" in its place when it cannot be shown. A missing local file is queued
-// for download when downloads are allowed (`queueMissing`), and the download poll is started.
+// "content/no_image.png" in its place when it cannot be shown. In the "load missing files" mode
+// a missing local file is queued for download (`queueMissing`) and the download poll is started.
 Image {
     id: root
 
@@ -32,7 +32,9 @@ Image {
             return;
         failed = true;
         source = "content/no_image.png";
-        if (queueMissing && setting.typeLoadFiles > 0 && url) {
+        // Only the "load missing files" mode downloads: mode 2 promises to save no files, and the
+        // picture it shows comes from the server anyway.
+        if (queueMissing && setting.typeLoadFiles === 1 && url) {
             fileManager.addToQueue(fileId, url);
             fileLoaderTimer.start();
         }

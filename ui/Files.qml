@@ -28,7 +28,10 @@ Item {
         documentationTab.visible = files.length > 0
     }
 
-    function isMissing(url) {
+    // Bumped whenever local copies may have come or gone, so the titles look again.
+    property int copiesChecked: 0
+
+    function isMissing(url, checked) {
         return setting.typeLoadFiles !== 2 && !fileManager.fileExists(url)
     }
 
@@ -43,6 +46,8 @@ Item {
             root.selectCatalogue()
             console.log("Component files reloaded")
         }
+        onLoadCustomFilesFinished: root.copiesChecked++
+        onLoadAllFilesFinished: root.copiesChecked++
     }
 
     Rectangle {
@@ -104,7 +109,7 @@ Item {
                                         objectName: "documentBadge"
                                         width: 30
                                         height: 20
-                                        color: modelData.ext === "PDF" ? "#c83230" : "#666666"
+                                        color: String(modelData.ext).toUpperCase() === "PDF" ? "#c83230" : "#666666"
                                         Text {
                                             anchors.centerIn: parent
                                             text: modelData.ext || ""
@@ -117,19 +122,30 @@ Item {
                                     Text {
                                         id: documentTitle
                                         objectName: "documentTitle"
+
+                                        // No local copy, and documents are not taken from the
+                                        // server: the title is grey.
+                                        readonly property bool missing: root.isMissing(modelData.url, root.copiesChecked)
+                                        property bool hoveredOnce: false
+
                                         width: Math.min(implicitWidth, root.width - 200)
                                         text: modelData.title || modelData.filename || ""
-                                        color: root.isMissing(modelData.url) ? "grey" : "#41688e"
+                                        color: titleArea.containsMouse ? "#F86608"
+                                             : missing ? "grey"
+                                             : hoveredOnce ? "#325A81" : "#41688e"
                                         wrapMode: Text.WordWrap
                                         font.family: droidSans.name
                                         font.pixelSize: 14
 
                                         MouseArea {
+                                            id: titleArea
                                             anchors.fill: parent
                                             hoverEnabled: true
                                             cursorShape: Qt.PointingHandCursor
-                                            onEntered: documentTitle.color = "#F86608"
-                                            onExited: documentTitle.color = root.isMissing(modelData.url) ? "grey" : "#325A81"
+                                            onExited: {
+                                                documentTitle.hoveredOnce = true
+                                                root.copiesChecked++
+                                            }
                                             onClicked: {
                                                 fileManager.openFile(String(modelData.file_id), modelData.url)
                                                 fileLoaderTimer.start()

@@ -114,10 +114,16 @@ Rectangle {
             }
             Db.getCategories(model, funcCategoris.idCategory, search, selectedBrand, selectedSphere, selectedFunc, ids);
         } else if (prodCategoris.visible) {
-            var products = prodCategoris.productListModel;
-            products.clear();
-            Db.getProducts(products, prodCategoris.idCategory, search, from, to, selectedSpec);
+            fillProducts(search, from, to);
         }
+    }
+
+    // Replaces the product group's list; the rows go in at once, which a list of thousands of
+    // products needs (one change instead of one per row).
+    function fillProducts(search, from, to) {
+        var products = prodCategoris.productListModel;
+        products.clear();
+        products.append(Db.getProducts([], prodCategoris.idCategory, search, from, to, selectedSpec));
     }
 
     // A category screen has taken a category (none: the main tree).
@@ -214,9 +220,7 @@ Rectangle {
         var from = priceBound(fromField.text);
         var to = priceBound(toField.text);
         if (prodCategoris.visible) {
-            var products = prodCategoris.productListModel;
-            products.clear();
-            Db.getProducts(products, prodCategoris.idCategory, searchField.text, from, to, selectedSpec);
+            fillProducts(searchField.text, from, to);
         } else if (funcCategoris.visible) {
             var model = funcCategoris.categoryGridModel;
             model.clear();

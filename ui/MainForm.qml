@@ -53,9 +53,17 @@ Item {
         }
     }
 
-    // Shows the catalogue screen that was last active: the product card without the filter
-    // panel, a group or the main categories with it.
+    // Shows the catalogue screen that was last active, and only that one: the product card
+    // without the filter panel, a group or the main categories with it. Returns true for the
+    // main categories.
     function showActiveCatalogueScreen() {
+        var active = productPage.isActive ? productPage
+                   : prodCategoris.isActive ? prodCategoris
+                   : funcCategoris.isActive ? funcCategoris : mainCategories
+        for (var i = 0; i < catalogueScreens.length; ++i) {
+            if (catalogueScreens[i] !== active)
+                catalogueScreens[i].visible = false
+        }
         if (productPage.isActive) {
             productPage.visible = true
             filter.visible = false
@@ -446,6 +454,7 @@ Item {
 
             Row {
                 anchors.verticalCenter: parent.verticalCenter
+                anchors.right: parent.right
                 spacing: 5
                 Image {
                     anchors.verticalCenter: parent.verticalCenter
@@ -500,7 +509,6 @@ Item {
                     text: "Просмотр"
                     activeColor: "#ffffff"
                     isActive: true
-                    color: "#ffffff"
                     onClicked: root.showCatalogueView()
                 }
                 CatalogTab {

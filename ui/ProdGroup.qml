@@ -25,7 +25,10 @@ Item {
         // Read before the rows are made, so every row starts in the right state.
         basket = basketActions.contents();
         products.clear();
-        Db.getProducts(products, categoryId);
+        // The filter panel refills the list for a visible group straight away (with the user's
+        // selection); reading the whole group first would only be thrown away.
+        if (!root.visible)
+            products.append(Db.getProducts([], categoryId));
         CategoryTabs.show(category, true);
         var images = Db.getCategoryImages(categoryId) || [];
         if (images.length > 0) {

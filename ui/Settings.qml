@@ -103,7 +103,7 @@ Rectangle {
             spacing: 10
 
             CheckBox {
-                objectName: "vatCheckBox"
+                objectName: "vatSettingCheckBox"
                 text: "Цены с НДС 20%"
                 checked: setting.isVat
                 style: checkBoxStyle

@@ -19,7 +19,7 @@ Rectangle {
         anchors.centerIn: parent
         color: "#ffffff"
         font.family: droidSans.name
-        font.pixelSize: 14
+        font.pixelSize: 13
     }
 
     MouseArea {

@@ -27,6 +27,7 @@ ApplicationWindow {
 
     Backend.Settings {
         id: setting
+        objectName: "setting"
     }
 
     FileManager {
@@ -126,7 +127,7 @@ ApplicationWindow {
                 font.pixelSize: 12
             }
             LinkText {
-                objectName: "orderMailLink"
+                objectName: "orderMailStatusLink"
                 text: Deployment.orderEmail
                 font.pixelSize: 12
                 onClicked: Desktop.openUrl("mailto:" + Deployment.orderEmail)

@@ -132,3 +132,63 @@ class NevkApp:
 
     def key(self, *keys):
         subprocess.run(["xdotool", "key"] + list(keys), check=True)
+
+    # -- several items of one name, and the program's top-level dialogs -----------------------
+    def visible_items(self, name):
+        """The visible items of a name, top to bottom, each with its probe index."""
+        items = []
+        for index, item in enumerate(self.find(name)):
+            if item.get("visible"):
+                item["index"] = index
+                items.append(item)
+        return sorted(items, key=lambda i: (i["y"], i["x"]))
+
+    def click_at(self, x, y):
+        subprocess.run(["xdotool", "mousemove", "--sync", str(int(x)), str(int(y))], check=True)
+        time.sleep(0.05)
+        subprocess.run(["xdotool", "click", "1"], check=True)
+
+    def click_item(self, item):
+        self.click_at(item["x"] + item["w"] / 2, item["y"] + item["h"] / 2)
+
+    def wait_prop(self, name, prop, expected, timeout=30, index=0):
+        """Waits until NAME.PROP equals `expected` (or satisfies it, when it is callable)."""
+        test = expected if callable(expected) else (lambda v: v == expected)
+        last = []
+
+        def check():
+            try:
+                last[:] = [self.prop(name, prop, index)]
+            except ProbeError as error:
+                last[:] = [str(error)]
+                return False
+            return test(last[0])
+        try:
+            return self.wait_for(check, timeout, "%s.%s == %r" % (name, prop, expected))
+        except ProbeError:
+            raise ProbeError("%s.%s stayed %r (waited for %r)" % (name, prop, last[0] if last else None, expected))
+
+    def status(self):
+        return self.prop("fileManager", "status")
+
+    def dialog_window(self, title, timeout=30):
+        """The X window id of the program's message dialog with this title (a top-level window
+        of its own, which the probe does not see)."""
+        def search():
+            found = subprocess.run(["xdotool", "search", "--onlyvisible", "--pid", str(self.process.pid),
+                                    "--name", "^%s$" % title], capture_output=True, text=True)
+            ids = found.stdout.split()
+            return ids[-1] if ids else None
+        return self.wait_for(search, timeout, "the dialog " + title)
+
+    def answer_dialog(self, title, key="Return"):
+        """Gives the dialog the keyboard focus and presses a key on it (Return: its default button)."""
+        window = self.dialog_window(title)
+        subprocess.run(["xdotool", "windowfocus", "--sync", window], check=True)
+        subprocess.run(["xdotool", "key", key], check=True)
+
+    def screenshot_screen(self, name):
+        """The whole screen, with the dialogs the window grab leaves out."""
+        path = os.path.join(self.artifacts, name + ".png")
+        subprocess.run(["import", "-window", "root", path], check=True)
+        return path

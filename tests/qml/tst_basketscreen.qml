@@ -237,6 +237,8 @@ Item {
                 { tag: "emptied changes nothing", keys: [Qt.Key_Backspace], text: "", stored: 2 },
                 { tag: "zero kept", keys: [Qt.Key_0], text: "0", stored: 0 },
                 { tag: "letters refused", keys: [Qt.Key_A], text: "2", stored: 2 },
+                { tag: "five digits at most", keys: [Qt.Key_1, Qt.Key_2, Qt.Key_3, Qt.Key_4, Qt.Key_5, Qt.Key_6],
+                  text: "12345", stored: 12345 },
             ];
         }
         function test_quantityField(data) {
@@ -298,6 +300,20 @@ Item {
             mouseClick(findChild(basket, "selectAllCheckBox"));
             compare(basket.countCheck, 0);
             verify(!cell(0, "rowCheckBox").checked);
+        }
+
+        // Rows scrolled out of sight are ticked too.
+        function test_selectAllReachesHiddenRows() {
+            for (var i = 0; i < 40; ++i)
+                add(100 + i, 1);
+            basket.visible = true;
+            verify(list().itemAtIndex(39) === null, "the last rows are not on screen");
+            mouseClick(findChild(basket, "selectAllCheckBox"));
+            compare(basket.countCheck, 40);
+            compare(basket.deleteProduct.length, 40);
+            mouseClick(findChild(basket, "deleteButton"));
+            compare(basket.productListModel.count, 0);
+            compare(Store.getBasketQuantity(), 0);
         }
 
         function test_clear() {

@@ -51,9 +51,19 @@ TestCase {
         return shown
     }
 
+    // Moves onto the item and clicks it as a hand would, then takes the pointer away to a
+    // neutral spot of the header.
     function click(name) {
         var target = item(name)
+        mouseMove(target, target.width / 2, target.height / 2)
         mouseClick(target, target.width / 2, target.height / 2)
+        mouseMove(item("logoImage"), 5, 5)
+    }
+
+    // Shows or hides a tab as a screen would, and lets the tab row lay itself out.
+    function setTabShown(name, shown) {
+        item(name).visible = shown
+        waitForItemPolished(item("rowCatalogTabs"))
     }
 
     // Back to the start: the main categories as the active screen, in catalogue mode.
@@ -64,7 +74,7 @@ TestCase {
         item("productPage").isActive = false
         var tabs = ["descriptionTab", "characteristicsTab", "specTab", "designationsTab", "documentationTab"]
         for (var i = 0; i < tabs.length; ++i)
-            item(tabs[i]).visible = false
+            setTabShown(tabs[i], false)
         click("catalogMenuEntry")
         desktopCapture.clear()
     }
@@ -128,7 +138,7 @@ TestCase {
 
     function test_menuClearsTabs() {
         resetToCatalogue()
-        item("descriptionTab").visible = true
+        setTabShown("descriptionTab", true)
         click("descriptionTab")
         verify(item("description").visible)
         click("contactMenuEntry")
@@ -159,7 +169,7 @@ TestCase {
         compare(visibleSet(panelNames), ["prodCategoris", "filter"])
 
         var tab = item(data.tab)
-        tab.visible = true
+        setTabShown(data.tab, true)
         click(data.tab)
         compare(visibleSet(screenNames.concat(contentNames).concat(["search"])), [data.panel])
         verify(item("filter").visible, "the filter panel keeps its state")
@@ -183,7 +193,7 @@ TestCase {
         verify(!tab.isActive)
         verify(item("catalogTab").isActive)
         verify(Qt.colorEqual(item("catalogTab").color, "#ffffff"))
-        tab.visible = false
+        setTabShown(data.tab, false)
     }
 
     function test_productCardKeepsItsRightPanelBesideTabs() {
@@ -193,11 +203,11 @@ TestCase {
         click("catalogTab")
         compare(visibleSet(panelNames), ["productPage"])
         verify(item("productRight").visible)
-        item("specTab").visible = true
+        setTabShown("specTab", true)
         click("specTab")
         compare(visibleSet(panelNames), ["spec"])
         verify(item("productRight").visible)
-        item("specTab").visible = false
+        setTabShown("specTab", false)
     }
 
     function test_returnToTheActiveScreen_data() {
@@ -268,7 +278,7 @@ TestCase {
         desktopCapture.clear()
         click("siteLink")
         compare(desktopCapture.lastUrl, Deployment.origin + "/?utm_source=desktop_app")
-        click("orderMailLink")
+        click("orderMailStatusLink")
         compare(desktopCapture.lastUrl, "mailto:" + Deployment.orderEmail)
         compare(item("siteLink").text, Deployment.siteName)
         compare(item("addressStatusText").text, Deployment.address)
@@ -276,22 +286,24 @@ TestCase {
     }
 
     SignalSpy {
-        id: queueEmptySpy
-        signalName: "loadCustomFilesFinished"
+        id: statusSpy
+        signalName: "statusChanged"
     }
 
     function test_updateIconComesBackWhenTheQueueIsEmpty() {
         var icon = item("updateImage")
         verify(icon.visible, "a catalogue is installed and automatic checks are off")
         var fileManager = findChild(window, "fileManager")
-        queueEmptySpy.target = fileManager
-        queueEmptySpy.clear()
-        // A document to fetch: the server is unreachable, so its download fails quickly.
+        // A document to fetch: the server is unreachable, so its download fails quickly and
+        // the queue reports its state once more when it has run empty.
         fileManager.addToQueue("4242", "/f/4242/passport.pdf")
         click("updateImage")
         verify(!icon.visible, "hidden on click")
-        queueEmptySpy.wait(10000)
+        statusSpy.target = fileManager
+        statusSpy.clear()
+        statusSpy.wait(6000)
         var emptied = Date.now()
+        verify(!fileManager.checkExecute(), "the queue is empty")
         verify(!icon.visible, "still hidden while the timer has not looked")
         tryCompare(icon, "visible", true, 2500)
         verify(Date.now() - emptied <= 2100, "shown " + (Date.now() - emptied) + " ms after the queue ran empty")

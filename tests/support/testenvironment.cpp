@@ -8,6 +8,7 @@
 #include <QDebug>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSettings>
 
 QString TestEnvironment::artifactsDir() const {
@@ -16,6 +17,17 @@ QString TestEnvironment::artifactsDir() const {
 
 bool TestEnvironment::installCatalogue(const QString &databaseFile, const QString &logicalName, bool makeCurrent) {
     return installCatalogueFile(databaseFile, logicalName, makeCurrent);
+}
+
+bool TestEnvironment::placeDataFile(const QString &sourceFile, const QString &serverPath) {
+    const QString target = QDir::cleanPath(dataDirectory() + serverPath);
+    QDir().mkpath(QFileInfo(target).absolutePath());
+    QFile::remove(target);
+    if (!QFile::copy(sourceFile, target)) {
+        qWarning() << "placeDataFile: cannot copy" << sourceFile << "to" << target;
+        return false;
+    }
+    return true;
 }
 
 bool installCatalogueFile(const QString &databaseFile, const QString &logicalName, bool makeCurrent) {

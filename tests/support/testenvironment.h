@@ -26,6 +26,9 @@ public:
     Q_INVOKABLE bool installCatalogue(const QString &databaseFile, const QString &logicalName, bool makeCurrent = true);
     // "Version Description" of the descriptor of a logical name, or empty when it has none.
     Q_INVOKABLE QString descriptorOf(const QString &logicalName) const;
+    // Puts a copy of `sourceFile` where the program keeps the local copy of the server file
+    // `serverPath` ("/f/<id>/<name>": below the data directory).
+    Q_INVOKABLE bool placeDataFile(const QString &sourceFile, const QString &serverPath);
     // Rewrites the Version of a logical name's descriptor.
     Q_INVOKABLE bool setDescriptorVersion(const QString &logicalName, const QString &version);
 };

@@ -1,6 +1,7 @@
 // ctest-labels: network
 // The development catalogue server: its REST answers, file area, behaviours, TLS and the
 // loopback-only rule, spoken to by Qt's own network stack as the program does.
+#include "app/deployment.h"
 #include "catalogueserver.h"
 #include "testinstallation.h"
 
@@ -29,6 +30,7 @@ struct Answer {
     QByteArray body;
     QNetworkReply::NetworkError error = QNetworkReply::NoError;
     qint64 contentLength = -1;
+    QString location;
 };
 
 QByteArray fileBytes(const QString &path) {
@@ -67,6 +69,7 @@ class TestCatalogueServer : public QObject {
         answer.body = reply->readAll();
         answer.error = reply->error();
         answer.contentLength = reply->header(QNetworkRequest::ContentLengthHeader).toLongLong();
+        answer.location = QString::fromUtf8(reply->rawHeader("Location"));
         delete reply;
         return answer;
     }
@@ -277,6 +280,16 @@ private Q_SLOTS:
                  int(QFileInfo(m_server.tree() + "/f/2001/instrukciya-va-101.pdf").size()));
     }
 
+    void redirectIsAnswered() {
+        QVERIFY(m_server.setBehaviour("redirect", "/f/1002/va-201.png"));
+        QVERIFY(m_server.setBehaviour("redirect-path", "^/f/1001/"));
+        const Answer answer = fetch("/f/1001/va-101.png");
+        QCOMPARE(answer.status, 302);
+        QCOMPARE(answer.location, QStringLiteral("/f/1002/va-201.png"));
+        QVERIFY(answer.body.isEmpty() || !answer.body.startsWith("\x89PNG"));
+        QCOMPARE(fetch("/f/1002/va-201.png").status, 200);
+    }
+
     void connectionDroppedMidFile() {
         QVERIFY(m_server.setBehaviour("drop-file", "1000"));
         const Answer answer = fetch("/f/2001/instrukciya-va-101.pdf");
@@ -404,7 +417,16 @@ private Q_SLOTS:
         QCOMPARE(ini.value("server/reachabilityUrl").toString(), m_server.reachabilityUrl());
         QCOMPARE(ini.value("server/caCertificates").toString(), m_server.caCertificateFile());
         QCOMPARE(QByteArray::fromBase64(ini.value("server/installerPublicKey").toByteArray()).size(), 32);
+        // The program's deployment settings take every value.
+        const DeploymentSettings &deployment = DeploymentSettings::instance();
+        QCOMPARE(deployment.overrideFile(), path);
+        QCOMPARE(deployment.origin(), m_server.origin());
+        QCOMPARE(deployment.restBase(), m_server.origin() + "/");
+        QCOMPARE(deployment.reachabilityUrl(), QUrl(m_server.reachabilityUrl()));
+        QCOMPARE(deployment.caCertificates(), m_server.caCertificateFile());
+        QCOMPARE(deployment.installerPublicKey(), m_server.installerPublicKey());
         qunsetenv("NEVK_DEPLOYMENT");
+        DeploymentSettings::reload();
     }
 
     void listensOnLoopbackOnly_data() {

@@ -33,6 +33,8 @@ const Known kKnown[] = {
     {"cut-file-path", Kind::Regex, nullptr, "scope of cut-file (default all of /f/)"},
     {"drop-file", Kind::Number, nullptr, "the connection is dropped after this many bytes of a file body"},
     {"drop-file-path", Kind::Regex, nullptr, "scope of drop-file (default all of /f/)"},
+    {"redirect", Kind::Text, nullptr, "file-area requests in scope are answered 302 with this Location"},
+    {"redirect-path", Kind::Regex, nullptr, "scope of redirect (default all of /f/)"},
     {"archive", Kind::Choice, "corrupt|escape",
      "the archive path serves a damaged archive, or one whose last entry escapes its folder"},
     {"reachability", Kind::Choice, "empty", "the internet test path answers with an empty body"},

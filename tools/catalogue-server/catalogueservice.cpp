@@ -178,6 +178,10 @@ void CatalogueService::file(const httplib::Request &req, httplib::Response &res)
     if (!begin(req, res)) {
         return;
     }
+    if (const auto location = m_behaviours.value("redirect"); location && m_behaviours.inScope("redirect", req.path)) {
+        res.set_redirect(*location, 302);
+        return;
+    }
     const std::string root = tree();
     const QString area = QFileInfo(QString::fromStdString(root + "/f")).canonicalFilePath();
     std::string relative = req.path.substr(1);  // "f/..."

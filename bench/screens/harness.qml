@@ -1,0 +1,85 @@
+import QtQuick 2.5
+import QtQuick.Window 2.2
+import org.nevkApp.fileManager 1.0
+import org.nevkApp.settings 1.0
+import "qrc:/"
+import "qrc:/DbConnect.js" as Db
+
+// The main form in a window of the program's size, with what the main window gives it, for
+// timing the catalogue screens.
+Window {
+    id: window
+
+    property QtObject setting: settingObject
+    property Item mainFrom: form
+
+    width: 1024
+    height: 730
+    visible: true
+
+    FontLoader { id: droidSans; source: "qrc:/content/DroidSans.ttf" }
+    Settings { id: settingObject }
+    FileManager { id: fileManager }
+    Item { id: updateImg; visible: false }
+    QtObject { id: fileNotFoundOnDisk; function open() { } }
+
+    MainForm {
+        id: form
+        anchors.fill: parent
+    }
+
+    function find(name) {
+        var stack = [form];
+        while (stack.length > 0) {
+            var item = stack.pop();
+            if (item.objectName === name)
+                return item;
+            for (var i = 0; i < item.children.length; ++i)
+                stack.push(item.children[i]);
+        }
+        return null;
+    }
+
+    function showTree() {
+        find("funcCategoris").visible = false;
+        find("prodCategoris").visible = false;
+        var tree = find("mainCategories");
+        tree.visible = true;
+        tree.setup();
+    }
+
+    function treeRows() {
+        return find("categoryTree").count;
+    }
+
+    function focusFilterSearch() {
+        find("filter").searchText = "";
+        find("filterSearchField").input.forceActiveFocus();
+    }
+
+    function openGroup(id) {
+        find("mainCategories").openCategory(id, true);
+    }
+
+    function productRows() {
+        return find("prodCategoris").productListModel.count;
+    }
+
+    // Milliseconds the query layer alone takes for what a screen asks (median of 7 calls).
+    function queryTime(kind, argument) {
+        Db.getDatabase(fileManager.dbName);
+        var times = [];
+        for (var i = 0; i < 7; ++i) {
+            var start = Date.now();
+            if (kind === "keystroke")
+                Db.getAll(argument, 0, "", "", true);
+            else if (kind === "group")
+                Db.getProducts([], argument);
+            else
+                Db.getAll();
+            times.push(Date.now() - start);
+        }
+        times.sort(function (a, b) { return a - b; });
+        return times[3];
+    }
+}
