@@ -777,6 +777,7 @@ Item {
                         visible: !!entry
                         spacing: 5
                         Text {
+                            objectName: "specGroupTitle"
                             text: specGroupColumn.group ? specGroupColumn.group.title : ""
                             visible: text !== ""
                             font.family: "Droid sans"
@@ -785,6 +786,7 @@ Item {
                         Repeater {
                             model: specGroupColumn.entry ? specGroupColumn.entry.items : []
                             Row {
+                                objectName: "specRow"
                                 spacing: 5
                                 z: 1000 - index
                                 Text {
@@ -799,6 +801,7 @@ Item {
                                     font.bold: true
                                 }
                                 Rectangle {
+                                    objectName: "specHint"
                                     visible: !!modelData.description
                                     width: 13
                                     height: 13
