@@ -45,7 +45,8 @@ bool DownloadQueue::checkExecute() {
         return true;
     }
     m_currentItem = m_queue.first().toList();
-    const QUrl url = ServerPath::serverUrl(m_currentItem.value(1).toString(), "download queue");
+    // Every queued name has been checked when it was added.
+    const QUrl url = ServerPath::checkedServerUrl(m_currentItem.value(1).toString());
     m_downloader->downloadList.append(QString::fromLocal8Bit(url.toEncoded()));
     QTimer::singleShot(0, m_downloader, &FileDownloader::execute);
     return true;

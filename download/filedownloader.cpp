@@ -1,13 +1,14 @@
 #include "filedownloader.h"
 
 #include "app/desktop.h"
+#include "partfile.h"
 #include "sync/servertls.h"
 
 #include <QDebug>
 #include <QDir>
+#include <QFileInfo>
 #include <QNetworkReply>
 #include <QNetworkRequest>
-#include <QSaveFile>
 
 #include <cstdio>
 
@@ -40,7 +41,7 @@ FileDownloader::FileDownloader(QObject *parent) : QObject(parent) {
 
 FileDownloader::~FileDownloader() {
     for (Transfer &transfer : m_transfers) {
-        delete transfer.file;  // an uncommitted save file removes its temporary file
+        delete transfer.file;  // an uncommitted part file removes itself
     }
 }
 
@@ -102,8 +103,13 @@ bool FileDownloader::openTransfer(Transfer &transfer, QNetworkReply *reply) {
         transfer.failed = true;
         return false;
     }
-    transfer.file = new QSaveFile(transfer.path);
-    if (!transfer.file->open(QIODevice::WriteOnly)) {
+    if (QFileInfo(transfer.path).isDir() || transfer.path.endsWith('/')) {
+        reportFailure("Could not open %s for writing: %s\n", transfer.path, QStringLiteral("it names a directory"));
+        transfer.failed = true;
+        return false;
+    }
+    transfer.file = new PartFile(transfer.path);
+    if (!transfer.file->open()) {
         reportFailure("Could not open %s for writing: %s\n", transfer.path, transfer.file->errorString());
         transfer.failed = true;
         return false;

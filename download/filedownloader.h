@@ -9,7 +9,7 @@
 #include <QUrl>
 
 class QNetworkReply;
-class QSaveFile;
+class PartFile;
 
 // Fetches the URLs of its download list and stores each response body below saveFilePath, at the
 // place that mirrors the URL's path. A body is streamed into a temporary file beside its target
@@ -46,7 +46,7 @@ private:
     // A body being written: its target and the temporary file beside it.
     struct Transfer {
         QString path;
-        QSaveFile *file = nullptr;
+        PartFile *file = nullptr;
         bool failed = false;
         qint64 written = 0;
     };

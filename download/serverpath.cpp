@@ -33,9 +33,10 @@ QString localCopy(const QString &serverPath, const char *purpose) {
 }
 
 QUrl serverUrl(const QString &serverPath, const char *purpose) {
-    if (!isSafe(serverPath, purpose)) {
-        return QUrl();
-    }
+    return isSafe(serverPath, purpose) ? checkedServerUrl(serverPath) : QUrl();
+}
+
+QUrl checkedServerUrl(const QString &serverPath) {
     QUrl url(DeploymentSettings::instance().origin());
     url.setPath(serverPath, QUrl::TolerantMode);
     return url;

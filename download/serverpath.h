@@ -17,5 +17,7 @@ QString localCopy(const QString &serverPath, const char *purpose);
 // The name's URL on the catalogue server: the deployment's origin with this path, so that no
 // name can change the host. Invalid when the name fails the rule.
 QUrl serverUrl(const QString &serverPath, const char *purpose);
+// The same for a name that has passed isSafe() already.
+QUrl checkedServerUrl(const QString &serverPath);
 
 }  // namespace ServerPath

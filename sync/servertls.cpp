@@ -8,8 +8,15 @@
 #include <QSslCertificate>
 
 QSslConfiguration trustedSslConfiguration() {
-    QSslConfiguration configuration = QSslConfiguration::defaultConfiguration();
+    // Made once per CA file: requests with an equal configuration share their connections.
+    static QString cachedFile;
+    static QSslConfiguration cached;
+    static bool made = false;
     const QString extra = DeploymentSettings::instance().caCertificates();
+    if (made && extra == cachedFile) {
+        return cached;
+    }
+    QSslConfiguration configuration = QSslConfiguration::defaultConfiguration();
     if (!extra.isEmpty()) {
         const QList<QSslCertificate> certificates = QSslCertificate::fromPath(extra, QSsl::Pem);
         if (certificates.isEmpty()) {
@@ -18,6 +25,9 @@ QSslConfiguration trustedSslConfiguration() {
             configuration.setCaCertificates(configuration.caCertificates() + certificates);
         }
     }
+    cachedFile = extra;
+    cached = configuration;
+    made = true;
     return configuration;
 }
 

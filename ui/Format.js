@@ -70,3 +70,18 @@ function searchCountText(count) {
             + " позиций.\nДля сокращения выборки уточните поисковый запрос";
 }
 
+
+// The site page of a product: its category's page path followed by the article number, joined
+// by one "/" and kept in front of a query the category's path may carry.
+function productPagePath(navPath, productId) {
+    var path = String(navPath || "");
+    var query = "";
+    var mark = path.indexOf("?");
+    if (mark >= 0) {
+        query = path.substring(mark);
+        path = path.substring(0, mark);
+    }
+    if (path.length > 0 && path.charAt(path.length - 1) === "/")
+        path = path.substring(0, path.length - 1);
+    return path + "/" + productId + query;
+}

@@ -24,7 +24,10 @@ Item {
         viewOnSite.url = "";
         if (clear)
             Db.getDatabase(fileManager.dbName);
-        categories = Db.getAll();
+        // With the page on show the filter panel builds the tree straight away, narrowed by what
+        // is still selected; reading the whole tree first would only be thrown away.
+        if (!root.visible)
+            categories = Db.getAll();
         filter.setup();
         specTab.visible = false;
         CategoryTabs.activate(mainCategories);

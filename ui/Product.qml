@@ -27,7 +27,7 @@ Item {
         cat = known ? (Db.getCategory(product.product_category_id) || {}) : {};
         nameField.text = known ? product.title : "";
         navBar.breadcrumb = known ? (cat.nav_path_title || "") + "/" + (cat.title || "") : "";
-        viewOnSite.url = known ? (cat.nav_path || "") + "/" + product.product_id : "";
+        viewOnSite.url = known ? Format.productPagePath(cat.nav_path, product.product_id) : "";
         descriptionTab.visible = false;
         characteristicsTab.visible = false;
         if (known && cat.designation) {

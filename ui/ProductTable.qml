@@ -20,7 +20,7 @@ Item {
     readonly property int unitWidth: 50
     readonly property int priceWidth: 80
     readonly property int basketWidth: 87
-    readonly property int gap: 5
+    readonly property int gap: 8
     readonly property alias listView: list
 
     function nameWidth(total) {

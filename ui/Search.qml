@@ -150,7 +150,7 @@ Item {
                 id: searchStr
                 objectName: "searchField"
                 anchors.top: wholeCatalogue.bottom
-                anchors.topMargin: wholeCatalogue.visible ? 10 : -10 - wholeCatalogue.height
+                anchors.topMargin: wholeCatalogue.visible ? 10 : -10
                 anchors.left: parent.left
                 anchors.right: findButton.left
                 anchors.rightMargin: 10

@@ -3,6 +3,7 @@ import QtQuick.Window 2.2
 import org.nevkApp.fileManager 1.0
 import org.nevkApp.settings 1.0
 import "qrc:/"
+import "qrc:/DbConnect.js" as Db
 
 // The main form in a window of the program's size, with what the main window gives it, for
 // timing the catalogue screens.
@@ -62,5 +63,23 @@ Window {
 
     function productRows() {
         return find("prodCategoris").productListModel.count;
+    }
+
+    // Milliseconds the query layer alone takes for what a screen asks (median of 7 calls).
+    function queryTime(kind, argument) {
+        Db.getDatabase(fileManager.dbName);
+        var times = [];
+        for (var i = 0; i < 7; ++i) {
+            var start = Date.now();
+            if (kind === "keystroke")
+                Db.getAll(argument, 0, "", "", true);
+            else if (kind === "group")
+                Db.getProducts([], argument);
+            else
+                Db.getAll();
+            times.push(Date.now() - start);
+        }
+        times.sort(function (a, b) { return a - b; });
+        return times[3];
     }
 }

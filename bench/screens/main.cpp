@@ -3,6 +3,7 @@
 //   keystroke <median> <worst>   20 keystrokes in the filter's search field on the main tree
 //   group <median>               opening a product group of 2,000 products (median of 7)
 //   tree <median>                the unfiltered main tree after its set-up (median of 7)
+// each followed by the milliseconds the query layer alone takes for the screen's question.
 // Arguments: the catalogue database file, the id of the large product group.
 #include "app/paths.h"
 #include "app/qmltypes.h"
@@ -64,6 +65,13 @@ QVariant call(QObject *object, const char *method, const QVariant &argument = QV
         QMetaObject::invokeMethod(object, method, Q_RETURN_ARG(QVariant, result));
     }
     return result;
+}
+
+double queryTime(QObject *window, const char *kind, const QVariant &argument) {
+    QVariant ms;
+    QMetaObject::invokeMethod(window, "queryTime", Q_RETURN_ARG(QVariant, ms), Q_ARG(QVariant, QString(kind)),
+                              Q_ARG(QVariant, argument));
+    return ms.toDouble();
 }
 
 void sendKey(QQuickWindow *window, int key, const QString &text) {
@@ -133,8 +141,12 @@ int main(int argc, char *argv[]) {
         }
     }
 
-    std::printf("keystroke %.1f %.1f\n", median(keys), *std::max_element(keys.begin(), keys.end()));
-    std::printf("group %.1f\n", median(group));
-    std::printf("tree %.1f\n", median(tree));
+    // The query layer's own share of each figure, for the report.
+    const double keyQuery = queryTime(window, "keystroke", QString::fromUtf8("автом"));
+    const double groupQuery = queryTime(window, "group", groupId);
+    const double treeQuery = queryTime(window, "tree", QVariant());
+    std::printf("keystroke %.1f %.1f %.1f\n", median(keys), *std::max_element(keys.begin(), keys.end()), keyQuery);
+    std::printf("group %.1f %.1f\n", median(group), groupQuery);
+    std::printf("tree %.1f %.1f\n", median(tree), treeQuery);
     return 0;
 }

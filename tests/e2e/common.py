@@ -164,3 +164,26 @@ def open_product_group_111(app):
 
 def basket_count(app):
     return app.prop("basketQuantityText", "text")
+
+
+def log_text(app):
+    folder = os.path.join(app.data_dir, "logs")
+    return "".join(open(os.path.join(folder, f), encoding="utf-8", errors="replace").read()
+                   for f in sorted(os.listdir(folder)))
+
+
+def qm_dependencies(path):
+    """The catalogues a Qt .qm meta-catalogue (such as qt_ru.qm) is made of."""
+    data = open(path, "rb").read()
+    pos, found = 16, []
+    while pos + 5 <= len(data):
+        tag, length = data[pos], int.from_bytes(data[pos + 1:pos + 5], "big")
+        block = data[pos + 5:pos + 5 + length]
+        pos += 5 + length
+        if tag == 0x96:  # dependencies: (length, UTF-16 name) pairs
+            i = 0
+            while i + 4 <= len(block):
+                n = int.from_bytes(block[i:i + 4], "big")
+                found.append(block[i + 4:i + 4 + n].decode("utf-16-be"))
+                i += 4 + n
+    return found

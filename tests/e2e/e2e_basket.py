@@ -30,7 +30,7 @@ def body(app, server):
     first_start(app)
     catalogue = catalogue_rows(app.build_dir)
     open_product_group_111(app)
-    app.screenshot("product-group")
+    app.screenshot("e2e-product-group")
 
     rows = product_rows(app)
     app.click_item(item_in(app, "addToBasketButton", rows["123456"], "row 123456"))
@@ -48,7 +48,7 @@ def body(app, server):
     card = app.visible_item("cardBuyButton")
     app.click_item(item_in(app, "addToBasketButton", card, "the card's buy button"))
     app.wait_for(lambda: basket_count(app) == "(7)", 10, "the counter after the card's product")
-    app.screenshot("product-card")
+    app.screenshot("e2e-product-card")
 
     app.click("basketButton")
     app.wait_prop("basket", "visible", True, timeout=10)
@@ -77,12 +77,12 @@ def body(app, server):
     equal(app.prop("weightText", "text"), "%.2f" % weight if weight else "0", "weight total")
     equal(app.prop("volumeText", "text"), "%.4f" % volume if volume else "0", "volume total")
     equal(app.prop("dateText", "text"), "Цены актуальны на " + TINY_DATE, "price date")
-    app.screenshot("basket")
+    app.screenshot("e2e-basket")
 
     documents = os.path.join(app.data_dir, "Documents")
     app.click("saveButton")
     app.wait_prop("basketFileSave", "visible", True, timeout=15)
-    app.screenshot("basket-saved")
+    app.screenshot("e2e-basket-saved")
     workbook_path = os.path.join(documents, time.strftime("%d.%m.%Y") + "-spec.xlsx")
     check(os.path.isfile(workbook_path), "the workbook %s was written" % workbook_path)
     sheet = openpyxl.load_workbook(workbook_path).active

@@ -3,20 +3,26 @@ the archive from the catalogue server and installs it, the status bar shows the 
 and the start page shows the category tree."""
 import os
 
-from common import Scenario, TINY_DATE, TOP_CATEGORIES, app_ini, catalogue_files, check, equal, first_start, md5
+from common import Scenario, TINY_DATE, TOP_CATEGORIES, app_ini, catalogue_files, check, equal, first_start, md5, qm_dependencies
 
 TOP_TITLES = ["Модульное оборудование", "Электроустановочные изделия",
               "Корпуса и кабеленесущие системы", "Светотехника"]
 
 
 def body(app, server):
+    # The dialog's buttons are the toolkit's, in Russian only when qt_ru.qm loads, which needs
+    # every catalogue it is made of in the same folder.
+    translations = os.path.join(app.root, "Win32", "translations")
+    for catalogue in qm_dependencies(os.path.join(translations, "qt_ru.qm")):
+        check(os.path.isfile(os.path.join(translations, catalogue + ".qm")),
+              "the installation holds %s.qm, which qt_ru.qm loads" % catalogue)
     app.start()
     app.wait_prop("updateBaseDialog", "visible", True)
     app.wait_for(lambda: app.dialog_window("Обновление данных"), 10, "the dialog window")
-    app.screenshot_screen("first-start-dialog")
+    app.screenshot_screen("e2e-first-start-dialog")
 
     first_start_from_dialog(app)
-    app.screenshot("first-start-tree")
+    app.screenshot("e2e-first-start-tree")
 
     titles = [app.prop("categoryTitle", "text", i["index"]) for i in app.visible_items("categoryTitle")]
     equal(titles, TOP_TITLES, "top categories on the start page, top to bottom")

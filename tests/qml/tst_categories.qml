@@ -158,6 +158,21 @@ ScreensFixture {
             compare(setting.typeFuncView, false);
         }
 
+        function test_localPictureShows() {
+            verify(testEnv.placeDataFile(testEnv.binaryDir + "/fixtures/tiny-published/f/1001/va-101.png",
+                                                 "/f/1001/va-101.png"));
+            setting.typeFuncView = false;
+            setting.typeLoadFiles = 0;
+            screen("mainCategories").openCategory(11, false);
+            var picture = null;
+            tryVerify(function () {
+                picture = findItem(screen("funcCategoris"), "tilePicture", function (p) { return p.url === "/f/1001/va-101.png"; });
+                return picture !== null && picture.status === Image.Ready;
+            });
+            verify(!picture.fellBack);
+            compare(picture.source.toString(), "file://" + fileManager.getCurrentPath() + "f/1001/va-101.png");
+        }
+
         function test_missingTilePictures_data() {
             return [
                 { tag: "local files only", mode: 0, queued: false, source: "qrc:/content/no_image.png" },
@@ -173,17 +188,16 @@ ScreensFixture {
             timer.stop();
             screen("mainCategories").openCategory(11, false);
             var group = screen("funcCategoris");
-            var pictures = [];
+            var picture = null;
             tryVerify(function () {
-                pictures = findAll(group, "tilePicture");
-                return pictures.length === 2 && pictures.every(function (p) { return p.fellBack; });
+                picture = findItem(group, "tilePicture", function (p) { return p.url === "/f/1002/va-201.png"; });
+                return picture !== null && picture.fellBack;
             });
-            compare(pictures[0].source.toString(), data.source);
-            compare(pictures[0].url, "/f/1001/va-101.png");
+            compare(picture.source.toString(), data.source);
             if (data.mode === 2)
-                compare(pictures[0].sourceFor(pictures[0].url), "http://127.0.0.1:9/f/1001/va-101.png");
+                compare(picture.sourceFor(picture.url), "http://127.0.0.1:9/f/1002/va-201.png");
             else
-                compare(pictures[0].sourceFor(pictures[0].url), "file://" + fileManager.getCurrentPath() + "f/1001/va-101.png");
+                compare(picture.sourceFor(picture.url), "file://" + fileManager.getCurrentPath() + "f/1002/va-201.png");
             compare(timer.running, data.queued, "the download poll runs only when files were queued");
             compare(fileManager.checkExecute(), data.queued);
             fileManager.stopLoadFiles();

@@ -138,6 +138,20 @@ ScreensFixture {
             compare(gallery.images.length, 1, "the group's picture goes to the description tab");
             compare(gallery.images[0].url, "/f/1001/va-101.png");
             compare(findItem(form, "documentation").title, "Автоматические выключатели ВА-101");
+            compare(findItem(form, "viewOnSiteButton").url, "catalog/modulnoe/avtomaty/va-101/");
+            verify(findItem(form, "descriptionTab").visible);
+            verify(findItem(form, "characteristicsTab").visible);
+            verify(findItem(form, "designationsTab").visible);
+            compare(findItem(form, "designations").title, "Автоматические выключатели ВА-101");
+            verify(!findItem(form, "specTab").visible);
+            // A group without characteristics or designation hides those tabs.
+            open(12);
+            verify(findItem(form, "descriptionTab").visible);
+            verify(!findItem(form, "characteristicsTab").visible);
+            verify(!findItem(form, "designationsTab").visible);
+            compare(findItem(form, "gallery").images.length, 1);
+            open(41);
+            verify(!findItem(form, "descriptionTab").visible);
         }
     }
 }

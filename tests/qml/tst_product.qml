@@ -1,6 +1,7 @@
 // ctest-labels: window
 import QtQuick 2.5
 import QtTest 1.1
+import "qrc:/Format.js" as Format
 
 // The product card: its lines and their "only when set" rules, the gallery and the card's
 // add-to-basket control.
@@ -65,6 +66,27 @@ ScreensFixture {
             verify(blocks.length >= 1);
             compare(findItem(form, "spec").title, "Выключатель автоматический ВА-101 1P C16");
             verify(findItem(form, "specTab").visible);
+            compare(findItem(form, "viewOnSiteButton").url, "catalog/modulnoe/avtomaty/va-101/123456");
+            verify(findItem(form, "designationsTab").visible);
+            verify(!findItem(form, "descriptionTab").visible);
+            // "Главная" leads back to the start page.
+            clickItem(findItem(card, "homePill"));
+            verify(findItem(form, "mainCategories").visible && findItem(form, "mainCategories").isActive);
+            verify(!card.visible && !card.isActive);
+            compare(findItem(form, "viewOnSiteButton").url, "");
+        }
+
+        function test_productPagePath_data() {
+            return [
+                { tag: "plain", path: "catalog/a", page: "catalog/a/7" },
+                { tag: "trailing slash", path: "catalog/a/", page: "catalog/a/7" },
+                { tag: "query", path: "catalog/a/?view=list", page: "catalog/a/7?view=list" },
+                { tag: "none", path: "", page: "/7" }
+            ];
+        }
+
+        function test_productPagePath(data) {
+            compare(Format.productPagePath(data.path, 7), data.page);
         }
 
         function test_noWeightLines() {

@@ -15,6 +15,12 @@ ScreensFixture {
 
         function initTestCase() {
             form = fixture.start();
+            // The pictures as the download queue would have saved them.
+            var pictures = ["1001/va-101.png", "1002/va-201.png", "1003/123456-front.png", "1004/123456-side.png",
+                            "1005/mira.png", "1008/uzo.png", "1009/shchit.png"];
+            for (var i = 0; i < pictures.length; ++i)
+                verify(testEnv.placeDataFile(testEnv.binaryDir + "/fixtures/tiny-published/f/" + pictures[i],
+                                                     "/f/" + pictures[i]));
         }
 
         function screen(name) { return findItem(form, name); }
@@ -50,7 +56,7 @@ ScreensFixture {
             setting.typeFuncView = true;
             hideAll();
             screen("funcCategoris").visible = true;
-            screen("funcCategoris").setModel(10);
+            screen("funcCategoris").setModel(11);
             save("function-group-list");
         }
 

@@ -1,0 +1,189 @@
+// bench-sync: the synchronisation figures of the benchmark table.
+//
+//   bench-sync make-archive DIR MEGABYTES   DIR/catalogue.zip holding a catalogue of about that size
+//   bench-sync install ARCHIVE              seconds and peak memory growth of installing it
+//   bench-sync download URL                 the same for one download through the worker
+//   bench-sync queue LISTFILE               files per second of a bulk download through the queue
+//
+// Every mode but make-archive runs in the current directory's installation folder (cwd = ROOT/Win32)
+// with the deployment of $NEVK_DEPLOYMENT. Output: one line "seconds peak-growth-MB [files]".
+#include "app/paths.h"
+#include "download/filedownloader.h"
+#include "sync/filemanager.h"
+#include "sync/sync.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QRandomGenerator>
+#include <QSignalSpy>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QTextStream>
+#include <QTimer>
+#include <QVariant>
+
+#include <cstdio>
+#include <zip.h>
+
+namespace {
+
+// Resident and peak resident memory of this process, in kB.
+qint64 statusValue(const char *key) {
+    QFile status("/proc/self/status");
+    if (!status.open(QIODevice::ReadOnly)) {
+        return 0;
+    }
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith(key)) {
+            return line.mid(int(qstrlen(key))).trimmed().split(' ').first().toLongLong();
+        }
+    }
+    return 0;
+}
+
+// Measures from construction: elapsed seconds and the growth of the peak above the start.
+class Measure {
+public:
+    Measure() : m_startKb(statusValue("VmRSS:")) {
+        resetPeak();
+        m_timer.start();
+    }
+    void print(const QString &extra = QString()) const {
+        const double seconds = m_timer.nsecsElapsed() / 1e9;
+        const double growthMb = qMax<qint64>(0, statusValue("VmHWM:") - m_startKb) / 1024.0;
+        std::printf("%.3f %.1f%s\n", seconds, growthMb, extra.isEmpty() ? "" : qPrintable(" " + extra));
+    }
+
+private:
+    static void resetPeak() {
+        QFile clear("/proc/self/clear_refs");
+        if (clear.open(QIODevice::WriteOnly)) {
+            clear.write("5");  // resets the peak resident size to the current one
+        }
+    }
+    qint64 m_startKb;
+    QElapsedTimer m_timer;
+};
+
+int makeArchive(const QString &dir, int megabytes) {
+    QDir().mkpath(dir);
+    const QString database = dir + "/catalogue.sqlite";
+    QFile::remove(database);
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "make");
+        db.setDatabaseName(database);
+        if (!db.open()) {
+            return 1;
+        }
+        QSqlQuery query(db);
+        query.exec("PRAGMA journal_mode=OFF");
+        query.exec("CREATE TABLE info (date TEXT)");
+        query.exec("INSERT INTO info VALUES ('01.03.2016')");
+        query.exec("CREATE TABLE files (file_id INTEGER, url TEXT, filename TEXT, size INTEGER)");
+        query.exec("CREATE TABLE product (product_id INTEGER PRIMARY KEY, title TEXT, description TEXT)");
+        db.transaction();
+        query.prepare("INSERT INTO product (title, description) VALUES (?, ?)");
+        QRandomGenerator random(7);
+        const QStringList words = {"автомат", "выключатель", "модульный",      "щит", "кабель-канал", "IP65",
+                                   "400 В",   "16 А",        "характеристика", "C",   "2P",           "ВА-101"};
+        const qint64 target = qint64(megabytes) * 1024 * 1024;
+        for (qint64 written = 0; written < target;) {
+            QString description;
+            for (int w = 0; w < 60; ++w) {
+                description +=
+                    words.at(int(random.bounded(words.size()))) + ' ' + QString::number(random.bounded(100000)) + ' ';
+            }
+            query.addBindValue("Изделие " + QString::number(written));
+            query.addBindValue(description);
+            query.exec();
+            written += description.toUtf8().size() + 40;
+        }
+        db.commit();
+        db.close();
+    }
+    QSqlDatabase::removeDatabase("make");
+    const QString archive = dir + "/catalogue.zip";
+    QFile::remove(archive);
+    int error = 0;
+    zip_t *zip = zip_open(QFile::encodeName(archive).constData(), ZIP_CREATE | ZIP_TRUNCATE, &error);
+    zip_source_t *source = zip_source_file(zip, QFile::encodeName(database).constData(), 0, -1);
+    const zip_int64_t index = zip_file_add(zip, "catalogue.sqlite", source, 0);
+    zip_set_file_compression(zip, zip_uint64_t(index), ZIP_CM_DEFLATE, 1);
+    return zip_close(zip) == 0 ? 0 : 1;
+}
+
+int install(const QString &archive) {
+    QDir().mkpath(databasesDirectory());
+    const QString local = dataDirectory() + "f/rest/catalogue.zip";
+    QDir().mkpath(dataDirectory() + "f/rest");
+    QFile::remove(local);
+    if (!QFile::copy(archive, local)) {
+        return 1;
+    }
+    FileManager manager;
+    Measure measure;
+    const bool ok = manager.sync()->installDownloadedArchive(local);
+    measure.print();
+    return ok ? 0 : 1;
+}
+
+int download(const QString &url) {
+    FileDownloader downloader;
+    downloader.saveFilePath = dataDirectory();
+    QSignalSpy finished(&downloader, &FileDownloader::downloadFinish);
+    Measure measure;
+    downloader.downloadList << url;
+    downloader.execute();
+    if (!finished.wait(600000) || !downloader.lastSucceeded()) {
+        return 1;
+    }
+    measure.print();
+    return 0;
+}
+
+int queue(const QString &listFile) {
+    QFile list(listFile);
+    if (!list.open(QIODevice::ReadOnly)) {
+        return 1;
+    }
+    const QStringList paths = QString::fromUtf8(list.readAll()).split('\n', Qt::SkipEmptyParts);
+    FileManager manager;
+    QSignalSpy finished(&manager, &FileManager::loadCustomFilesFinished);
+    Measure measure;
+    for (int i = 0; i < paths.size(); ++i) {
+        manager.addToQueue(QString::number(100000 + i), paths.at(i));
+    }
+    manager.checkExecute();
+    if (!finished.wait(600000)) {
+        return 1;
+    }
+    measure.print(QString::number(paths.size()));
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char *argv[]) {
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setOrganizationName("NEVK");
+    QCoreApplication::setApplicationName("NEVK app");
+    qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &) {});
+    const QStringList args = app.arguments();
+    const QString mode = args.value(1);
+    if (mode == "make-archive" && args.size() == 4) {
+        return makeArchive(args.at(2), args.at(3).toInt());
+    }
+    if (mode == "install" && args.size() == 3) {
+        return install(args.at(2));
+    }
+    if (mode == "download" && args.size() == 3) {
+        return download(args.at(2));
+    }
+    if (mode == "queue" && args.size() == 3) {
+        return queue(args.at(2));
+    }
+    std::fprintf(stderr, "usage: bench-sync make-archive DIR MB | install ARCHIVE | download URL | queue LIST\n");
+    return 2;
+}

@@ -1,0 +1,391 @@
+// ctest-labels: network
+// Downloads against the development catalogue server: the worker's files and failures, the
+// queue's order, status texts and finished signals, documents opened after their download, the
+// bulk download, and completions arriving inside the queue's own reachability tests.
+#include "app/settings.h"
+#include "desktopcapture.h"
+#include "download/filedownloader.h"
+#include "messagecapture.h"
+#include "servertesthelpers.h"
+#include "sync/filemanager.h"
+#include "synctesthelpers.h"
+#include "testenvironment.h"
+#include "testinstallation.h"
+
+#include <QSettings>
+#include <QSignalSpy>
+#include <QTimer>
+#include <QtTest>
+
+namespace {
+
+const QString kPdf = "/f/2005/pasport-kabel-kanal.pdf";
+const QString kPng = "/f/1001/va-101.png";
+const QString kPng2 = "/f/1002/va-201.png";
+
+void setMode(int typeLoadFiles) {
+    QSettings settings(Settings::filePath(), QSettings::IniFormat);
+    settings.setValue("typeLoadFiles", typeLoadFiles);
+}
+
+// Files in the directory that are not the given ones (temporary files left behind).
+QStringList strays(const QString &directory, const QStringList &expected) {
+    QStringList found = QDir(directory).entryList(QDir::Files | QDir::Hidden);
+    for (const QString &name : expected) {
+        found.removeAll(name);
+    }
+    return found;
+}
+
+}  // namespace
+
+class TestDownloadServer : public QObject {
+    Q_OBJECT
+private:
+    CatalogueServer m_server;
+
+    QString served(const QString &path) const { return m_server.tree() + path; }
+
+    // Runs one URL through a fresh worker; returns the number of downloadFinish() signals.
+    int download(const QString &path) {
+        FileDownloader downloader;
+        downloader.saveFilePath = dataDirectory();
+        QSignalSpy finished(&downloader, &FileDownloader::downloadFinish);
+        downloader.downloadList << m_server.origin() + path;
+        QTimer::singleShot(0, &downloader, &FileDownloader::execute);
+        if (!finished.wait(20000)) {
+            return 0;
+        }
+        if (!downloader.downloadList.isEmpty() || !downloader.activeReplies.isEmpty()) {
+            return -1;
+        }
+        return finished.count();
+    }
+
+private Q_SLOTS:
+    void initTestCase() {
+        SyncTest::setApplicationNames();
+        QVERIFY2(m_server.start(), qPrintable(m_server.lastError()));
+    }
+    void init() {
+        ServerTest::freshStart(m_server);
+    }
+
+    void downloadsAndOverwrites() {
+        QVERIFY(SyncTest::writeFile(dataDirectory() + kPdf, "an older copy"));
+        MessageCapture log;
+        QCOMPARE(download(kPdf), 1);
+        QCOMPARE(SyncTest::readAll(dataDirectory() + kPdf), SyncTest::readAll(served(kPdf)));
+        QVERIFY(log.contains("Start download " + m_server.origin() + kPdf));
+        QVERIFY(log.contains("Download of " + m_server.origin() + kPdf + " succeeded (saved to " + dataDirectory() +
+                             kPdf.mid(1) + ")"));
+        QCOMPARE(strays(dataDirectory() + "f/2005", {"pasport-kabel-kanal.pdf"}), QStringList());
+    }
+
+    void percentEscapesAreDecoded() {
+        QCOMPARE(download("/f/2005/pasport%2Dkabel%2Dkanal.pdf"), 1);
+        QCOMPARE(SyncTest::readAll(dataDirectory() + kPdf), SyncTest::readAll(served(kPdf)));
+    }
+
+    // Failures leave the previous copy as it was and no partial file beside it.
+    void failuresKeepThePreviousCopy_data() {
+        QTest::addColumn<QString>("behaviour");
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QString>("logged");
+        QTest::newRow("404") << "http-status"
+                             << "404"
+                             << "Download of ";
+        QTest::newRow("500") << "http-status"
+                             << "500"
+                             << "Download of ";
+        QTest::newRow("dropped connection") << "drop-file"
+                                            << "5000"
+                                            << "Download of ";
+        QTest::newRow("untrusted certificate") << "untrusted"
+                                               << ""
+                                               << "SSL error: ";
+    }
+    void failuresKeepThePreviousCopy() {
+        QFETCH(QString, behaviour);
+        QFETCH(QString, value);
+        QFETCH(QString, logged);
+        if (behaviour == "untrusted") {
+            QSettings ini(DeploymentSettings::instance().overrideFile(), QSettings::IniFormat);
+            ini.setValue("server/caCertificates", "");
+            ini.sync();
+            DeploymentSettings::reload();
+            QVERIFY(DeploymentSettings::instance().caCertificates().isEmpty());
+        } else {
+            QVERIFY(m_server.setBehaviour(behaviour, value));
+        }
+        QVERIFY(SyncTest::writeFile(dataDirectory() + kPdf, "the previous copy"));
+        MessageCapture log;
+        QCOMPARE(download(kPdf), 1);
+        QCOMPARE(SyncTest::readAll(dataDirectory() + kPdf), QByteArray("the previous copy"));
+        QCOMPARE(strays(dataDirectory() + "f/2005", {"pasport-kabel-kanal.pdf"}), QStringList());
+        QVERIFY(!log.startingWith(logged).isEmpty());
+        QVERIFY(log.startingWith("Download of " + m_server.origin() + kPdf + " succeeded").isEmpty());
+    }
+
+    void notFoundWritesNothing() {
+        MessageCapture log;
+        QCOMPARE(download("/f/9999/missing.pdf"), 1);
+        QVERIFY(!QFileInfo::exists(dataDirectory() + "f/9999"));
+        QCOMPARE(log.startingWith("Download of " + m_server.origin() + "/f/9999/missing.pdf failed: ").size(), 1);
+    }
+
+    void queueStatusForThreeFiles() {
+        FileManager manager;
+        QStringList statuses;
+        connect(&manager, &FileManager::statusChanged, this, [&] { statuses << manager.getStatus(); });
+        QSignalSpy custom(&manager, &FileManager::loadCustomFilesFinished);
+        QSignalSpy all(&manager, &FileManager::loadAllFilesFinished);
+        manager.addToQueue("3", kPng2);
+        manager.addToQueue("25", kPng);
+        manager.addToQueue("100", kPdf);
+        QVERIFY(manager.checkExecute());
+        QVERIFY(manager.checkExecute());  // during a download: starts nothing
+        QTRY_COMPARE(custom.count(), 1);
+        QCOMPARE(all.count(), 0);
+        QCOMPARE(statuses,
+                 QStringList({"Загрузка файлов", "Загрузка файлов (осталось 2)", "Загрузка файлов (осталось 3)",
+                              "Загрузка файлов (осталось 2)", "Загрузка файлов", "Загрузка файлов завершена"}));
+        QCOMPARE(ServerTest::requests(m_server), QStringList({"GET " + kPdf, "GET " + kPng, "GET " + kPng2}));
+        for (const QString &path : {kPdf, kPng, kPng2}) {
+            QCOMPARE(SyncTest::readAll(dataDirectory() + path), SyncTest::readAll(served(path)));
+        }
+        QVERIFY(manager.queue().isEmpty());
+        QVERIFY(manager.currentItem().isEmpty());
+        QVERIFY(!manager.checkExecute());
+    }
+
+    void nextLoadFileWhenIdleStartsTheFirst() {
+        FileManager manager;
+        QSignalSpy custom(&manager, &FileManager::loadCustomFilesFinished);
+        manager.addToQueue("7", kPng);
+        manager.nextLoadFile();
+        QCOMPARE(manager.currentItem(), QVariantList({"7", kPng, 3}));
+        QTRY_COMPARE(custom.count(), 1);
+        QVERIFY(QFileInfo::exists(dataDirectory() + kPng));
+    }
+
+    void openFile_data() {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<bool>("present");
+        QTest::addColumn<QString>("opened");  // "local", "server" or "" (file not found)
+        QTest::addColumn<bool>("queued");
+        QTest::newRow("local only, present") << 0 << true << "local" << false;
+        QTest::newRow("local only, missing") << 0 << false << "" << false;
+        QTest::newRow("download, present") << 1 << true << "local" << false;
+        QTest::newRow("download, missing") << 1 << false << "local" << true;
+        QTest::newRow("server, present") << 2 << true << "server" << false;
+        QTest::newRow("server, missing") << 2 << false << "server" << false;
+        QTest::newRow("unknown mode, missing") << 7 << false << "" << false;
+    }
+    void openFile() {
+        QFETCH(int, mode);
+        QFETCH(bool, present);
+        QFETCH(QString, opened);
+        QFETCH(bool, queued);
+        setMode(mode);
+        if (present) {
+            QVERIFY(SyncTest::writeFile(dataDirectory() + kPdf, SyncTest::readAll(served(kPdf))));
+        }
+        DesktopCapture desktop;
+        desktop.install();
+        FileManager manager;
+        QSignalSpy notFound(&manager, &FileManager::fileNotFoundOnDisk);
+        QSignalSpy custom(&manager, &FileManager::loadCustomFilesFinished);
+        MessageCapture log;
+        manager.openFile("2005", kPdf);
+        QVERIFY(log.contains("Attempt open file: " + kPdf));
+        QCOMPARE(manager.queue().contains("2005"), queued);
+        if (queued) {
+            QVERIFY(desktop.urls().isEmpty());
+            QVERIFY(manager.checkExecute());
+            QTRY_COMPARE(custom.count(), 1);
+            QVERIFY(log.contains("Attempt open loaded file: " + kPdf));
+        }
+        QCOMPARE(notFound.count(), opened.isEmpty() ? 1 : 0);
+        if (opened.isEmpty()) {
+            QVERIFY(desktop.urls().isEmpty());
+            return;
+        }
+        QCOMPARE(desktop.count(), 1);
+        const QUrl expected = opened == "server" ? QUrl(m_server.origin() + kPdf)
+                                                 : QUrl::fromLocalFile(QDir::cleanPath(dataDirectory() + kPdf));
+        QCOMPARE(QUrl::fromEncoded(desktop.lastUrl().toUtf8()), expected);
+        if (opened == "local") {
+            QCOMPARE(SyncTest::readAll(QUrl::fromEncoded(desktop.lastUrl().toUtf8()).toLocalFile()),
+                     SyncTest::readAll(served(kPdf)));
+        }
+    }
+
+    void documentOpenedAfterAFailedDownloadToo() {
+        setMode(1);
+        QVERIFY(m_server.setBehaviour("http-status", "404"));
+        DesktopCapture desktop;
+        desktop.install();
+        FileManager manager;
+        QSignalSpy custom(&manager, &FileManager::loadCustomFilesFinished);
+        manager.openFile("2005", kPdf);
+        QVERIFY(manager.checkExecute());
+        QTRY_COMPARE(custom.count(), 1);
+        QCOMPARE(
+            desktop.urls(),
+            QStringList{QString::fromUtf8(QUrl::fromLocalFile(QDir::cleanPath(dataDirectory() + kPdf)).toEncoded())});
+        QVERIFY(!QFileInfo::exists(dataDirectory() + kPdf));
+    }
+
+    void unsafeNamesAreMissingFiles_data() {
+        QTest::addColumn<int>("mode");
+        QTest::newRow("local only") << 0;
+        QTest::newRow("download") << 1;
+        QTest::newRow("server") << 2;
+    }
+    void unsafeNamesAreMissingFiles() {
+        QFETCH(int, mode);
+        setMode(mode);
+        DesktopCapture desktop;
+        desktop.install();
+        FileManager manager;
+        QSignalSpy notFound(&manager, &FileManager::fileNotFoundOnDisk);
+        for (const QString &name :
+             {QString("/../../home/x.pdf"), QString("@evil.example/x.pdf"), QString("/f/%2e%2e/%2e%2e/%2e%2e/x.pdf")}) {
+            manager.openFile("1", name);
+            QVERIFY(!manager.fileExists(name));
+        }
+        QCOMPARE(notFound.count(), 3);
+        QVERIFY(desktop.urls().isEmpty());
+        QVERIFY(manager.queue().isEmpty());
+    }
+
+    void bulkDownload() {
+        QVERIFY(installCatalogueFile(CatalogueServer::tinyDatabase(), "0database01.01.2016"));
+        QVERIFY(SyncTest::writeFile(dataDirectory() + kPdf, "present, even of another size"));
+        FileManager manager;
+        QSignalSpy all(&manager, &FileManager::loadAllFilesFinished);
+        QSignalSpy custom(&manager, &FileManager::loadCustomFilesFinished);
+        MessageCapture log;
+        manager.loadAllFiles();
+        QVERIFY(log.contains("Start download all files!!!"));
+        QVERIFY(manager.loadAllActive());
+        QCOMPARE(manager.queue().size(), 14);
+        QVERIFY(!manager.queue().contains("2005"));
+        QTimer loader;  // the main form's file loader timer
+        connect(&loader, &QTimer::timeout, &manager, [&] {
+            if (!manager.checkExecute()) {
+                loader.stop();
+            }
+        });
+        loader.start(20);
+        QTRY_COMPARE_WITH_TIMEOUT(all.count(), 1, 30000);
+        QCOMPARE(custom.count(), 0);
+        QVERIFY(!manager.loadAllActive());
+        QCOMPARE(ServerTest::requests(m_server, "GET /f/").size(), 14);
+        QCOMPARE(SyncTest::readAll(dataDirectory() + kPdf), QByteArray("present, even of another size"));
+        QCOMPARE(SyncTest::readAll(dataDirectory() + kPng), SyncTest::readAll(served(kPng)));
+    }
+
+    void bulkDownloadSkipsEmptyRowsAndStartsNothing() {
+        const QString made = appDirectory() + "/sizes.sqlite";
+        QFile::remove(made);
+        QVERIFY(SyncTest::makeCatalogue(made, "01.01.2016", {{"1001", "va-101.png", 0}, {"1002", "va-201.png", 4729}}));
+        QVERIFY(installCatalogueFile(made, "x"));
+        FileManager manager;
+        manager.loadAllFiles();
+        QCOMPARE(manager.queue().keys(), QStringList{"1002"});
+        QVERIFY(manager.currentItem().isEmpty());
+    }
+
+    void bulkDownloadWithEverythingPresent() {
+        const QString made = appDirectory() + "/present.sqlite";
+        QFile::remove(made);
+        QVERIFY(SyncTest::makeCatalogue(made, "01.01.2016", {{"1001", "va-101.png", 3976}}));
+        QVERIFY(installCatalogueFile(made, "x"));
+        QVERIFY(SyncTest::writeFile(dataDirectory() + kPng, SyncTest::readAll(served(kPng))));
+        FileManager manager;
+        QSignalSpy all(&manager, &FileManager::loadAllFilesFinished);
+        manager.loadAllFiles();
+        QVERIFY(manager.queue().isEmpty());
+        QCOMPARE(all.count(), 0);
+        QVERIFY(manager.loadAllActive());
+        // The next time the queue runs empty, the bulk download counts as finished.
+        manager.addToQueue("1002", kPng2);
+        QVERIFY(manager.checkExecute());
+        QTRY_COMPARE(all.count(), 1);
+    }
+
+    void stopDuringABulkDownload() {
+        QVERIFY(installCatalogueFile(CatalogueServer::tinyDatabase(), "0database01.01.2016"));
+        QVERIFY(m_server.setBehaviour("slow", "400"));
+        QVERIFY(m_server.setBehaviour("slow-path", "^/f/"));
+        FileManager manager;
+        QSignalSpy all(&manager, &FileManager::loadAllFilesFinished);
+        QSignalSpy custom(&manager, &FileManager::loadCustomFilesFinished);
+        manager.loadAllFiles();
+        QVERIFY(manager.checkExecute());
+        const QVariantList inFlight = manager.currentItem();
+        QTRY_COMPARE(ServerTest::requests(m_server, "GET /f/").size(), 1);
+        manager.stopLoadFiles();
+        QCOMPARE(all.count(), 1);
+        QCOMPARE(custom.count(), 0);
+        QCOMPARE(manager.getStatus(), QString("Загрузка файлов завершена"));
+        QVERIFY(manager.queue().isEmpty());
+        QCOMPARE(manager.currentItem(), inFlight);
+        QTRY_COMPARE(custom.count(), 1);
+        QCOMPARE(all.count(), 1);
+        QVERIFY(manager.currentItem().isEmpty());
+        QCOMPARE(ServerTest::requests(m_server, "GET /f/").size(), 1);
+    }
+
+    // Completions and timer ticks arrive inside the queue's reachability tests; the state each
+    // one sees must be whole.
+    void completionsInsideReachabilityTests() {
+        ServerTest::useServer(m_server, 5000, 1);
+        QVERIFY(m_server.setBehaviour("slow", "120"));
+        QVERIFY(m_server.setBehaviour("slow-path", "^/reachability"));
+        FileManager manager;
+        QStringList problems;
+        connect(&manager, &FileManager::statusChanged, this, [&] {
+            const QString status = manager.getStatus();
+            const int n = manager.queue().size();
+            const QString expected = n > 1    ? QString("Загрузка файлов (осталось %1)").arg(n)
+                                     : n == 1 ? QString("Загрузка файлов")
+                                              : QString("Загрузка файлов завершена");
+            if (status.startsWith("Загрузка файлов") && status != expected) {
+                problems << status + " with " + QString::number(n) + " queued";
+            }
+            const QVariantList current = manager.currentItem();
+            if (!current.isEmpty() && !manager.queue().contains(current.value(0).toString())) {
+                problems << "the entry in progress is not queued";
+            }
+        });
+        QSignalSpy custom(&manager, &FileManager::loadCustomFilesFinished);
+        QTimer loader;
+        connect(&loader, &QTimer::timeout, &manager, [&] { manager.checkExecute(); });
+        loader.start(10);
+        const QStringList paths = {kPng, kPng2, "/f/1003/123456-front.png", "/f/1004/123456-side.png", kPdf};
+        for (int i = 0; i < paths.size(); ++i) {
+            manager.addToQueue(QString::number(i + 1), paths.at(i));
+            manager.checkExecute();
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(manager.queue().isEmpty() && manager.currentItem().isEmpty(), 30000);
+        loader.stop();
+        QTRY_VERIFY(custom.count() >= 1);
+        QCOMPARE(problems, QStringList());
+        QStringList fetched = ServerTest::requests(m_server, "GET /f/");
+        fetched.sort();
+        QStringList expected;
+        for (const QString &path : paths) {
+            expected << "GET " + path;
+            QCOMPARE(SyncTest::readAll(dataDirectory() + path), SyncTest::readAll(served(path)));
+        }
+        expected.sort();
+        QCOMPARE(fetched, expected);
+        QCOMPARE(manager.getStatus(), QString("Загрузка файлов завершена"));
+    }
+};
+
+NEVK_TEST_MAIN(TestDownloadServer)
+#include "tst_downloadserver.moc"
