@@ -331,6 +331,8 @@ Item {
             anchors.right: toolButton1.left
             anchors.rightMargin: 30
             y: 12
+            // Above the menu row, whose entries' backgrounds reach up to the second line.
+            z: 1
             horizontalAlignment: Text.AlignHCenter
             wrapMode: Text.WordWrap
             color: "#173B77"

@@ -307,6 +307,8 @@ TestCase {
         verify(!icon.visible, "still hidden while the timer has not looked")
         tryCompare(icon, "visible", true, 2500)
         verify(Date.now() - emptied <= 2100, "shown " + (Date.now() - emptied) + " ms after the queue ran empty")
+        // The timer saw a download, so the status line shows the catalogue date again.
+        verify(fileManager.status.indexOf("Данные актуальны на ") === 0, fileManager.status)
     }
 
     function test_updateIconTooltip() {
