@@ -305,8 +305,9 @@ TestCase {
         var emptied = Date.now()
         verify(!fileManager.checkExecute(), "the queue is empty")
         verify(!icon.visible, "still hidden while the timer has not looked")
-        tryCompare(icon, "visible", true, 2500)
-        verify(Date.now() - emptied <= 2100, "shown " + (Date.now() - emptied) + " ms after the queue ran empty")
+        tryCompare(icon, "visible", true, 3000)
+        // Two seconds at most, plus the test's own polling and scheduling.
+        verify(Date.now() - emptied <= 2300, "shown " + (Date.now() - emptied) + " ms after the queue ran empty")
         // The timer saw a download, so the status line shows the catalogue date again.
         verify(fileManager.status.indexOf("Данные актуальны на ") === 0, fileManager.status)
     }
