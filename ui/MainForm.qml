@@ -256,7 +256,7 @@ Item {
 
     Connections {
         target: fileManager
-        onBasketSave: {
+        function onBasketSave() {
             basket.enabled = false
             fon.visible = true
             basketFileSave.visible = true
