@@ -69,6 +69,9 @@ private:
     QVariantList m_currentItem;
     bool m_loadAllActive = false;
     bool m_bulkQueueing = false;
+    // A download was handed to the worker and has not ended yet.
+    bool m_inFlight = false;
+    bool m_lastDownloadOk = false;
     bool m_bulkRanEmpty = false;
     quint64 m_refreshGeneration = 0;
     std::function<bool(const QString &)> m_catalogueHandler;
