@@ -22,7 +22,11 @@ QString normalised(QString path) {
 }  // namespace
 
 DownloadQueue::DownloadQueue(FileDownloader *downloader, QObject *parent) : QObject(parent), m_downloader(downloader) {
-    connect(m_downloader, &FileDownloader::downloadFinish, this, &DownloadQueue::nextLoadFile);
+    connect(m_downloader, &FileDownloader::downloadFinish, this, [this] {
+        m_inFlight = false;
+        m_lastDownloadOk = m_downloader->lastSucceeded();
+        nextLoadFile();
+    });
 }
 
 void DownloadQueue::addToQueue(const QString &fid, const QString &filename, int type) {
@@ -48,12 +52,13 @@ bool DownloadQueue::checkExecute() {
     // Every queued name has been checked when it was added.
     const QUrl url = ServerPath::checkedServerUrl(m_currentItem.value(1).toString());
     m_downloader->downloadList.append(QString::fromLocal8Bit(url.toEncoded()));
+    m_inFlight = true;
     QTimer::singleShot(0, m_downloader, &FileDownloader::execute);
     return true;
 }
 
 void DownloadQueue::nextLoadFile() {
-    if (!m_currentItem.isEmpty() && !m_downloader->activeReplies.isEmpty()) {
+    if (m_inFlight) {
         // Called while the entry is still downloading: its completion dispatches it.
         refreshQueueStatus();
         return;
@@ -61,7 +66,8 @@ void DownloadQueue::nextLoadFile() {
     const QVariantList finished = m_currentItem;
     const int type = finished.value(2).toInt();
     const QString filename = finished.value(1).toString();
-    const bool downloaded = !finished.isEmpty() && m_downloader->lastSucceeded();
+    const bool downloaded = !finished.isEmpty() && m_lastDownloadOk;
+    m_lastDownloadOk = false;
     if (!finished.isEmpty()) {
         m_queue.remove(finished.value(0).toString());
     }
@@ -98,7 +104,25 @@ bool DownloadQueue::dispatch(int type, const QString &filename, bool downloaded)
     }
 }
 
+void DownloadQueue::beginBulkQueueing() {
+    m_loadAllActive = true;
+    m_bulkQueueing = true;
+    m_bulkRanEmpty = false;
+}
+
+void DownloadQueue::endBulkQueueing() {
+    if (!m_bulkQueueing) {
+        return;  // stopped meanwhile; the stop has reported the end
+    }
+    m_bulkQueueing = false;
+    if (m_bulkRanEmpty && m_queue.isEmpty() && m_loadAllActive) {
+        m_loadAllActive = false;
+        Q_EMIT loadAllFilesFinished();
+    }
+}
+
 void DownloadQueue::stopLoadFiles() {
+    m_bulkQueueing = false;
     m_queue.clear();
     refreshQueueStatus();
     checkExecute();
@@ -127,7 +151,9 @@ void DownloadQueue::refreshQueueStatus(bool announce) {
         if (announce) {
             Q_EMIT statusRequested(QStringLiteral("Загрузка файлов завершена"));
         }
-        if (m_loadAllActive) {
+        if (m_bulkQueueing) {
+            m_bulkRanEmpty = true;  // endBulkQueueing() tells whether it stayed so
+        } else if (m_loadAllActive) {
             m_loadAllActive = false;
             Q_EMIT loadAllFilesFinished();
         } else {

@@ -144,7 +144,6 @@ void FileDownloader::receive(QNetworkReply *reply) {
 }
 
 bool FileDownloader::saveReply(Transfer &transfer, QNetworkReply *reply) {
-    receive(reply);
     if (transfer.failed) {
         return false;
     }
@@ -169,6 +168,7 @@ bool FileDownloader::saveReply(Transfer &transfer, QNetworkReply *reply) {
 
 void FileDownloader::downloadFinished(QNetworkReply *reply) {
     const QUrl url = reply->url();
+    receive(reply);  // whatever is still buffered
     Transfer transfer = m_transfers.take(reply);
     m_lastSucceeded = false;
     if (reply->error() != QNetworkReply::NoError) {

@@ -1,6 +1,5 @@
 #include "sync.h"
 
-#include "app/desktop.h"
 #include "app/paths.h"
 #include "app/settings.h"
 #include "download/downloadqueue.h"
@@ -13,9 +12,12 @@
 #include <QDateTime>
 #include <QDebug>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QTimer>
 #include <QVariant>
 
@@ -261,25 +263,42 @@ void Sync::reconcileFiles() {
         return;
     }
     QSqlQuery query(connection.database());
+    query.setForwardOnly(true);  // the catalogue may list many thousands of files
     if (!query.exec(QStringLiteral("SELECT * FROM files;"))) {
         qDebug() << "Error query";
         return;
     }
     setStatus(QStringLiteral("Синхронизация файлов"));
     const QString documents = dataDirectory() + "f/";
+    // A lexical check is enough here: the names come from the catalogue, and what is removed is
+    // the entry in the cache itself, never what a link there would point to.
+    const QString inside = QDir::cleanPath(documents) + "/";
+    // The cache is listed once rather than asked about every row: a catalogue lists many files
+    // and a cache holds few of them.
+    QHash<QString, qint64> cached;
+    for (QDirIterator it(documents, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories); it.hasNext();) {
+        it.next();
+        cached.insert(QDir::cleanPath(it.filePath()), it.fileInfo().size());
+    }
+    const QSqlRecord columns = query.record();
+    const int fileIdColumn = columns.indexOf("file_id");
+    const int filenameColumn = columns.indexOf("filename");
+    const int sizeColumn = columns.indexOf("size");
     while (query.next()) {
-        const QString fileId = query.value("file_id").toString();
-        const QString filename = query.value("filename").toString();
-        const qint64 size = query.value("size").toLongLong();
+        const QString fileId = query.value(fileIdColumn).toString();
+        const QString filename = query.value(filenameColumn).toString();
+        const qint64 size = query.value(sizeColumn).toLongLong();
         const QString local = documents + fileId + "/" + filename;
-        if (!isPathInside(local, documents) || QDir::cleanPath(local) == QDir::cleanPath(documents)) {
+        const QString cleaned = QDir::cleanPath(local);
+        if (!cleaned.startsWith(inside) || cleaned.size() == inside.size() || filename.isEmpty()) {
             qWarning().noquote().nospace() << "Refused file name (reconciliation): " << fileId << "/" << filename;
             continue;
         }
-        const QFileInfo info(local);
-        if (info.isFile() && info.size() != size) {
-            qDebug().noquote().nospace() << "File " << filename << " " << info.size() << " != " << size << " - remove!";
-            QFile::remove(local);
+        const auto found = cached.constFind(cleaned);
+        if (found != cached.constEnd() && found.value() != size) {
+            qDebug().noquote().nospace() << "File " << filename << " " << found.value() << " != " << size
+                                         << " - remove!";
+            QFile::remove(cleaned);
         }
     }
     setStatus(QStringLiteral("Файлы синхронизированны"));

@@ -27,6 +27,7 @@ constexpr int kSpecGroups = 10;  // the last one is not published
 constexpr int kSpecRows = 1000000;
 constexpr int kDocuments = 20000;  // plus one image per product: 80000 files
 constexpr int kFirstProduct = 200000;
+constexpr int kLargestGroup = 2000;  // one group as big as the largest real ones, for the list benchmarks
 
 const char *const kExtraSections[] = {"Кабельная продукция", "Низковольтные комплектные устройства",
                                       "Молниезащита и заземление", "Промышленные разъёмы"};
@@ -145,7 +146,10 @@ bool LargeCatalogue::write(CatalogueWriter &w, FileArea &files, quint32 seed, in
     for (int g = 0; g < groups.size(); ++g) {
         const Group &group = groups.at(g);
         const ProductFamily &f = families.at(group.family);
-        const int count = (g + 1) * kProducts / int(groups.size()) - g * kProducts / int(groups.size());
+        // The first group holds kLargestGroup products; the others share the rest evenly.
+        const int others = int(groups.size()) - 1;
+        const int rest = kProducts - kLargestGroup;
+        const int count = g == 0 ? kLargestGroup : g * rest / others - (g - 1) * rest / others;
         QVector<int> axisIds;
         for (const ProductAxis &a : f.axes) {
             axisIds << specTitles.indexOf(a.spec) + 1;
