@@ -80,13 +80,19 @@ QByteArray UiProbe::answer(const QByteArray &request) const {
             QJsonObject entry;
             if (auto *item = qobject_cast<QQuickItem *>(object)) {
                 const QPointF topLeft = item->window() ? item->mapToGlobal(QPointF(0, 0)) : QPointF();
-                entry = {{"x", topLeft.x()},          {"y", topLeft.y()},
-                         {"w", item->width()},        {"h", item->height()},
-                         {"visible", item->isVisible()}, {"enabled", item->isEnabled()}};
+                entry = {{"x", topLeft.x()},
+                         {"y", topLeft.y()},
+                         {"w", item->width()},
+                         {"h", item->height()},
+                         {"visible", item->isVisible()},
+                         {"enabled", item->isEnabled()}};
             } else if (auto *window = qobject_cast<QQuickWindow *>(object)) {
-                entry = {{"x", window->x()},       {"y", window->y()},
-                         {"w", window->width()},   {"h", window->height()},
-                         {"visible", window->isVisible()}, {"enabled", true}};
+                entry = {{"x", window->x()},
+                         {"y", window->y()},
+                         {"w", window->width()},
+                         {"h", window->height()},
+                         {"visible", window->isVisible()},
+                         {"enabled", true}};
             }
             items.append(entry);
         }
@@ -95,7 +101,8 @@ QByteArray UiProbe::answer(const QByteArray &request) const {
         const QList<QObject *> objects = objectsNamed(command.value("name").toString());
         const int index = command.value("index").toInt(0);
         if (index < 0 || index >= objects.size()) {
-            return QJsonDocument(QJsonObject{{"ok", false}, {"error", "no such object"}}).toJson(QJsonDocument::Compact);
+            return QJsonDocument(QJsonObject{{"ok", false}, {"error", "no such object"}})
+                .toJson(QJsonDocument::Compact);
         }
         const QVariant value = objects.at(index)->property(command.value("prop").toString().toUtf8());
         reply.insert("value", QJsonValue::fromVariant(value));
