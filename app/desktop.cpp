@@ -24,6 +24,14 @@ QString resolvedPath(const QString &path) {
 
 }  // namespace
 
+QString updateScriptPath() {
+#ifdef Q_OS_WIN
+    return appDirectory() + "/Win32/updater.bat";
+#else
+    return appDirectory() + "/Win32/updater.sh";
+#endif
+}
+
 bool isPathInside(const QString &path, const QString &directory) {
     const QString dir = resolvedPath(directory);
     const QString target = resolvedPath(path);
@@ -42,7 +50,13 @@ bool isAllowedExternalUrl(const QUrl &url) {
         return true;
     }
     if (scheme == QLatin1String("file")) {
-        return url.isLocalFile() && isPathInside(url.toLocalFile(), dataDirectory());
+        if (!url.isLocalFile()) {
+            return false;
+        }
+        // The installation's own update script is the one file outside the data directory the
+        // desktop may open (on Windows the self-update starts updater.bat this way).
+        const QString path = url.toLocalFile();
+        return isPathInside(path, dataDirectory()) || resolvedPath(path) == resolvedPath(updateScriptPath());
     }
     return false;
 }

@@ -11,6 +11,9 @@ bool openExternally(const QUrl &url);
 // Whether openExternally() would hand the URL to the desktop.
 bool isAllowedExternalUrl(const QUrl &url);
 
+// The installation's update script: Win32/updater.bat on Windows, Win32/updater.sh elsewhere.
+QString updateScriptPath();
+
 // Whether `path`, once resolved (".." and symbolic links), lies inside `directory`.
 bool isPathInside(const QString &path, const QString &directory);
 

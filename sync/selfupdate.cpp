@@ -12,17 +12,9 @@
 
 namespace SelfUpdate {
 
-QString scriptPath() {
-#ifdef Q_OS_WIN
-    return dataDirectory() + "../Win32/updater.bat";
-#else
-    return dataDirectory() + "../Win32/updater.sh";
-#endif
-}
-
 bool runUpdateScript(const QString &installerPath) {
     qDebug() << "Update WIN32 app";
-    const QString script = scriptPath();
+    const QString script = updateScriptPath();
     qDebug().noquote() << script;
     qDebug().noquote() << dataDirectory();
     QString why;

@@ -10,9 +10,6 @@ namespace SelfUpdate {
 
 inline constexpr const char *kInstallerServerPath = "/f/rest/nevk-app.exe";
 
-// dataDirectory() + "../Win32/updater.bat" (or updater.sh).
-QString scriptPath();
-
 // Checks the installer at `installerPath` and starts the script; false when nothing started.
 bool runUpdateScript(const QString &installerPath);
 

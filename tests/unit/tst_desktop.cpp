@@ -41,9 +41,12 @@ private Q_SLOTS:
         QTest::newRow("document in the data directory")
             << QUrl::fromLocalFile(filesDirectory() + "12/manual.pdf") << true;
         QTest::newRow("the data directory's folder") << QUrl::fromLocalFile(dataDirectory() + "Documents") << true;
+        QTest::newRow("the installation's update script") << QUrl::fromLocalFile(updateScriptPath()) << true;
+        QTest::newRow("another file of the installation")
+            << QUrl::fromLocalFile(appDirectory() + "/Win32/nevk-app") << false;
         QTest::newRow("file outside") << QUrl::fromLocalFile("/etc/passwd") << false;
         QTest::newRow("dot-dot out of the data directory")
-            << QUrl::fromLocalFile(dataDirectory() + "f/../../Win32/updater.sh") << false;
+            << QUrl::fromLocalFile(dataDirectory() + "f/../../Win32/translations/qt_ru.qm") << false;
         QTest::newRow("symbolic link out") << QUrl::fromLocalFile(dataDirectory() + "outside-link/x") << false;
         QTest::newRow("javascript") << QUrl("javascript:alert(1)") << false;
         QTest::newRow("ftp") << QUrl("ftp://nevk.example/file") << false;

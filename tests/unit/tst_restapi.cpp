@@ -56,7 +56,13 @@ private Q_SLOTS:
         MessageCapture log;
         FileManager manager;
         manager.getSyncInfoDb();
-        QTRY_COMPARE(ServerTest::restRequests(m_server), expected);
+        // Each "1" starts its own registration and question, which run side by side: the order in
+        // which the server sees them is not fixed, only which requests it sees.
+        const auto sorted = [](QStringList lines) {
+            lines.sort();
+            return lines;
+        };
+        QTRY_COMPARE(sorted(ServerTest::restRequests(m_server)), sorted(expected));
         QTRY_COMPARE(log.count("Error size from server"), expected.count("GET /restapi/get-sync-info") - 1);
         QCOMPARE(log.count("Register device"), errorNum.count('1'));
         QCOMPARE(TokenVault::load(), QString("tok-secret-42"));

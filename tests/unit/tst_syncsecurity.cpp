@@ -1,6 +1,7 @@
 // The device token at rest and the installer check that guards the update script.
 #include "messagecapture.h"
 #include "sync/installersignature.h"
+#include "app/desktop.h"
 #include "sync/selfupdate.h"
 #include "sync/tokenvault.h"
 #include "synctesthelpers.h"
@@ -146,7 +147,7 @@ private Q_SLOTS:
         MessageCapture log;
         QVERIFY(!SelfUpdate::runUpdateScript(installer));
         QVERIFY(log.contains("Update WIN32 app"));
-        QVERIFY(log.contains(SelfUpdate::scriptPath()));
+        QVERIFY(log.contains(updateScriptPath()));
         QVERIFY(log.contains(dataDirectory()));
         QCOMPARE(log.startingWith("Installer not verified, the update is not started: " + installer).size(), 1);
 

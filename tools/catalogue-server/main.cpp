@@ -121,6 +121,8 @@ int serve(int argc, char *argv[]) {
     }
     g_server = &server;
     server.new_task_queue = [] { return new httplib::ThreadPool(16); };
+    // Small answers go out at once instead of waiting on Nagle's algorithm (about 40 ms each).
+    server.set_tcp_nodelay(true);
     service.install(server);
     int bound = port;
     if (port == 0) {
