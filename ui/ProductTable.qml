@@ -23,8 +23,9 @@ Item {
     readonly property int gap: 8
     readonly property alias listView: list
 
+    // Six columns, five gaps between them: the basket column ends at the table's right edge.
     function nameWidth(total) {
-        return Math.max(80, total - numberWidth - articleWidth - unitWidth - priceWidth - basketWidth - 4 * gap);
+        return Math.max(80, total - numberWidth - articleWidth - unitWidth - priceWidth - basketWidth - 5 * gap);
     }
 
     Item {

@@ -60,6 +60,22 @@ ScreensFixture {
             compare(findItem(rowOf(890123), "productPriceText").text, " - ");
         }
 
+        // A short list has no scroll bar: the header's VAT box must still end inside the table,
+        // not under the filter panel beside it.
+        function test_vatBoxInsideTheTable_data() {
+            return [ { tag: "short list", category: 41 }, { tag: "eight rows", category: 111 } ];
+        }
+
+        function test_vatBoxInsideTheTable(data) {
+            open(data.category);
+            var table = findItem(group, "productTable");
+            var box = findItem(table, "vatCheckBox");
+            var right = box.mapToItem(table, box.width, 0).x;
+            verify(right <= table.width, "VAT box ends at " + right + ", the table at " + table.width);
+            var button = findItem(table, "buyButton");
+            verify(button.mapToItem(table, button.width, 0).x <= table.width);
+        }
+
         function test_addThenQuantity25() {
             open(111);
             form.bQuantity = "(0)";
