@@ -12,8 +12,11 @@ Item {
 
     height: Math.max(22, crumb.height)
 
+    // A breadcrumb of several lines makes the bar taller: it starts at the bar's top and the pills
+    // stay centred beside it, so nothing reaches above the bar into the header.
     Row {
         id: pills
+        anchors.verticalCenter: parent.verticalCenter
         spacing: 5
 
         NavPill {
@@ -41,7 +44,7 @@ Item {
         objectName: "breadcrumbText"
         anchors.left: pills.right
         anchors.leftMargin: 5
-        anchors.verticalCenter: pills.verticalCenter
+        y: Math.max(0, (22 - height) / 2)
         width: Math.max(0, root.width - 250)
         text: root.breadcrumb
         color: "gray"

@@ -203,6 +203,20 @@ ScreensFixture {
             verify(findItem(group, "vatCheckBox").checked);
         }
 
+        // A breadcrumb of three lines stays inside its bar and above the product name.
+        function test_longBreadcrumbInsideTheBar() {
+            open(123456);
+            var bar = findItem(card, "productNavBar");
+            var crumb = findItem(bar, "breadcrumbText");
+            crumb.text = "Каталог / Модульное оборудование / Автоматические выключатели / Автоматические выключатели ВА-47-29 / Автоматические выключатели ВА-47-29 / ещё один уровень";
+            verify(crumb.lineCount >= 3, "the breadcrumb wraps to " + crumb.lineCount + " lines");
+            verify(crumb.mapToItem(bar, 0, 0).y >= 0, "the breadcrumb starts above its bar");
+            var name = findItem(card, "productNameText");
+            verify(crumb.mapToItem(card, 0, crumb.height).y <= name.mapToItem(card, 0, 0).y);
+            var pill = findItem(bar, "homePill");
+            verify(pill.mapToItem(bar, 0, 0).y >= 0);
+        }
+
         function test_productMissingFromTheCatalogue() {
             basketSql("INSERT INTO basket (product_id, quantity, title, measure) VALUES (555555, 2, 'Снятый товар', 'шт')");
             open(555555);
