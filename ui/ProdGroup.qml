@@ -154,4 +154,12 @@ Item {
         onProductClicked: root.openProduct(productId)
         onBasketWritten: root.basket = basketActions.contents()
     }
+
+    // Back from the basket, the search or a product card: the rows follow the store again.
+    onVisibleChanged: {
+        if (visible) {
+            basket = basketActions.contents();
+            table.showBasket(basket);
+        }
+    }
 }

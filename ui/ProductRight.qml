@@ -29,6 +29,12 @@ Rectangle {
 
     color: "#e1e6eb"
 
+    // Back on the card after the basket changed elsewhere: the button shows the stored quantity.
+    onVisibleChanged: {
+        if (visible && known)
+            buyButton.show(basketActions.contents(product.product_id)[product.product_id]);
+    }
+
     BasketActions {
         id: basketActions
     }

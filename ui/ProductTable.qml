@@ -24,6 +24,17 @@ Item {
     readonly property alias listView: list
 
     // Six columns, five gaps between them: the basket column ends at the table's right edge.
+    // The basket may have changed on another screen while this table was hidden: every row on
+    // hand shows the stored quantity again (rows made later read `basket` themselves).
+    function showBasket(contents) {
+        var rows = list.contentItem.children;
+        for (var i = 0; i < rows.length; ++i) {
+            var row = rows[i];
+            if (row.objectName === "productRow" && row.rowIndex >= 0)
+                row.buyButton.show(contents ? contents[row.productId] : 0);
+        }
+    }
+
     function nameWidth(total) {
         return Math.max(80, total - numberWidth - articleWidth - unitWidth - priceWidth - basketWidth - 5 * gap);
     }
@@ -77,6 +88,8 @@ Item {
                 objectName: "productRow"
                 // -1 once the row has left the model (its item lingers until it is deleted).
                 readonly property int rowIndex: index
+                readonly property var productId: model.product_id
+                readonly property alias buyButton: buyButton
                 width: list.width
                 height: Math.max(30, nameText.implicitHeight + 10)
                 color: rowArea.containsMouse ? "#dfe2e9" : "white"
@@ -123,6 +136,7 @@ Item {
                 }
 
                 BuyButton {
+                    id: buyButton
                     objectName: "buyButton"
                     anchors.right: parent.right
                     anchors.rightMargin: 10

@@ -230,6 +230,7 @@ Item {
         }
 
         ProductTable {
+            id: resultsTable
             objectName: "searchTable"
             anchors.left: parent.left
             anchors.leftMargin: 15
@@ -243,6 +244,7 @@ Item {
             basket: root.basket
             store: basketActions
             onProductClicked: root.openProduct(productId)
+            onBasketWritten: root.basket = basketActions.contents()
         }
     }
 
@@ -272,6 +274,14 @@ Item {
             anchors.bottom: parent.bottom
             anchors.margins: 15
             height: 450
+        }
+    }
+
+    // Back from the basket or a product card: the result rows follow the store again.
+    onVisibleChanged: {
+        if (visible) {
+            basket = basketActions.contents();
+            resultsTable.showBasket(basket);
         }
     }
 }

@@ -110,5 +110,52 @@ Item {
             verify(!item("fon").visible);
             verify(basket().enabled);
         }
+
+        // The catalogue screens keep their rows while the basket screen is up; back through
+        // "Каталог" they must show what the basket now holds, not what it held when they were left.
+        function test_basketEditReachesTheScreenLeft_data() {
+            return [
+                { tag: "card, quantity typed", screen: "card", quantity: "7", inBasket: true },
+                { tag: "card, basket cleared", screen: "card", quantity: "", inBasket: false },
+                { tag: "product group, quantity typed", screen: "group", quantity: "7", inBasket: true },
+                { tag: "product group, basket cleared", screen: "group", quantity: "", inBasket: false }
+            ];
+        }
+
+        function test_basketEditReachesTheScreenLeft(data) {
+            var button;
+            if (data.screen === "card") {
+                mouseClick(findChild(row(1), "nameText"), 5, 5);
+                button = findChild(item("productRight"), "cardBuyButton");
+            } else {
+                mouseClick(item("catalogMenuEntry"));
+                item("mainCategories").visible = false;
+                item("productPage").visible = false;
+                var group = item("prodCategoris");
+                group.visible = true;
+                group.setModel(111);
+                var list = findChild(group, "productList");
+                list.forceLayout();
+                for (var i = 0; i < list.count && !button; ++i)
+                    if (String(findChild(list.itemAtIndex(i), "productArticleText").text) === "123456")
+                        button = findChild(list.itemAtIndex(i), "buyButton");
+            }
+            compare(button.quantityText, "1");
+            verify(button.inBasket);
+
+            mouseClick(item("basketButton"));
+            if (data.inBasket) {
+                var field = findChild(row(1), "quantityField");
+                field.forceActiveFocus();
+                field.selectAll();
+                keyClick(Qt.Key_7);
+            } else {
+                mouseClick(findChild(basket(), "clearButton"));
+            }
+            mouseClick(item("catalogMenuEntry"));
+            compare(button.inBasket, data.inBasket);
+            compare(button.quantityText, data.inBasket ? data.quantity : "1");
+            compare(Store.getFromBasket(123456)[123456] || 0, data.inBasket ? 7 : 0);
+        }
     }
 }
