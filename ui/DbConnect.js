@@ -171,6 +171,26 @@ function productTermCondition(term, inArticle, params) {
     return "(" + parts.join(" OR ") + ")";
 }
 
+// Whether every word occurs, in any case, in the product's title, name or article number; an
+// empty word asks only for a title.
+function productHasTerms(row, terms) {
+    var title = row.title === null || row.title === undefined ? "" : String(row.title);
+    var haystacks = [title.toLowerCase(),
+                     row.name === null || row.name === undefined ? "" : String(row.name).toLowerCase(),
+                     String(row.product_id)];
+    for (var i = 0; i < terms.length; ++i) {
+        var term = terms[i].toLowerCase();
+        if (term === "") {
+            if (title === "")
+                return false;
+            continue;
+        }
+        if (haystacks.every(function (text) { return text.indexOf(term) < 0; }))
+            return false;
+    }
+    return true;
+}
+
 // Orders a list of ids (or rows) by a sort key taken from a lookup, equal keys by ascending id.
 function compareSortOrder(a, b) {
     if (a.sortOrder !== b.sortOrder) {
@@ -624,17 +644,17 @@ function getProducts(model, cat_id, search, priceFrom, priceTo, selectedSpec) {
     var spec = specConditions("product_id", selectedSpec);
     clauses = clauses.concat(spec.clauses);
     params = params.concat(spec.params);
-    if (searchGiven(search)) {
-        var terms = splitTerms(search);
-        for (var i = 0; i < terms.length; ++i)
-            clauses.push(productTermCondition(terms[i], true, params));
-    }
+    // The words are matched here rather than in SQL: SQLite folds the case of Latin letters only,
+    // and a product group is small enough to compare its rows in either case.
+    var terms = searchGiven(search) ? splitTerms(search) : [];
     priceConditions("price_value", priceFrom, priceTo, clauses, params);
     var sql = "SELECT * FROM product WHERE " + clauses.join(" AND ");
     try {
         var rows = selectRows(sql, params);
-        for (var j = 0; j < rows.length; ++j)
-            appendItem(model, rows.item(j));
+        for (var j = 0; j < rows.length; ++j) {
+            if (productHasTerms(rows.item(j), terms))
+                appendItem(model, rows.item(j));
+        }
     } catch (e) {
         logFailure("Error execute query: ", sql, e);
     }

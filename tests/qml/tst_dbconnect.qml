@@ -131,7 +131,11 @@ TestCase {
             { tag: "price range", priceFrom: 40000, priceTo: 130000, expected: [123457, 123458, 123459] },
             { tag: "price range nobody meets", priceFrom: 1000000, priceTo: 2000000, expected: [] },
             { tag: "search words", search: "3P C25", expected: [123460] },
-            { tag: "search in the article number", search: "12346", expected: [123460, 123461, 123462, 123463] }
+            { tag: "search in the article number", search: "12346", expected: [123460, 123461, 123462, 123463] },
+            { tag: "Cyrillic words in lower case", search: "выключатель ва 3p d", expected: [123461, 123462] },
+            { tag: "Cyrillic words in capitals", search: "ВЫКЛЮЧАТЕЛЬ АВТОМАТИЧЕСКИЙ c16", expected: [123456, 123459] },
+            { tag: "mixed case", search: "вЫкЛюЧаТеЛь 1p B10", expected: [123463] },
+            { tag: "a Cyrillic word nobody has", search: "розетка", expected: [] }
         ];
     }
 
