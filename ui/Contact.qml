@@ -42,99 +42,113 @@ Rectangle {
 
     color: "#ffffff"
 
-    Column {
-        id: infoColumn
-        objectName: "contactInfoColumn"
-        width: 450
+    // The column is taller than the page in a small window: it scrolls, so the last e-mail
+    // topics stay within reach.
+    Flickable {
+        id: infoArea
+        objectName: "contactInfoArea"
         anchors.left: parent.left
         anchors.top: parent.top
-        anchors.margins: 15
-        spacing: 10
+        anchors.bottom: parent.bottom
+        width: infoColumn.width + 30
+        contentWidth: width
+        contentHeight: infoColumn.height + 30
+        boundsBehavior: Flickable.StopAtBounds
+        clip: true
 
-        Text {
-            text: "Контакты"
-            font.family: droidSans.name
-            font.pixelSize: 20
-            font.bold: true
-        }
-        Text {
-            width: parent.width
-            text: Deployment.officeHeading
-            font.family: droidSans.name
-            font.pixelSize: 16
-            font.bold: true
-            wrapMode: Text.WordWrap
-        }
-        Text {
-            objectName: "addressText"
-            width: parent.width
-            text: Deployment.address
-            font.family: droidSans.name
-            wrapMode: Text.WordWrap
-        }
         Column {
-            spacing: 5
+            id: infoColumn
+            objectName: "contactInfoColumn"
+            width: 450
+            x: 15
+            y: 15
+            spacing: 10
+
             Text {
-                text: "Для общих вопросов"
+                text: "Контакты"
                 font.family: droidSans.name
+                font.pixelSize: 20
                 font.bold: true
             }
             Text {
-                objectName: "phoneText"
-                text: Deployment.phone
+                width: parent.width
+                text: Deployment.officeHeading
+                font.family: droidSans.name
+                font.pixelSize: 16
+                font.bold: true
+                wrapMode: Text.WordWrap
+            }
+            Text {
+                objectName: "addressText"
+                width: parent.width
+                text: Deployment.address
+                font.family: droidSans.name
+                wrapMode: Text.WordWrap
+            }
+            Column {
+                spacing: 5
+                Text {
+                    text: "Для общих вопросов"
+                    font.family: droidSans.name
+                    font.bold: true
+                }
+                Text {
+                    objectName: "phoneText"
+                    text: Deployment.phone
+                    font.family: droidSans.name
+                }
+            }
+            Column {
+                spacing: 5
+                Text {
+                    text: "Время работы"
+                    font.family: droidSans.name
+                    font.bold: true
+                }
+                Text {
+                    text: "пн-пт: 8:30 до 17:00"
+                    font.family: droidSans.name
+                }
+            }
+            Text {
+                height: 40
+                text: "Выходные: суббота, воскресенье"
                 font.family: droidSans.name
             }
-        }
-        Column {
-            spacing: 5
+            Repeater {
+                model: root.siteLinks
+                LinkText {
+                    objectName: modelData.name
+                    text: modelData.text
+                    onClicked: root.openSitePage(modelData.path)
+                }
+            }
             Text {
-                text: "Время работы"
+                height: 35
+                text: " "
+            }
+            Text {
+                text: "Обратная связь"
                 font.family: droidSans.name
+                font.pixelSize: 20
                 font.bold: true
             }
             Text {
-                text: "пн-пт: 8:30 до 17:00"
+                width: parent.width
+                text: "Отправить сообщение в НЕВК по теме:"
                 font.family: droidSans.name
+                font.pixelSize: 16
+                font.bold: true
+                wrapMode: Text.WordWrap
             }
-        }
-        Text {
-            height: 40
-            text: "Выходные: суббота, воскресенье"
-            font.family: droidSans.name
-        }
-        Repeater {
-            model: root.siteLinks
-            LinkText {
-                objectName: modelData.name
-                text: modelData.text
-                onClicked: root.openSitePage(modelData.path)
-            }
-        }
-        Text {
-            height: 35
-            text: " "
-        }
-        Text {
-            text: "Обратная связь"
-            font.family: droidSans.name
-            font.pixelSize: 20
-            font.bold: true
-        }
-        Text {
-            width: parent.width
-            text: "Отправить сообщение в НЕВК по теме:"
-            font.family: droidSans.name
-            font.pixelSize: 16
-            font.bold: true
-            wrapMode: Text.WordWrap
-        }
-        Repeater {
-            model: root.mailTopics
-            LinkText {
-                objectName: modelData.name
-                text: modelData.text
-                tooltip: modelData.email
-                onClicked: root.writeMail(modelData.email, modelData.text)
+            Repeater {
+                model: root.mailTopics
+                LinkText {
+                    objectName: modelData.name
+                    text: modelData.text
+                    tooltip: modelData.email
+                    onClicked: root.writeMail(modelData.email, modelData.text)
+                }
             }
         }
     }
@@ -142,8 +156,7 @@ Rectangle {
     Item {
         id: mapArea
         objectName: "mapArea"
-        anchors.left: infoColumn.right
-        anchors.leftMargin: 15
+        anchors.left: infoArea.right
         anchors.right: parent.right
         anchors.top: parent.top
         anchors.bottom: parent.bottom

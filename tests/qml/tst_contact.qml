@@ -38,6 +38,22 @@ TestCase {
         toolTipProbe.hide()
     }
 
+    // At the smallest window the page is shorter than its column: the wheel brings the last
+    // e-mail topic into view, and it still opens its mail.
+    function test_lastTopicReachableOnASmallPage() {
+        var small = createTemporaryObject(contactComponent, testCase, { height: 480 })
+        verify(small)
+        var link = findChild(small, "otherMailLink")
+        verify(link.mapToItem(small, 0, link.height).y > small.height, "the link starts out of view")
+        mouseWheel(small, 100, 300, 0, -1200)
+        tryVerify(function () { return link.mapToItem(small, 0, link.height).y <= small.height })
+        tryCompare(findChild(small, "contactInfoArea"), "moving", false)
+        verify(link.mapToItem(small, 0, 0).y >= 0)
+        mouseClick(link, 5, 5)
+        compare(desktopCapture.count, 1)
+        verify(String(desktopCapture.lastUrl).indexOf("mailto:" + Deployment.otherEmail) === 0, desktopCapture.lastUrl)
+    }
+
     function test_siteLinks_data() {
         return [
             { tag: "dealers", name: "dealersLink", text: "Дилеры", path: "/contacts/dealers" },
@@ -70,9 +86,17 @@ TestCase {
         ]
     }
 
+    // Scrolls the page's column, as the user would, until the item is in view.
+    function reveal(item) {
+        var area = findChild(page, "contactInfoArea")
+        var bottom = item.mapToItem(area.contentItem, 0, item.height).y
+        area.contentY = Math.max(0, Math.min(bottom - area.height, area.contentHeight - area.height))
+    }
+
     function test_mailTopics(data) {
         var link = findChild(page, data.name)
         verify(link, data.name)
+        reveal(link)
         compare(link.text, data.subject)
         verify(data.email.indexOf("@") > 0)
 
