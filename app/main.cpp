@@ -2,6 +2,7 @@
 #include "app/logfile.h"
 #include "app/paths.h"
 #include "app/qmltypes.h"
+#include "app/trustednetworkfactory.h"
 #include "app/uiprobe.h"
 #include "app/webengine.h"
 
@@ -32,7 +33,10 @@ int main(int argc, char *argv[]) {
     translator.load(QStringLiteral("qt_ru"), appDirectory() + "/Win32/translations");
     app.installTranslator(&translator);
 
+    // Made before the engine, which uses it until it is destroyed.
+    TrustedNetworkFactory networkFactory;
     QQmlApplicationEngine engine;
+    engine.setNetworkAccessManagerFactory(&networkFactory);
     registerQmlTypes();
     engine.setOfflineStoragePath(dataDirectory());
     // "--smoke-test": quit as soon as the root document has loaded (used by the installation test).
