@@ -80,56 +80,58 @@ Item {
                 height: Math.max(30, nameText.implicitHeight + 10)
                 color: rowArea.containsMouse ? "#dfe2e9" : "white"
 
+                // The row's content sits inside the hover area: the pointer over the name or the
+                // button is over the area too, so the highlight holds on the whole row.
                 MouseArea {
                     id: rowArea
                     anchors.fill: parent
                     hoverEnabled: true
                     acceptedButtons: Qt.NoButton
-                }
 
-                Row {
-                    anchors.verticalCenter: parent.verticalCenter
-                    spacing: root.gap
+                    Row {
+                        anchors.verticalCenter: parent.verticalCenter
+                        spacing: root.gap
 
-                    CellText { width: root.numberWidth; text: index + 1 }
-                    LinkText {
-                        id: nameText
-                        objectName: "productNameLink"
-                        width: root.nameWidth(row.width)
-                        text: model.title
-                        font.pixelSize: 12
-                        onClicked: root.productClicked(model.product_id)
+                        CellText { width: root.numberWidth; text: index + 1 }
+                        LinkText {
+                            id: nameText
+                            objectName: "productNameLink"
+                            width: root.nameWidth(row.width)
+                            text: model.title
+                            font.pixelSize: 12
+                            onClicked: root.productClicked(model.product_id)
+                        }
+                        CellText {
+                            objectName: "productArticleText"
+                            width: root.articleWidth
+                            text: model.product_id
+                            horizontalAlignment: Text.AlignRight
+                        }
+                        CellText {
+                            width: root.unitWidth
+                            text: model.measure || ""
+                            horizontalAlignment: Text.AlignRight
+                        }
+                        PriceText {
+                            objectName: "productPriceText"
+                            width: root.priceWidth
+                            priceValue: model.price_value
+                            font.pixelSize: 12
+                            horizontalAlignment: Text.AlignRight
+                        }
+                        Item { width: root.basketWidth; height: 20 }
                     }
-                    CellText {
-                        objectName: "productArticleText"
-                        width: root.articleWidth
-                        text: model.product_id
-                        horizontalAlignment: Text.AlignRight
-                    }
-                    CellText {
-                        width: root.unitWidth
-                        text: model.measure || ""
-                        horizontalAlignment: Text.AlignRight
-                    }
-                    PriceText {
-                        objectName: "productPriceText"
-                        width: root.priceWidth
-                        priceValue: model.price_value
-                        font.pixelSize: 12
-                        horizontalAlignment: Text.AlignRight
-                    }
-                    Item { width: root.basketWidth; height: 20 }
-                }
 
-                BuyButton {
-                    objectName: "buyButton"
-                    anchors.right: parent.right
-                    anchors.rightMargin: 10
-                    anchors.verticalCenter: parent.verticalCenter
-                    store: root.store
-                    product: model
-                    initialQuantity: root.basket ? root.basket[model.product_id] : 0
-                    onWritten: root.basketWritten()
+                    BuyButton {
+                        objectName: "buyButton"
+                        anchors.right: parent.right
+                        anchors.rightMargin: 10
+                        anchors.verticalCenter: parent.verticalCenter
+                        store: root.store
+                        product: model
+                        initialQuantity: root.basket ? root.basket[model.product_id] : 0
+                        onWritten: root.basketWritten()
+                    }
                 }
             }
         }
