@@ -23,8 +23,9 @@ Item {
     readonly property int gap: 8
     readonly property alias listView: list
 
+    // The name takes what the other five columns and the five gaps between the six leave.
     function nameWidth(total) {
-        return Math.max(80, total - numberWidth - articleWidth - unitWidth - priceWidth - basketWidth - 4 * gap);
+        return Math.max(80, total - numberWidth - articleWidth - unitWidth - priceWidth - basketWidth - 5 * gap);
     }
 
     Item {
@@ -41,14 +42,14 @@ Item {
             HeaderText { width: root.nameWidth(header.width); text: "Наименование" }
             HeaderText { width: root.articleWidth; text: "Артикул"; horizontalAlignment: Text.AlignHCenter }
             HeaderText { width: root.unitWidth; text: "Ед. изм."; horizontalAlignment: Text.AlignHCenter }
-            HeaderText { width: root.priceWidth; text: "Цена"; horizontalAlignment: Text.AlignHCenter }
+            HeaderText { objectName: "priceHeaderText"; width: root.priceWidth; text: "Цена"; horizontalAlignment: Text.AlignHCenter }
             Item {
                 width: root.basketWidth
                 height: 20
                 VatCheckBox {
                     objectName: "vatCheckBox"
                     anchors.right: parent.right
-                    anchors.rightMargin: 5
+                    anchors.rightMargin: 15
                     anchors.verticalCenter: parent.verticalCenter
                 }
             }

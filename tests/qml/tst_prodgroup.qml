@@ -82,6 +82,19 @@ ScreensFixture {
             tryVerify(function () { return colourOf(row) === "#ffffff"; }, 5000, "row is white");
         }
 
+        // The header's columns fit the table, and its VAT box with its whole label ends 15 px
+        // before the table's right edge, clear of the filter panel beside it.
+        function test_headerFitsTheTable() {
+            open(111);
+            var header = findItem(group, "productTableHeader");
+            var columns = header.children[0];
+            verify(columns.width <= header.width, "columns " + columns.width + " in a header of " + header.width);
+            var box = findItem(header, "vatCheckBox");
+            var right = header.mapFromItem(box, box.width, 0).x;
+            fuzzyCompare(right, header.width - 15, 1);
+            verify(header.mapFromItem(box, 0, 0).x > header.mapFromItem(findItem(header, "priceHeaderText"), 0, 0).x);
+        }
+
         function colourOf(item) {
             return item.color.toString();
         }
