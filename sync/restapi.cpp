@@ -177,7 +177,11 @@ void RestApi::replyFinishedRegister(QNetworkReply *reply) {
         shown.insert("token", QStringLiteral("***"));
     }
     qDebug().noquote() << compact(shown);
-    if (!isPresent(answer.value("error"))) {
+    // Only an answer that really came from the register endpoint and carries a token replaces
+    // the stored one: a failed request (an HTTP error page, a dropped connection) reads as an
+    // empty object and must not wipe it.
+    const bool answered = reply->error() == QNetworkReply::NoError && answer.value("token").isString();
+    if (!isPresent(answer.value("error")) && answered) {
         m_token = answer.value("token").toString();
         if (!TokenVault::store(m_token)) {
             qWarning() << "The device token could not be stored";

@@ -16,7 +16,14 @@ Rectangle {
         images = list || [];
         thumbs.activeImage = 0;
         mainPicture.url = images.length > 0 ? (images[0].url || "") : "";
-        mainPicture.source = images.length > 0 ? mainPicture.sourceFor(mainPicture.url) : "content/no_image.png";
+        showLarge(images.length > 0 ? mainPicture.sourceFor(mainPicture.url) : "content/no_image.png");
+    }
+
+    // Puts a picture into the large frame. The frame is reused from picture to picture, so the
+    // fallback of an earlier picture is forgotten: a new one that cannot be shown falls back too.
+    function showLarge(source) {
+        mainPicture.failed = false;
+        mainPicture.source = source;
     }
 
     color: "#E6F2FF"
@@ -72,7 +79,7 @@ Rectangle {
                         anchors.fill: parent
                         cursorShape: Qt.PointingHandCursor
                         onClicked: {
-                            mainPicture.source = thumbPicture.source;
+                            root.showLarge(thumbPicture.source);
                             thumbs.activeImage = index;
                         }
                     }

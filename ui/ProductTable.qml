@@ -23,7 +23,6 @@ Item {
     readonly property int gap: 8
     readonly property alias listView: list
 
-    // Six columns, five gaps between them: the basket column ends at the table's right edge.
     // The basket may have changed on another screen while this table was hidden: every row on
     // hand shows the stored quantity again (rows made later read `basket` themselves).
     function showBasket(contents) {
@@ -35,6 +34,7 @@ Item {
         }
     }
 
+    // The name takes what the other five columns and the five gaps between the six leave.
     function nameWidth(total) {
         return Math.max(80, total - numberWidth - articleWidth - unitWidth - priceWidth - basketWidth - 5 * gap);
     }
@@ -53,14 +53,14 @@ Item {
             HeaderText { width: root.nameWidth(header.width); text: "Наименование" }
             HeaderText { width: root.articleWidth; text: "Артикул"; horizontalAlignment: Text.AlignHCenter }
             HeaderText { width: root.unitWidth; text: "Ед. изм."; horizontalAlignment: Text.AlignHCenter }
-            HeaderText { width: root.priceWidth; text: "Цена"; horizontalAlignment: Text.AlignHCenter }
+            HeaderText { objectName: "priceHeaderText"; width: root.priceWidth; text: "Цена"; horizontalAlignment: Text.AlignHCenter }
             Item {
                 width: root.basketWidth
                 height: 20
                 VatCheckBox {
                     objectName: "vatCheckBox"
                     anchors.right: parent.right
-                    anchors.rightMargin: 5
+                    anchors.rightMargin: 15
                     anchors.verticalCenter: parent.verticalCenter
                 }
             }
@@ -94,57 +94,59 @@ Item {
                 height: Math.max(30, nameText.implicitHeight + 10)
                 color: rowArea.containsMouse ? "#dfe2e9" : "white"
 
+                // The row's content sits inside the hover area: the pointer over the name or the
+                // button is over the area too, so the highlight holds on the whole row.
                 MouseArea {
                     id: rowArea
                     anchors.fill: parent
                     hoverEnabled: true
                     acceptedButtons: Qt.NoButton
-                }
 
-                Row {
-                    anchors.verticalCenter: parent.verticalCenter
-                    spacing: root.gap
+                    Row {
+                        anchors.verticalCenter: parent.verticalCenter
+                        spacing: root.gap
 
-                    CellText { width: root.numberWidth; text: index + 1 }
-                    LinkText {
-                        id: nameText
-                        objectName: "productNameLink"
-                        width: root.nameWidth(row.width)
-                        text: model.title
-                        font.pixelSize: 12
-                        onClicked: root.productClicked(model.product_id)
+                        CellText { width: root.numberWidth; text: index + 1 }
+                        LinkText {
+                            id: nameText
+                            objectName: "productNameLink"
+                            width: root.nameWidth(row.width)
+                            text: model.title
+                            font.pixelSize: 12
+                            onClicked: root.productClicked(model.product_id)
+                        }
+                        CellText {
+                            objectName: "productArticleText"
+                            width: root.articleWidth
+                            text: model.product_id
+                            horizontalAlignment: Text.AlignRight
+                        }
+                        CellText {
+                            width: root.unitWidth
+                            text: model.measure || ""
+                            horizontalAlignment: Text.AlignRight
+                        }
+                        PriceText {
+                            objectName: "productPriceText"
+                            width: root.priceWidth
+                            priceValue: model.price_value
+                            font.pixelSize: 12
+                            horizontalAlignment: Text.AlignRight
+                        }
+                        Item { width: root.basketWidth; height: 20 }
                     }
-                    CellText {
-                        objectName: "productArticleText"
-                        width: root.articleWidth
-                        text: model.product_id
-                        horizontalAlignment: Text.AlignRight
-                    }
-                    CellText {
-                        width: root.unitWidth
-                        text: model.measure || ""
-                        horizontalAlignment: Text.AlignRight
-                    }
-                    PriceText {
-                        objectName: "productPriceText"
-                        width: root.priceWidth
-                        priceValue: model.price_value
-                        font.pixelSize: 12
-                        horizontalAlignment: Text.AlignRight
-                    }
-                    Item { width: root.basketWidth; height: 20 }
-                }
 
-                BuyButton {
-                    id: buyButton
-                    objectName: "buyButton"
-                    anchors.right: parent.right
-                    anchors.rightMargin: 10
-                    anchors.verticalCenter: parent.verticalCenter
-                    store: root.store
-                    product: model
-                    initialQuantity: root.basket ? root.basket[model.product_id] : 0
-                    onWritten: root.basketWritten()
+                    BuyButton {
+                        id: buyButton
+                        objectName: "buyButton"
+                        anchors.right: parent.right
+                        anchors.rightMargin: 10
+                        anchors.verticalCenter: parent.verticalCenter
+                        store: root.store
+                        product: model
+                        initialQuantity: root.basket ? root.basket[model.product_id] : 0
+                        onWritten: root.basketWritten()
+                    }
                 }
             }
         }

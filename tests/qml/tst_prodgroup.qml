@@ -76,6 +76,49 @@ ScreensFixture {
             verify(button.mapToItem(table, button.width, 0).x <= table.width);
         }
 
+        // A row stays highlighted wherever the pointer is on it: on its free space, on the name
+        // (which turns orange as well) and on the add-to-basket button.
+        function test_rowHighlightUnderThePointer() {
+            open(111);
+            var row = rowOf(123456);
+            var name = findItem(row, "productNameLink");
+            var button = findItem(row, "buyButton");
+            var number = mapFromItemCenter(row, findItem(row, "productArticleText"));
+            mouseMove(row, number.x, number.y);
+            tryVerify(function () { return colourOf(row) === "#dfe2e9"; }, 5000, "row is #dfe2e9");
+            var onName = mapFromItemCenter(row, name);
+            mouseMove(row, onName.x, onName.y);
+            tryVerify(function () { return colourOf(name) === "#f86608"; }, 5000, "name is #F86608");
+            compare(colourOf(row), "#dfe2e9", "the row stays highlighted under the name");
+            var onButton = mapFromItemCenter(row, button);
+            mouseMove(row, onButton.x, onButton.y);
+            tryVerify(function () { return colourOf(name) === "#325a81"; }, 5000, "name is #325A81");
+            compare(colourOf(row), "#dfe2e9", "the row stays highlighted under the button");
+            mouseMove(group, 2, 2);
+            tryVerify(function () { return colourOf(row) === "#ffffff"; }, 5000, "row is white");
+        }
+
+        // The header's columns fit the table, and its VAT box with its whole label ends 15 px
+        // before the table's right edge, clear of the filter panel beside it.
+        function test_headerFitsTheTable() {
+            open(111);
+            var header = findItem(group, "productTableHeader");
+            var columns = header.children[0];
+            verify(columns.width <= header.width, "columns " + columns.width + " in a header of " + header.width);
+            var box = findItem(header, "vatCheckBox");
+            var right = header.mapFromItem(box, box.width, 0).x;
+            fuzzyCompare(right, header.width - 15, 1);
+            verify(header.mapFromItem(box, 0, 0).x > header.mapFromItem(findItem(header, "priceHeaderText"), 0, 0).x);
+        }
+
+        function colourOf(item) {
+            return item.color.toString();
+        }
+
+        function mapFromItemCenter(row, item) {
+            return row.mapFromItem(item, item.width / 2, item.height / 2);
+        }
+
         function test_addThenQuantity25() {
             open(111);
             form.bQuantity = "(0)";

@@ -164,6 +164,21 @@ ScreensFixture {
             compare(gallery.mainSource.toString(), "qrc:/content/no_image.png");
         }
 
+        // The test installation holds no downloaded files, so every picture is missing on disk:
+        // each card's main frame falls back to the placeholder, not only the first one opened.
+        function test_missingMainPictureOfEveryCard() {
+            var gallery = findItem(column, "productGallery");
+            var placeholder = "qrc:/content/no_image.png";
+            open(456789);
+            compare(gallery.images.length, 1);
+            tryCompare(gallery, "mainSource", Qt.resolvedUrl(placeholder));
+            open(123456);
+            compare(gallery.images.length, 2);
+            tryCompare(gallery, "mainSource", Qt.resolvedUrl(placeholder));
+            open(456789);
+            tryCompare(gallery, "mainSource", Qt.resolvedUrl(placeholder));
+        }
+
         function test_fourthPictureThenAnotherProduct() {
             fixture.catalogueSql(["INSERT INTO product_has_file (product_id, file_id) VALUES (123456, 1001)",
                                   "INSERT INTO product_has_file (product_id, file_id) VALUES (123456, 1002)",

@@ -157,6 +157,43 @@ ScreensFixture {
             compare(findItem(form, "prodCategoris").productListModel.count, 8);
         }
 
+        // The search does not re-read the basket after a write from its table; a result row that
+        // scrolls out of the list and back still shows the quantity typed into it.
+        function test_rowScrolledAwayAndBackKeepsItsQuantity() {
+            basketSql("DELETE FROM basket");
+            var extra = [];
+            for (var i = 1; i <= 60; ++i)
+                extra.push(["INSERT INTO product (product_id, product_category_id, title, name, measure, price_value)"
+                            + " VALUES (?, 111, ?, '', 'шт', 1000)", [900000 + i, "Выключатель автоматический Я-" + (100 + i)]]);
+            fixture.catalogueSql(extra);
+            try {
+                type("автомат");
+                compare(search.productListModel.count, 70);
+                var list = findItem(findItem(search, "searchTable"), "productList");
+                var button = findItem(productRow(list, 123463), "buyButton");
+                clickItem(findItem(button, "addToBasketButton"));
+                var field = findItem(button, "quantityField");
+                field.forceActiveFocus();
+                field.selectAll();
+                keyClick(Qt.Key_2);
+                keyClick(Qt.Key_5);
+                compare(basketQuantity(123463), 25);
+                // nothing of the row stays referenced or focused, so the list may let it go
+                search.forceActiveFocus();
+                field = null;
+                button = null;
+                gc();
+                list.positionViewAtEnd();
+                tryVerify(function () { return list.itemAtIndex(0) === null; }, 5000, "the first row has left the list");
+                list.positionViewAtBeginning();
+                var again = findItem(productRow(list, 123463), "buyButton");
+                verify(again.inBasket, "the row shows the product in the basket");
+                compare(again.quantityText, "25");
+            } finally {
+                fixture.catalogueSql(["DELETE FROM product WHERE product_id > 900000"]);
+            }
+        }
+
         function test_resultTableAddsToTheBasket() {
             basketSql("DELETE FROM basket");
             type("УЗО");

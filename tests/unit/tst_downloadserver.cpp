@@ -12,6 +12,7 @@
 #include "testenvironment.h"
 #include "testinstallation.h"
 
+#include <QDirIterator>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTimer>
@@ -354,8 +355,27 @@ private Q_SLOTS:
                 manager.stopLoadFiles();  // the user's click, handled inside a reachability test
             }
         });
+        // How many documents were stored when the bulk download was reported ended. All of them
+        // may arrive while the bulk download is still queueing (on a busy machine): then its end
+        // is reported before loadAllFiles() returns, and only then.
+        int storedAtEnd = -1;
+        connect(&manager, &FileManager::loadAllFilesFinished, this, [&] {
+            if (storedAtEnd < 0) {
+                int stored = 0;
+                for (QDirIterator it(filesDirectory(), QDir::Files, QDirIterator::Subdirectories); it.hasNext();
+                     it.next()) {
+                    ++stored;
+                }
+                storedAtEnd = stored;
+            }
+        });
         manager.loadAllFiles();
-        QCOMPARE(all.count(), stopWhileQueueing ? 1 : 0);
+        if (stopWhileQueueing) {
+            QCOMPARE(all.count(), 1);
+        } else if (all.count() != 0) {
+            QCOMPARE(all.count(), 1);
+            QCOMPARE(storedAtEnd, 15);
+        }
         QTRY_VERIFY_WITH_TIMEOUT(manager.queue().isEmpty() && manager.currentItem().isEmpty(), 30000);
         QTRY_COMPARE(all.count(), 1);
         loader.stop();
@@ -364,6 +384,7 @@ private Q_SLOTS:
             QVERIFY2(fetched < 15, qPrintable(QString::number(fetched)));
         } else {
             QCOMPARE(fetched, 15);
+            QCOMPARE(storedAtEnd, 15);
             QCOMPARE(custom.count(), 0);
         }
         QCOMPARE(all.count(), 1);
@@ -412,8 +433,14 @@ private Q_SLOTS:
         QVERIFY(m_server.setBehaviour("slow-path", "^/reachability"));
         FileManager manager;
         QStringList problems;
+        // The program answers write the status too, and the last of them may arrive after the
+        // queue has run empty: the queue's own last word is what must be "finished".
+        QString lastQueueStatus;
         connect(&manager, &FileManager::statusChanged, this, [&] {
             const QString status = manager.getStatus();
+            if (status.startsWith("Загрузка файлов") || status == "Интернет-подключение отсутствует") {
+                lastQueueStatus = status;
+            }
             const int n = manager.queue().size();
             const QString expected = n > 1    ? QString("Загрузка файлов (осталось %1)").arg(n)
                                      : n == 1 ? QString("Загрузка файлов")
@@ -451,7 +478,7 @@ private Q_SLOTS:
         }
         expected.sort();
         QCOMPARE(fetched, expected);
-        QCOMPARE(manager.getStatus(), QString("Загрузка файлов завершена"));
+        QCOMPARE(lastQueueStatus, QString("Загрузка файлов завершена"));
     }
 };
 

@@ -318,9 +318,9 @@ private Q_SLOTS:
         }
         PreLoaderThread worker;
         QSignalSpy reports(&worker, &PreLoaderThread::progresChanged);
-        QSignalSpy finished(&worker, &QThread::finished);
         worker.start();
-        QVERIFY(finished.wait(10000));
+        // Without a catalogue the worker ends at once, often before a spy's wait() would begin.
+        QVERIFY(worker.wait(10000));
         QCoreApplication::processEvents();
         QCOMPARE(reports.count(), 0);
         QCOMPARE(worker.result(), QVariantMap());

@@ -96,10 +96,21 @@ private Q_SLOTS:
         QTRY_COMPARE(manager.dbName(), Sync::logicalName(0));
     }
 
+    // A registration that did not succeed (the server says so, or no usable answer came back)
+    // leaves the stored token as it was.
+    void registerErrorKeepsTheToken_data() {
+        QTest::addColumn<QStringList>("behaviours");
+        QTest::newRow("error in the answer") << QStringList({"register-error", "\"denied\""});
+        QTest::newRow("HTTP 500") << QStringList({"http-status", "500", "http-status-path", "^/restapi/register"});
+        QTest::newRow("HTTP 404") << QStringList({"http-status", "404", "http-status-path", "^/restapi/register"});
+    }
     void registerErrorKeepsTheToken() {
+        QFETCH(QStringList, behaviours);
         QVERIFY(TokenVault::store("old-token"));
         QVERIFY(m_server.setBehaviour("error-num", "[1]"));
-        QVERIFY(m_server.setBehaviour("register-error", "\"denied\""));
+        for (int i = 0; i + 1 < behaviours.size(); i += 2) {
+            QVERIFY(m_server.setBehaviour(behaviours.at(i), behaviours.at(i + 1)));
+        }
         QVERIFY(m_server.setBehaviour("db-size", "0"));
         MessageCapture log;
         FileManager manager;
