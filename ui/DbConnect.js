@@ -150,16 +150,29 @@ function likePattern(term) {
     return "%" + term + "%";
 }
 
-// "The column contains the term". LIKE folds the case of Latin letters only, so a term without
-// Latin letters is looked up as it is with instr(), which SQLite evaluates much faster; the
-// terms never hold LIKE's wildcards.
+// The spellings of a word a text may hold it in: as typed, in lower case, in capitals and with a
+// capital first letter. LIKE folds the case of Latin letters only, so without these a Cyrillic
+// word would miss every title that begins it with a capital ("кабель" in "Кабель ВВГ").
+function caseVariants(term) {
+    var lower = term.toLowerCase();
+    var variants = [term, lower, term.toUpperCase(), lower.charAt(0).toUpperCase() + lower.slice(1)];
+    return variants.filter(function (variant, i) { return variants.indexOf(variant) === i; });
+}
+
+// "The column contains the term", in any case. A term without Latin letters is looked up with
+// instr(), which SQLite evaluates much faster than LIKE; the terms never hold LIKE's wildcards.
 function containsTerm(column, term, params) {
-    if (/[A-Za-z]/.test(term)) {
-        params.push(likePattern(term));
-        return column + " LIKE ?";
-    }
-    params.push(term);
-    return "instr(" + column + ", ?) > 0";
+    var latin = /[A-Za-z]/.test(term);
+    var forms = /[а-яА-Я]/.test(term) ? caseVariants(term) : [term];
+    var parts = forms.map(function (form) {
+        if (latin) {
+            params.push(likePattern(form));
+            return column + " LIKE ?";
+        }
+        params.push(form);
+        return "instr(" + column + ", ?) > 0";
+    });
+    return parts.length === 1 ? parts[0] : "(" + parts.join(" OR ") + ")";
 }
 
 // A product whose title or name contains the word or, with `inArticle`, whose article number

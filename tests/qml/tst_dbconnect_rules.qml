@@ -383,8 +383,11 @@ TestCase {
     }
 
     function test_searchOrderAndLimit() {
-        DbConnect.searchProducts(model, "кабель");  // the title's capital К is not folded by LIKE
-        compare(model.count, 0);
+        // A Cyrillic word finds titles that begin it with a capital, though LIKE folds Latin only.
+        DbConnect.searchProducts(model, "кабель");
+        compare(model.count, 100);
+        compare(model.get(0).title, "Кабель ВВГ 1000");
+        model.clear();
         DbConnect.searchProducts(model, "vvg");
         compare(model.count, 100);
         var titles = modelColumn("title");
@@ -392,7 +395,8 @@ TestCase {
         compare(titles[99], "Кабель ВВГ 1099");
         model.clear();
         DbConnect.searchProducts(model, "выключатель");
-        compare(model.count, 0);
+        compare(model.count, 5);
+        model.clear();
         DbConnect.searchProducts(model, "автоматический");
         compare(modelColumn("title"), ["Выключатель автоматический ВА-101 1P 16А", "Выключатель автоматический ВА-101 1P 6А",
                                        "Выключатель автоматический ВА-101 2P 16А", "Выключатель автоматический ВА-101 3P 25А"]);
