@@ -146,6 +146,17 @@ ScreensFixture {
             compare(line.measure, "шт");
         }
 
+        function test_productWithoutPriceEntersTheBasketWithoutOne() {
+            open(41);
+            var button = findItem(rowOf(890124), "buyButton");
+            clickItem(findItem(button, "addToBasketButton"));
+            var line = basketSql("SELECT * FROM basket WHERE product_id = 890124").item(0);
+            compare(line.quantity, 1);
+            compare(line.price_value, null, "no price, not a price of 0");
+            compare(line.weight, null);
+            compare(line.volume, null);
+        }
+
         function test_clearingTheFieldRemovesTheProduct() {
             basketSql("INSERT INTO basket (product_id, quantity, title, measure) VALUES (123457, 4, 'x', 'шт')");
             open(111);
