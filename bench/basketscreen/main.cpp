@@ -1,5 +1,6 @@
 // Shows the specification screen with a full basket several times and prints how long each
 // show took, from the request to the first frame on screen (the median is reported).
+#include "../common/frametimer.h"
 #include "app/paths.h"
 #include "app/qmltypes.h"
 
@@ -13,23 +14,6 @@
 
 #include <algorithm>
 #include <cstdio>
-
-namespace {
-
-// Runs `action` and waits for the window's next frame; returns the milliseconds in between.
-double timeToFrame(QQuickWindow *window, const std::function<void()> &action) {
-    QEventLoop loop;
-    QObject::connect(window, &QQuickWindow::frameSwapped, &loop, &QEventLoop::quit);
-    QTimer::singleShot(10000, &loop, &QEventLoop::quit);
-    QElapsedTimer timer;
-    timer.start();
-    action();
-    window->update();
-    loop.exec();
-    return timer.nsecsElapsed() / 1e6;
-}
-
-}  // namespace
 
 int main(int argc, char *argv[]) {
     QApplication app(argc, argv);

@@ -5,6 +5,7 @@
 //   tree <median>                the unfiltered main tree after its set-up (median of 7)
 // each followed by the milliseconds the query layer alone takes for the screen's question.
 // Arguments: the catalogue database file, the id of the large product group.
+#include "../common/frametimer.h"
 #include "app/paths.h"
 #include "app/qmltypes.h"
 #include "app/settings.h"
@@ -29,19 +30,6 @@
 namespace {
 
 const char kCatalogueName[] = "0database01.03.2016";
-
-// Runs `action` and waits for the window's next frame; returns the milliseconds in between.
-double timeToFrame(QQuickWindow *window, const std::function<void()> &action) {
-    QEventLoop loop;
-    QObject::connect(window, &QQuickWindow::frameSwapped, &loop, &QEventLoop::quit);
-    QTimer::singleShot(10000, &loop, &QEventLoop::quit);
-    QElapsedTimer timer;
-    timer.start();
-    action();
-    window->update();
-    loop.exec();
-    return timer.nsecsElapsed() / 1e6;
-}
 
 bool installCatalogue(const QString &file) {
     const QString base = OfflineStorage::baseName(kCatalogueName);
