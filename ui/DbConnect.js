@@ -150,20 +150,24 @@ function likePattern(term) {
     return "%" + term + "%";
 }
 
-// The spellings of a word a text may hold it in: as typed, in lower case, in capitals and with a
-// capital first letter. LIKE folds the case of Latin letters only, so without these a Cyrillic
-// word would miss every title that begins it with a capital ("кабель" in "Кабель ВВГ").
+// The spellings of a word a title may hold it in: as typed, in lower case, with a capital first
+// letter, and for short words (designations such as "ВА", "УЗО") in capitals. LIKE folds the
+// case of Latin letters only, so without these a Cyrillic word would miss every title that
+// begins it with a capital ("кабель" in "Кабель ВВГ").
 function caseVariants(term) {
     var lower = term.toLowerCase();
-    var variants = [term, lower, term.toUpperCase(), lower.charAt(0).toUpperCase() + lower.slice(1)];
+    var variants = [term, lower, lower.charAt(0).toUpperCase() + lower.slice(1)];
+    if (term.length <= 4)
+        variants.push(term.toUpperCase());
     return variants.filter(function (variant, i) { return variants.indexOf(variant) === i; });
 }
 
-// "The column contains the term", in any case. A term without Latin letters is looked up with
-// instr(), which SQLite evaluates much faster than LIKE; the terms never hold LIKE's wildcards.
-function containsTerm(column, term, params) {
+// "The column contains the term", with `anyCase` in any of its usual spellings. A term without
+// Latin letters is looked up with instr(), which SQLite evaluates much faster than LIKE; the
+// terms never hold LIKE's wildcards.
+function containsTerm(column, term, params, anyCase) {
     var latin = /[A-Za-z]/.test(term);
-    var forms = /[а-яА-Я]/.test(term) ? caseVariants(term) : [term];
+    var forms = anyCase && /[а-яА-Я]/.test(term) ? caseVariants(term) : [term];
     var parts = forms.map(function (form) {
         if (latin) {
             params.push(likePattern(form));
@@ -178,7 +182,7 @@ function containsTerm(column, term, params) {
 // A product whose title or name contains the word or, with `inArticle`, whose article number
 // does; article numbers are integers, so only a word of digits (or the empty one) can be in one.
 function productTermCondition(term, inArticle, params) {
-    var parts = [containsTerm("title", term, params), containsTerm("name", term, params)];
+    var parts = [containsTerm("title", term, params, true), containsTerm("name", term, params)];
     if (inArticle && /^[0-9]*$/.test(term))
         parts.push(containsTerm("CAST(product_id AS TEXT)", term, params));
     return "(" + parts.join(" OR ") + ")";
@@ -335,7 +339,7 @@ function categoryConditions(c, search, brand, sphere, func) {
     if (searchGiven(search)) {
         var terms = splitTerms(search);
         for (var i = 0; i < terms.length; ++i) {
-            clauses.push("(" + containsTerm(c + ".title", terms[i], params) + " OR "
+            clauses.push("(" + containsTerm(c + ".title", terms[i], params, true) + " OR "
                          + containsTerm(c + ".name", transliterate(terms[i]), params) + ")");
         }
     }
