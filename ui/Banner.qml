@@ -16,10 +16,18 @@ Item {
         DB.getDatabase(fileManager.dbName)
         var banner = DB.getBanner()
         bannerImage.bannerData = banner
-        if (banner) {
-            var file = String(banner.file)
-            bannerImage.source = /^https?:\/\//i.test(file) ? file : Deployment.origin + file
-        }
+        if (banner)
+            bannerImage.source = pictureSource(String(banner.file))
+    }
+
+    // A downloaded copy of the picture is shown from the disk (unless documents are to come
+    // from the server only); otherwise the picture comes from the catalogue server.
+    function pictureSource(file) {
+        if (/^https?:\/\//i.test(file))
+            return file
+        if (file.charAt(0) === "/" && setting.typeLoadFiles !== 2 && fileManager.fileExists(file))
+            return "file:///" + fileManager.getCurrentPath() + file
+        return Deployment.origin + file
     }
 
     Component.onCompleted: {

@@ -40,7 +40,7 @@ Rectangle {
     Connections {
         target: root.panel
         ignoreUnknownSignals: true
-        onVisibleChanged: {
+        function onVisibleChanged() {
             if (root.isActive !== root.panel.visible)
                 root.isActive = root.panel.visible
         }

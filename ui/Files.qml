@@ -17,6 +17,8 @@ Item {
     property string title: ""
 
     function selectCatalogue() {
+        if (fileManager.dbName === "")
+            return  // nothing installed yet: no catalogue to ask
         db = DB.getDatabase(fileManager.dbName)
         fileCategories = DB.getFileCategories()
     }
@@ -42,12 +44,16 @@ Item {
 
     Connections {
         target: fileManager
-        onDbChanged: {
+        function onDbChanged() {
             root.selectCatalogue()
             console.log("Component files reloaded")
         }
-        onLoadCustomFilesFinished: root.copiesChecked++
-        onLoadAllFilesFinished: root.copiesChecked++
+        function onLoadCustomFilesFinished() {
+            root.copiesChecked++
+        }
+        function onLoadAllFilesFinished() {
+            root.copiesChecked++
+        }
     }
 
     Rectangle {

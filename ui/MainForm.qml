@@ -256,7 +256,7 @@ Item {
 
     Connections {
         target: fileManager
-        onBasketSave: {
+        function onBasketSave() {
             basket.enabled = false
             fon.visible = true
             basketFileSave.visible = true
@@ -331,6 +331,8 @@ Item {
             anchors.right: toolButton1.left
             anchors.rightMargin: 30
             y: 12
+            // Above the menu row, whose entries' backgrounds reach up to the second line.
+            z: 1
             horizontalAlignment: Text.AlignHCenter
             wrapMode: Text.WordWrap
             color: "#173B77"
@@ -777,6 +779,7 @@ Item {
                         visible: !!entry
                         spacing: 5
                         Text {
+                            objectName: "specGroupTitle"
                             text: specGroupColumn.group ? specGroupColumn.group.title : ""
                             visible: text !== ""
                             font.family: "Droid sans"
@@ -785,6 +788,7 @@ Item {
                         Repeater {
                             model: specGroupColumn.entry ? specGroupColumn.entry.items : []
                             Row {
+                                objectName: "specRow"
                                 spacing: 5
                                 z: 1000 - index
                                 Text {
@@ -799,6 +803,7 @@ Item {
                                     font.bold: true
                                 }
                                 Rectangle {
+                                    objectName: "specHint"
                                     visible: !!modelData.description
                                     width: 13
                                     height: 13

@@ -43,8 +43,10 @@ Rectangle {
 
     Connections {
         target: fileManager
-        onLoadAllFilesFinished: root.loadingAll = false
-        onDbChanged: {
+        function onLoadAllFilesFinished() {
+            root.loadingAll = false
+        }
+        function onDbChanged() {
             root.dbVersion = about.getDbVersion()
             console.log("Update version db")
         }

@@ -5,6 +5,7 @@ import QtTest 1.1
 import org.nevkApp.fileManager 1.0
 import org.nevkApp.platform 1.0
 import "qrc:/"
+import org.nevkApp.settings 1.0 as Backend
 
 // The promotional banner over a real file manager and real catalogues in the offline storage:
 // no catalogue, an empty banner table, the random pick on every show, and which links a click
@@ -24,6 +25,9 @@ TestCase {
             property alias fileManager: fileManager
             width: 600
             height: 450
+            Backend.Settings {
+                id: setting
+            }
             FileManager {
                 id: fileManager
             }
@@ -127,5 +131,16 @@ TestCase {
         compare(desktopCapture.count, data.opened === "" ? 0 : 1)
         if (data.opened !== "")
             compare(desktopCapture.lastUrl, data.opened)
+    }
+
+    function test_5_downloadedPictureComesFromTheDisk() {
+        installCatalogue("catalogue-local-picture", ["/f/1006/banner-novinki.png"])
+        verify(testEnv.placeDataFile(testEnv.binaryDir + "/fixtures/tiny-published/f/1006/banner-novinki.png",
+                                     "/f/1006/banner-novinki.png"))
+        var holder = createTemporaryObject(harness, testCase)
+        var img = image(holder)
+        verify(/^file:\/\/\/.*\/data\/+f\/1006\/banner-novinki\.png$/.test(String(img.source)), String(img.source))
+        tryCompare(img, "status", Image.Ready)
+        verify(img.paintedWidth > 0)
     }
 }

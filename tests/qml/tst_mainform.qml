@@ -305,8 +305,11 @@ TestCase {
         var emptied = Date.now()
         verify(!fileManager.checkExecute(), "the queue is empty")
         verify(!icon.visible, "still hidden while the timer has not looked")
-        tryCompare(icon, "visible", true, 2500)
-        verify(Date.now() - emptied <= 2100, "shown " + (Date.now() - emptied) + " ms after the queue ran empty")
+        tryCompare(icon, "visible", true, 3000)
+        // Two seconds at most, plus the test's own polling and scheduling.
+        verify(Date.now() - emptied <= 2300, "shown " + (Date.now() - emptied) + " ms after the queue ran empty")
+        // The timer saw a download, so the status line shows the catalogue date again.
+        verify(fileManager.status.indexOf("Данные актуальны на ") === 0, fileManager.status)
     }
 
     function test_updateIconTooltip() {
@@ -352,5 +355,61 @@ TestCase {
         compare(panel.title, "Построение индекса")
         manager.progressChanged(100)
         verify(form.enabled)
+    }
+
+    // The visible items of a name below `parent`, top to bottom.
+    function shownItems(parent, name) {
+        var found = []
+        var stack = [parent]
+        while (stack.length > 0) {
+            var it = stack.shift()
+            if (it.objectName === name && it.visible)
+                found.push(it)
+            for (var i = 0; i < it.children.length; ++i)
+                stack.push(it.children[i])
+        }
+        return found.sort(function (a, b) { return a.mapToItem(null, 0, 0).y - b.mapToItem(null, 0, 0).y })
+    }
+
+    function test_specPanelRows() {
+        resetToCatalogue()
+        var panel = item("spec")
+        var groups = []
+        groups[1] = { spec_group_id: 1, title: "Основные характеристики" }
+        groups[2] = { spec_group_id: 2, title: "Электрические параметры" }
+        var values = []
+        // Indexed by the groups' sort order: holes and empty entries are skipped.
+        values[1] = { group: "1", items: [{ title: "Число полюсов", value: "1", description: "" },
+                                          { title: "Номинальный ток, А", value: "16",
+                                            description: "Ток, который аппарат проводит длительно" }] }
+        values[3] = { group: "2", items: [{ title: "Отключающая способность, кА", value: "4,5", description: null }] }
+        panel.specGroup = groups
+        panel.specAll = values
+        panel.title = "Выключатель автоматический ВА-101 1P C16"
+        item("mainCategories").isActive = false
+        item("productPage").isActive = true
+        setTabShown("specTab", true)
+        click("specTab")
+        verify(panel.visible)
+        waitForRendering(panel)
+
+        compare(findChild(panel, "specTitle").text, "Выключатель автоматический ВА-101 1P C16")
+        compare(shownItems(panel, "specGroupTitle").map(function (t) { return t.text }),
+                ["Основные характеристики", "Электрические параметры"])
+        var rows = shownItems(panel, "specRow")
+        compare(rows.length, 3)
+        compare(rows[1].children[0].text, "Номинальный ток, А:")
+        compare(rows[1].children[1].text, "16")
+        verify(rows[1].children[1].font.bold)
+        var hints = shownItems(panel, "specHint")
+        compare(hints.length, 1, "only the row with a description has the orange disc")
+        verify(Qt.colorEqual(hints[0].color, "#F86608"))
+
+        toolTipProbe.hide()
+        mouseMove(hints[0], 6, 6)
+        tryVerify(function () { return toolTipProbe.visibleText() === "Ток, который аппарат проводит длительно" }, 3000)
+        mouseMove(item("logoImage"), 5, 5)
+        grabImage(window.contentItem).save(testEnv.artifactsDir + "/mainform-spec-panel.png")
+        setTabShown("specTab", false)
     }
 }
