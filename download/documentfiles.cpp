@@ -82,13 +82,18 @@ void DocumentFiles::loadAllFiles() {
                          query.value("url").toString(), query.value("size").toLongLong()});
         }
     }
-    // The rows are read first: queueing tests reachability, which lets other work run meanwhile.
-    m_queue->setLoadAllActive(true);
+    // The rows are read first: queueing tests reachability, which lets other work run meanwhile
+    // (downloads ending, the user stopping the bulk download).
+    m_queue->beginBulkQueueing();
     for (const Row &row : rows) {
+        if (!m_queue->isBulkQueueing()) {
+            break;
+        }
         const QString local = ServerPath::localCopy("/f/" + row.fid + "/" + row.filename, "download all");
         if (local.isEmpty() || QFileInfo::exists(local) || row.size == 0) {
             continue;
         }
         m_queue->addToQueue(row.fid, row.url, DownloadQueue::typeFile);
     }
+    m_queue->endBulkQueueing();
 }

@@ -98,7 +98,25 @@ bool DownloadQueue::dispatch(int type, const QString &filename, bool downloaded)
     }
 }
 
+void DownloadQueue::beginBulkQueueing() {
+    m_loadAllActive = true;
+    m_bulkQueueing = true;
+    m_bulkRanEmpty = false;
+}
+
+void DownloadQueue::endBulkQueueing() {
+    if (!m_bulkQueueing) {
+        return;  // stopped meanwhile; the stop has reported the end
+    }
+    m_bulkQueueing = false;
+    if (m_bulkRanEmpty && m_queue.isEmpty() && m_loadAllActive) {
+        m_loadAllActive = false;
+        Q_EMIT loadAllFilesFinished();
+    }
+}
+
 void DownloadQueue::stopLoadFiles() {
+    m_bulkQueueing = false;
     m_queue.clear();
     refreshQueueStatus();
     checkExecute();
@@ -127,7 +145,9 @@ void DownloadQueue::refreshQueueStatus(bool announce) {
         if (announce) {
             Q_EMIT statusRequested(QStringLiteral("Загрузка файлов завершена"));
         }
-        if (m_loadAllActive) {
+        if (m_bulkQueueing) {
+            m_bulkRanEmpty = true;  // endBulkQueueing() tells whether it stayed so
+        } else if (m_loadAllActive) {
             m_loadAllActive = false;
             Q_EMIT loadAllFilesFinished();
         } else {

@@ -29,6 +29,13 @@ public:
     QVariantList currentItem() const { return m_currentItem; }
     bool loadAllActive() const { return m_loadAllActive; }
     void setLoadAllActive(bool active) { m_loadAllActive = active; }
+
+    // A bulk download queues its files between these two calls. Downloads that end meanwhile
+    // (inside the reachability tests) do not count as the bulk download's end, and
+    // stopLoadFiles() ends the queueing: isBulkQueueing() then turns false.
+    void beginBulkQueueing();
+    void endBulkQueueing();
+    bool isBulkQueueing() const { return m_bulkQueueing; }
     FileDownloader *downloader() const { return m_downloader; }
 
     // Adds an entry unless its fid is queued already or its file name is unsafe; starts nothing.
@@ -61,6 +68,8 @@ private:
     QMap<QString, QVariant> m_queue;
     QVariantList m_currentItem;
     bool m_loadAllActive = false;
+    bool m_bulkQueueing = false;
+    bool m_bulkRanEmpty = false;
     quint64 m_refreshGeneration = 0;
     std::function<bool(const QString &)> m_catalogueHandler;
     std::function<void(const QString &)> m_programHandler;

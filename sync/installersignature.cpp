@@ -9,9 +9,12 @@
 #include <cstring>
 
 #ifdef Q_OS_WIN
-#include <softpub.h>
+// windows.h comes first.
+// clang-format off
 #include <windows.h>
+#include <softpub.h>
 #include <wintrust.h>
+// clang-format on
 #else
 #include <sodium.h>
 #endif

@@ -10,8 +10,11 @@
 #include <memory>
 
 #ifdef Q_OS_WIN
-#include <dpapi.h>
+// windows.h comes first.
+// clang-format off
 #include <windows.h>
+#include <wincrypt.h>
+// clang-format on
 #else
 #include <sodium.h>
 #endif

@@ -86,12 +86,19 @@ function appendItem(model, item) {
     model.append(copy);
 }
 
-// A plain copy of a row's fields (a loop over known names: much faster than for-in here).
-function copyFields(row, keys) {
-    var copy = {};
-    for (var i = 0; i < keys.length; ++i)
-        copy[keys[i]] = row[keys[i]];
-    return copy;
+// Objects here are indexed by idKey(id), never by the bare id: in this engine Map and Set look
+// up in linear time, and fresh objects with number-like keys are slow to fill.
+function idKey(id) {
+    return "k" + id;
+}
+
+// Appends a value to the list an object holds under the key.
+function pushTo(lists, key, value) {
+    var list = lists[key];
+    if (list)
+        list.push(value);
+    else
+        lists[key] = [value];
 }
 
 // "?, ?, ?" for a list bound one placeholder per element.
@@ -141,6 +148,27 @@ function splitTerms(text) {
 
 function likePattern(term) {
     return "%" + term + "%";
+}
+
+// "The column contains the term". LIKE folds the case of Latin letters only, so a term without
+// Latin letters is looked up as it is with instr(), which SQLite evaluates much faster; the
+// terms never hold LIKE's wildcards.
+function containsTerm(column, term, params) {
+    if (/[A-Za-z]/.test(term)) {
+        params.push(likePattern(term));
+        return column + " LIKE ?";
+    }
+    params.push(term);
+    return "instr(" + column + ", ?) > 0";
+}
+
+// A product whose title or name contains the word or, with `inArticle`, whose article number
+// does; article numbers are integers, so only a word of digits (or the empty one) can be in one.
+function productTermCondition(term, inArticle, params) {
+    var parts = [containsTerm("title", term, params), containsTerm("name", term, params)];
+    if (inArticle && /^[0-9]*$/.test(term))
+        parts.push(containsTerm("CAST(product_id AS TEXT)", term, params));
+    return "(" + parts.join(" OR ") + ")";
 }
 
 // Orders a list of ids (or rows) by a sort key taken from a lookup, equal keys by ascending id.
@@ -274,8 +302,8 @@ function categoryConditions(c, search, brand, sphere, func) {
     if (searchGiven(search)) {
         var terms = splitTerms(search);
         for (var i = 0; i < terms.length; ++i) {
-            clauses.push("(" + c + ".title LIKE ? OR " + c + ".name LIKE ?)");
-            params.push(likePattern(terms[i]), likePattern(transliterate(terms[i])));
+            clauses.push("(" + containsTerm(c + ".title", terms[i], params) + " OR "
+                         + containsTerm(c + ".name", transliterate(terms[i]), params) + ")");
         }
     }
     if (brandGiven(brand)) {
@@ -301,9 +329,29 @@ function categoryConditions(c, search, brand, sphere, func) {
     return { clauses: clauses, params: params };
 }
 
+// The columns of product_category; a catalogue may carry more, which are copied as well.
+var CATEGORY_COLUMNS = ["product_category_id", "parent_id", "title", "name", "brand_id", "sort_order",
+                        "is_prod_group", "nav_path", "nav_path_title", "description", "characteristics",
+                        "designation"];
+
+// A tree node: a copy of the category row with its children, level and initial state. Written
+// as one literal, which this engine builds much faster than objects filled field by field.
+function categoryNode(row, extraColumns, level, collapsed) {
+    var node = {
+        product_category_id: row.product_category_id, parent_id: row.parent_id, title: row.title,
+        name: row.name, brand_id: row.brand_id, sort_order: row.sort_order, is_prod_group: row.is_prod_group,
+        nav_path: row.nav_path, nav_path_title: row.nav_path_title, description: row.description,
+        characteristics: row.characteristics, designation: row.designation,
+        subItems: [], lvl: level, collapsed: collapsed, arrow: ARROW_IMAGE
+    };
+    for (var i = 0; i < extraColumns.length; ++i)
+        node[extraColumns[i]] = row[extraColumns[i]];
+    return node;
+}
+
 // The category table in display order (sort_order, then id), read once per opened catalogue:
-// its column names and, per parent, the child rows in that order (never handed out: the screens
-// get copies). Null when the table cannot be read.
+// per parent the child rows in that order, and each category's parent, all by idKey(). The rows
+// are never handed out: the screens get copies. Null when the table cannot be read.
 function loadCategoryTree() {
     if (categoryRows)
         return categoryRows;
@@ -315,37 +363,35 @@ function loadCategoryTree() {
         logFailure("Error execute query: ", sql, e);
         return null;
     }
-    var keys = rows.length > 0 ? Object.keys(rows.item(0)) : [];
-    var childrenOf = {};
+    var extra = rows.length > 0 ? Object.keys(rows.item(0)).filter(function (column) {
+        return CATEGORY_COLUMNS.indexOf(column) < 0;
+    }) : [];
+    var table = { extra: extra, childrenOf: {}, parentKeyOf: {} };
     for (var i = 0; i < rows.length; ++i) {
         var row = rows.item(i);
-        if (String(row.product_category_id) === "1")
-            continue;  // the root is never shown
-        var parentKey = String(row.parent_id);
-        if (!childrenOf[parentKey])
-            childrenOf[parentKey] = [];
-        childrenOf[parentKey].push(row);
+        var entry = { key: idKey(row.product_category_id), row: row };
+        table.parentKeyOf[entry.key] = idKey(row.parent_id);
+        if (entry.key !== "k1")  // the root is never shown
+            pushTo(table.childrenOf, idKey(row.parent_id), entry);
     }
-    categoryRows = { keys: keys, childrenOf: childrenOf };
-    return categoryRows;
+    categoryRows = table;
+    return table;
 }
 
-// The nodes below `parentId`: fresh copies of the rows with their children, level and initial
-// state; with `kept`, only the categories whose ids it holds.
-function buildTree(table, parentId, level, collapsed, kept, visited) {
-    var children = table.childrenOf[String(parentId)] || [];
+// The nodes below the category with key `parentKey`; with `kept`, only those whose keys it holds.
+// Every row sits in the list of its one parent and the root in none, so the walk from the root
+// meets each category once even when the data has loops.
+function buildTree(table, parentKey, level, collapsed, kept) {
+    var children = table.childrenOf[parentKey];
     var result = [];
+    if (!children)
+        return result;
     for (var i = 0; i < children.length; ++i) {
-        var row = children[i];
-        var key = String(row.product_category_id);
-        if (visited[key] || (kept && !kept[key]))
+        var entry = children[i];
+        if (kept && !kept[entry.key])
             continue;
-        visited[key] = true;
-        var node = copyFields(row, table.keys);
-        node.subItems = buildTree(table, row.product_category_id, level + 1, collapsed, kept, visited);
-        node.lvl = level;
-        node.collapsed = collapsed;
-        node.arrow = ARROW_IMAGE;
+        var node = categoryNode(entry.row, table.extra, level, collapsed);
+        node.subItems = buildTree(table, entry.key, level + 1, collapsed, kept);
         result.push(node);
     }
     return result;
@@ -360,33 +406,33 @@ function getAll(search, brand, sphere, func, isOpen) {
     var collapsed = Boolean(isOpen);
     var filtered = searchGiven(search) || brandGiven(brand) || isGiven(sphere) || isGiven(func);
     if (!filtered)
-        return buildTree(table, 1, 0, collapsed, null, {});
+        return buildTree(table, "k1", 0, collapsed, null);
 
     var where = categoryConditions("product_category", search, brand, sphere, func);
     if (where.clauses.length === 0)
         return [];
     var filterSql = "SELECT product_category_id FROM product_category WHERE " + where.clauses.join(" AND ")
                     + " ORDER BY sort_order";
-    var matching = [];
+    var kept = {};
+    var count = 0;
     try {
         var found = selectRows(filterSql, where.params);
-        for (var j = 0; j < found.length; ++j)
-            matching.push(found.item(j).product_category_id);
+        count = found.length;
+        // mark each match and its ancestors, up to the first one already marked
+        for (var j = 0; j < count; ++j) {
+            var key = idKey(found.item(j).product_category_id);
+            while (key !== undefined && !kept[key]) {
+                kept[key] = true;
+                key = table.parentKeyOf[key];
+            }
+        }
     } catch (e) {
         logFailure("Error execute query2: ", filterSql, e);
         return [];
     }
-    var links = loadCategoryLinks();
-    if (matching.length === 0 || !links)
+    if (count === 0)
         return [];
-    var kept = {};
-    for (var k = 0; k < matching.length; ++k) {
-        kept[String(matching[k])] = true;
-        var ancestors = ancestorsIn(links, matching[k]);
-        for (var a = 0; a < ancestors.length; ++a)
-            kept[String(ancestors[a])] = true;
-    }
-    return buildTree(table, 1, 0, collapsed, kept, {});
+    return buildTree(table, "k1", 0, collapsed, kept);
 }
 
 function getAllCategories() {
@@ -411,16 +457,11 @@ function loadCategoryLinks() {
         logFailure("Error execute query: ", sql, e);
         return null;
     }
-    var links = { parentOf: {}, ids: {}, childrenOf: {} };
+    var links = { parentOf: {}, childrenOf: {}, count: rows.length };
     for (var i = 0; i < rows.length; ++i) {
         var row = rows.item(i);
-        var key = String(row.product_category_id);
-        links.ids[key] = row.product_category_id;
-        links.parentOf[key] = row.parent_id;
-        var parentKey = String(row.parent_id);
-        if (!links.childrenOf[parentKey])
-            links.childrenOf[parentKey] = [];
-        links.childrenOf[parentKey].push(row.product_category_id);
+        links.parentOf[idKey(row.product_category_id)] = row.parent_id;
+        pushTo(links.childrenOf, idKey(row.parent_id), row.product_category_id);
     }
     categoryLinks = links;
     return links;
@@ -432,11 +473,11 @@ function getDescendants(catId) {
     if (!links)
         return result;
     var visited = {};
-    visited[String(catId)] = true;
+    visited[idKey(catId)] = true;
     var walk = function (id) {
-        var children = links.childrenOf[String(id)] || [];
+        var children = links.childrenOf[idKey(id)] || [];
         for (var i = 0; i < children.length; ++i) {
-            var key = String(children[i]);
+            var key = idKey(children[i]);
             if (visited[key])
                 continue;
             visited[key] = true;
@@ -450,13 +491,12 @@ function getDescendants(catId) {
 
 function ancestorsIn(links, catId) {
     var result = [];
-    var visited = {};
-    var key = String(catId);
-    while (links.parentOf.hasOwnProperty(key) && !visited[key]) {
-        visited[key] = true;
+    var key = idKey(catId);
+    // a chain longer than the table has rows is a loop in the data
+    while (links.parentOf.hasOwnProperty(key) && result.length < links.count) {
         var parent = links.parentOf[key];
         result.push(parent);
-        key = String(parent);
+        key = idKey(parent);
     }
     return result;
 }
@@ -488,7 +528,7 @@ function uniqueIds(list) {
     var seen = {};
     var result = [];
     for (var i = 0; i < list.length; ++i) {
-        var key = String(list[i]);
+        var key = idKey(list[i]);
         if (seen[key])
             continue;
         seen[key] = true;
@@ -586,11 +626,8 @@ function getProducts(model, cat_id, search, priceFrom, priceTo, selectedSpec) {
     params = params.concat(spec.params);
     if (searchGiven(search)) {
         var terms = splitTerms(search);
-        for (var i = 0; i < terms.length; ++i) {
-            clauses.push("(title LIKE ? OR name LIKE ? OR CAST(product_id AS TEXT) LIKE ?)");
-            var pattern = likePattern(terms[i]);
-            params.push(pattern, pattern, pattern);
-        }
+        for (var i = 0; i < terms.length; ++i)
+            clauses.push(productTermCondition(terms[i], true, params));
     }
     priceConditions("price_value", priceFrom, priceTo, clauses, params);
     var sql = "SELECT * FROM product WHERE " + clauses.join(" AND ");
@@ -621,17 +658,8 @@ function searchProducts(model, search, onlyId, catId) {
     } else {
         var terms = splitTerms(text);
         for (var i = 0; i < terms.length; ++i) {
-            var term = terms[i];
-            if (term === "")
-                continue;
-            var pattern = likePattern(term);
-            if (term.length >= 6) {
-                clauses.push("(title LIKE ? OR name LIKE ? OR CAST(product_id AS TEXT) LIKE ?)");
-                params.push(pattern, pattern, pattern);
-            } else {
-                clauses.push("(title LIKE ? OR name LIKE ?)");
-                params.push(pattern, pattern);
-            }
+            if (terms[i] !== "")
+                clauses.push(productTermCondition(terms[i], terms[i].length >= 6, params));
         }
     }
     if (clauses.length === 0)
@@ -643,7 +671,11 @@ function searchProducts(model, search, onlyId, catId) {
         clauses.push("product_category_id IN (" + placeholders(below.length) + ")");
         params = params.concat(below);
     }
-    var sql = "SELECT * FROM product WHERE " + clauses.join(" AND ") + " ORDER BY title ASC LIMIT 100";
+    // The first 100 by title are chosen on the narrow (id, title) pairs of the matches; only
+    // their full rows are read.
+    var sql = "SELECT * FROM product WHERE product_id IN (SELECT product_id FROM product WHERE "
+              + clauses.join(" AND ") + " ORDER BY title ASC, product_id ASC LIMIT 100)"
+              + " ORDER BY title ASC, product_id ASC";
     console.log(sql);
     try {
         var rows = selectRows(sql, params);
@@ -731,18 +763,16 @@ function groupRows(rows, column, groups) {
     var keys = [];
     for (var i = 0; i < rows.length; ++i) {
         var key = String(rows[i][column]);
-        if (!byKey[key]) {
-            byKey[key] = [];
+        if (!byKey[idKey(key)])
             keys.push(key);
-        }
-        byKey[key].push(rows[i]);
+        pushTo(byKey, idKey(key), rows[i]);
     }
     var ordered = [];
     for (var j = 0; j < keys.length; ++j) {
         var group = groups[keys[j]];
         if (!group)
             continue;
-        ordered.push({ id: keys[j], sortOrder: group.sort_order, group: group, items: byKey[keys[j]] });
+        ordered.push({ id: keys[j], sortOrder: group.sort_order, group: group, items: byKey[idKey(keys[j])] });
     }
     ordered.sort(compareSortOrder);
     return ordered;

@@ -38,7 +38,9 @@ class CatalogueServer:
         return tree
 
     # -- the server process ---------------------------------------------------------------------
-    def start(self, tree=None, behaviours=()):
+    def start(self, tree=None, behaviours=(), port=0):
+        """Starts the server; `port` 0 lets it pick a free one (a stopped server can be started
+        again on the port it had, so that a written deployment.ini stays right)."""
         if tree:
             self.tree = tree
         os.makedirs(self.work_dir, exist_ok=True)
@@ -47,7 +49,8 @@ class CatalogueServer:
         command = [self.server, "serve", "--tree", self.tree,
                    "--cert", os.path.join(self.certs, "server.pem"),
                    "--key", os.path.join(self.certs, "server-key.pem"),
-                   "--log", os.path.join(self.work_dir, "requests.log"), "--exit-on-stdin-eof"]
+                   "--log", os.path.join(self.work_dir, "requests.log"), "--port", str(port),
+                   "--exit-on-stdin-eof"]
         for b in behaviours:
             command += ["--behaviour", b]
         # The server ends when its standard input closes, so it never outlives the test.

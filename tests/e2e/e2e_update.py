@@ -1,6 +1,6 @@
 """A newer catalogue: the server publishes a larger database, the update icon fetches and installs
-it, the screens show the new products, the old catalogue's files are gone and the basket is
-intact."""
+it, the screens show the new products, the old catalogue's files and a cached document whose size
+the newer catalogue does not list are gone, and the basket is intact."""
 import os
 
 from common import (Scenario, app_ini, basket_count, catalogue_files, check, equal, first_start, item_in, log_text, md5,
@@ -25,6 +25,13 @@ def body(app, server):
     app.wait_prop("prodCategoris", "visible", True, timeout=10)
     app.wait_prop("productsNotFound", "visible", True, timeout=10)
 
+    # Two cached documents: one as the catalogue lists it, one of another size (a stale copy).
+    kept, stale = "f/2002/sertifikat-va-101.pdf", "f/2001/instrukciya-va-101.pdf"
+    for path, content in ((kept, open(os.path.join(newer, kept), "rb").read()), (stale, b"an older edition")):
+        os.makedirs(os.path.dirname(os.path.join(app.data_dir, path)), exist_ok=True)
+        with open(os.path.join(app.data_dir, path), "wb") as out:
+            out.write(content)
+
     server.serve_tree(newer)
     app.click("updateImageArea")
     app.wait_prop("updateImage", "visible", False, timeout=5)
@@ -43,6 +50,8 @@ def body(app, server):
         check(md5(old_name) + suffix not in files, "the old catalogue's %s file is gone" % suffix)
     new_size = os.path.getsize(os.path.join(app.data_dir, "Databases", md5(new_name) + ".sqlite"))
     check(new_size > old_size, "the newer catalogue is the larger one (%d, %d)" % (new_size, old_size))
+    check(os.path.isfile(os.path.join(app.data_dir, kept)), "a cached document of the right size stays")
+    check(not os.path.exists(os.path.join(app.data_dir, stale)), "a cached document of another size is gone")
     check(server.requests().count("/f/rest/catalogue.zip") == 2, "the archive was fetched once per catalogue")
 
     # The screens read the newer catalogue: the group of new products holds its ten.

@@ -159,6 +159,7 @@ TestCase {
             { tag: "six digits: an article number", text: "123456", expected: [123456] },
             { tag: "article mode, comma and blank", text: "123456, 234567", onlyId: true, expected: [123456, 234567] },
             { tag: "article mode, five digits", text: "99999", onlyId: true, expected: [99999] },
+            { tag: "Latin case is folded", text: "c16", expected: [123456, 123459, 234567] },
             { tag: "Cyrillic case is kept", text: "мира", expected: [] },
             { tag: "capital, in title order", text: "Мира", expected: [456790, 456789] },
             { tag: "apostrophe splits the words", text: "O'Line", expected: [567891, 567890] },

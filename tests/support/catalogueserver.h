@@ -15,6 +15,14 @@
 //   ... exercise the program ...
 //   QCOMPARE(server.requestLog(), QStringList({"GET /restapi/get-sync-info", ...}));
 //
+// Behaviours (name, value; an empty value switches one off; `catalogue-server --help` explains):
+//   error-num [1] | [1, 1] | [5] | null   (error-num-times N: that many answers, default 1, 0 all)
+//   register-error "text"   token abc      db-size 0      app-version 0.0.18      app-size 10
+//   http-status 404 | 500 (http-status-path REGEX)     rest-body not-json | empty
+//   slow MS (slow-path REGEX)     cut-file BYTES (cut-file-path)     drop-file BYTES (drop-file-path)
+//   redirect /f/... (redirect-path)     archive corrupt | escape     reachability empty
+// The internet test path is reachabilityUrl() (".../reachability", answers "ok").
+//
 // Request log lines: "METHOD PATH" and, for a POST, " " + the body ("POST /restapi/register os=...").
 // Control requests are not logged. A newer catalogue for the same origin and installer key:
 //

@@ -17,6 +17,8 @@
 #include <QTimer>
 #include <QtTest>
 
+#include <memory>
+
 namespace {
 
 const QString kPdf = "/f/2005/pasport-kabel-kanal.pdf";
@@ -67,9 +69,7 @@ private Q_SLOTS:
         SyncTest::setApplicationNames();
         QVERIFY2(m_server.start(), qPrintable(m_server.lastError()));
     }
-    void init() {
-        ServerTest::freshStart(m_server);
-    }
+    void init() { ServerTest::freshStart(m_server); }
 
     void downloadsAndOverwrites() {
         QVERIFY(SyncTest::writeFile(dataDirectory() + kPdf, "an older copy"));
@@ -104,12 +104,16 @@ private Q_SLOTS:
         QTest::newRow("untrusted certificate") << "untrusted"
                                                << ""
                                                << "SSL error: ";
+        QTest::newRow("folder not writable") << "read-only"
+                                             << ""
+                                             << "Could not open ";
     }
     void failuresKeepThePreviousCopy() {
         QFETCH(QString, behaviour);
         QFETCH(QString, value);
         QFETCH(QString, logged);
-        if (behaviour == "untrusted") {
+        if (behaviour == "read-only") {
+        } else if (behaviour == "untrusted") {
             QSettings ini(DeploymentSettings::instance().overrideFile(), QSettings::IniFormat);
             ini.setValue("server/caCertificates", "");
             ini.sync();
@@ -119,8 +123,16 @@ private Q_SLOTS:
             QVERIFY(m_server.setBehaviour(behaviour, value));
         }
         QVERIFY(SyncTest::writeFile(dataDirectory() + kPdf, "the previous copy"));
+        std::unique_ptr<SyncTest::ReadOnlyDirectory> readOnly;
+        if (behaviour == "read-only") {
+            readOnly = std::make_unique<SyncTest::ReadOnlyDirectory>(dataDirectory() + "f/2005");
+            if (!readOnly->isReadOnly()) {
+                QSKIP("this file system lets this user write into any directory");
+            }
+        }
         MessageCapture log;
         QCOMPARE(download(kPdf), 1);
+        readOnly.reset();
         QCOMPARE(SyncTest::readAll(dataDirectory() + kPdf), QByteArray("the previous copy"));
         QCOMPARE(strays(dataDirectory() + "f/2005", {"pasport-kabel-kanal.pdf"}), QStringList());
         QVERIFY(!log.startingWith(logged).isEmpty());
@@ -316,6 +328,59 @@ private Q_SLOTS:
         QTRY_COMPARE(all.count(), 1);
     }
 
+    // With slow reachability tests, each queued file is downloaded inside the test of the next
+    // one: the queue runs empty again and again while the bulk download is still queueing.
+    void bulkDownloadEndsOnceWhenFilesArriveWhileQueueing_data() {
+        QTest::addColumn<bool>("stopWhileQueueing");
+        QTest::newRow("to the end") << false;
+        QTest::newRow("stopped while queueing") << true;
+    }
+    void bulkDownloadEndsOnceWhenFilesArriveWhileQueueing() {
+        QFETCH(bool, stopWhileQueueing);
+        QVERIFY(installCatalogueFile(CatalogueServer::tinyDatabase(), "0database01.01.2016"));
+        ServerTest::useServer(m_server, 5000, 1);
+        QVERIFY(m_server.setBehaviour("slow", "100"));
+        QVERIFY(m_server.setBehaviour("slow-path", "^/reachability"));
+        FileManager manager;
+        QSignalSpy all(&manager, &FileManager::loadAllFilesFinished);
+        QSignalSpy custom(&manager, &FileManager::loadCustomFilesFinished);
+        QTimer loader;
+        connect(&loader, &QTimer::timeout, &manager, [&] { manager.checkExecute(); });
+        loader.start(5);
+        int added = 0;
+        connect(&manager, &FileManager::statusChanged, this, [&] {
+            if (manager.getStatus().startsWith("Загрузка файлов") &&
+                manager.getStatus() != "Загрузка файлов завершена" && ++added == 4 && stopWhileQueueing) {
+                manager.stopLoadFiles();  // the user's click, handled inside a reachability test
+            }
+        });
+        manager.loadAllFiles();
+        QCOMPARE(all.count(), stopWhileQueueing ? 1 : 0);
+        QTRY_VERIFY_WITH_TIMEOUT(manager.queue().isEmpty() && manager.currentItem().isEmpty(), 30000);
+        QTRY_COMPARE(all.count(), 1);
+        loader.stop();
+        const int fetched = ServerTest::requests(m_server, "GET /f/").size();
+        if (stopWhileQueueing) {
+            QVERIFY2(fetched < 15, qPrintable(QString::number(fetched)));
+        } else {
+            QCOMPARE(fetched, 15);
+            QCOMPARE(custom.count(), 0);
+        }
+        QCOMPARE(all.count(), 1);
+        QVERIFY(!manager.loadAllActive());
+    }
+
+    void manyQueuedFilesCostFewReachabilityTests() {
+        ServerTest::useServer(m_server, 5000, 10000);
+        FileManager manager;
+        for (int i = 0; i < 2000; ++i) {
+            manager.addToQueue(QString::number(i), QString("/f/%1/file.pdf").arg(i));
+        }
+        QCOMPARE(manager.queue().size(), 2000);
+        QCOMPARE(manager.getStatus(), QString("Загрузка файлов (осталось 2000)"));
+        QVERIFY(m_server.requestLog().count("GET /reachability") <= 2);
+    }
+
     void stopDuringABulkDownload() {
         QVERIFY(installCatalogueFile(CatalogueServer::tinyDatabase(), "0database01.01.2016"));
         QVERIFY(m_server.setBehaviour("slow", "400"));
@@ -365,11 +430,14 @@ private Q_SLOTS:
         QTimer loader;
         connect(&loader, &QTimer::timeout, &manager, [&] { manager.checkExecute(); });
         loader.start(10);
+        QSignalSpy appAnswers(&manager, &FileManager::appIsNew);
         const QStringList paths = {kPng, kPng2, "/f/1003/123456-front.png", "/f/1004/123456-side.png", kPdf};
         for (int i = 0; i < paths.size(); ++i) {
             manager.addToQueue(QString::number(i + 1), paths.at(i));
             manager.checkExecute();
+            manager.getSyncInfoApp();  // an entry point with a reachability test of its own
         }
+        QTRY_COMPARE_WITH_TIMEOUT(appAnswers.count(), paths.size(), 30000);
         QTRY_VERIFY_WITH_TIMEOUT(manager.queue().isEmpty() && manager.currentItem().isEmpty(), 30000);
         loader.stop();
         QTRY_VERIFY(custom.count() >= 1);

@@ -105,6 +105,33 @@ private Q_SLOTS:
         QCOMPARE(manager.getCurrentBasket(), QString());
     }
 
+    void basketIsSavedOrReportedAsFailed_data() {
+        QTest::addColumn<bool>("writable");
+        QTest::newRow("saved") << true;
+        QTest::newRow("folder cannot be made") << false;
+    }
+    void basketIsSavedOrReportedAsFailed() {
+        QFETCH(bool, writable);
+        QVERIFY(SyncTest::makeDatabase(
+            OfflineStorage::databasePath(OfflineStorage::baseName("basket")),
+            {"CREATE TABLE basket (basket_id INTEGER PRIMARY KEY AUTOINCREMENT NOT NULL, product_id INTEGER NOT NULL, "
+             "quantity INTEGER NOT NULL, title VARCHAR(255) NOT NULL, measure VARCHAR(12) NOT NULL, price_value "
+             "INTEGER NULL, weight REAL NULL, volume REAL NULL)",
+             "INSERT INTO basket (product_id, quantity, title, measure, price_value) VALUES (1, 2, 'ВА-101', 'шт', "
+             "100)"}));
+        if (!writable) {
+            // A file where the Documents folder should be.
+            QVERIFY(SyncTest::writeFile(dataDirectory() + "Documents", "not a folder"));
+        }
+        FileManager manager;
+        QSignalSpy saved(&manager, &FileManager::basketSave);
+        manager.setStatus("before");
+        manager.getBasket();
+        QCOMPARE(saved.count(), writable ? 1 : 0);
+        QCOMPARE(manager.getStatus(), QString(writable ? "before" : "Не удалось сохранить спецификацию"));
+        QCOMPARE(QFileInfo(manager.getCurrentBasket()).isFile(), writable);
+    }
+
     void offlineEntryPoints() {
         FileManager manager;
         QSignalSpy allFinished(&manager, &FileManager::loadAllFilesFinished);
