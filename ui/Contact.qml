@@ -172,7 +172,8 @@ Rectangle {
             PluginParameter { name: "osm.places.host"; value: root.mapServiceHost },
             PluginParameter { name: "osm.geocoding.host"; value: root.mapServiceHost },
             PluginParameter { name: "osm.routing.host"; value: root.mapServiceHost },
-            PluginParameter { name: "osm.mapping.providersrepository.address"; value: root.mapServiceHost },
+            PluginParameter { name: "osm.mapping.providersrepository.disabled"; value: true },
+            PluginParameter { name: "osm.mapping.host"; value: root.mapServiceHost },
             PluginParameter { name: "osm.mapping.custom.host"; value: root.mapServiceHost }
         ]
 

@@ -743,7 +743,7 @@ function getCategoriesFromFilter(catId, priceFrom, priceTo, selectedSpec) {
             var id = rows.item(i).product_category_id;
             result.push(id);
             if (links)
-                result = result.concat(ancestorsIn(links, id));
+                Array.prototype.push.apply(result, ancestorsIn(links, id));
         }
     } catch (e) {
         logFailure("Error execute query: ", sql, e);

@@ -918,6 +918,12 @@ Item {
 
         // Builds the specification index behind this panel, with the form disabled meanwhile.
         function start(dialogTitle) {
+            if (fileManager.dbName === "") {
+                // The index is built from the catalogue: without one the build never reports,
+                // and the form would stay locked behind the panel.
+                console.warn("Specification index not started: no catalogue is installed")
+                return
+            }
             title = dialogTitle ? dialogTitle : "Запуск программы"
             visible = true
             fon.visible = true

@@ -173,7 +173,7 @@ private Q_SLOTS:
 
         const QJsonObject book = readBack(path);
         QVERIFY(!book.isEmpty());
-        QCOMPARE(book["sheets"].toArray().size(), 1);
+        QCOMPARE(book["sheets"].toArray(), QJsonArray{QStringLiteral("Sheet1")});
         QCOMPARE(book["bold"].toBool(), false);
         QCOMPARE(book["rows"].toArray().size(), 6);
     }
