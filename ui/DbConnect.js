@@ -386,20 +386,25 @@ function categoryNode(row, extraColumns, level, collapsed) {
     return node;
 }
 
+// The rows of a whole-table category read, or null (logged) when the table cannot be read.
+function categoryTableRows(sql) {
+    try {
+        return selectRows(sql, []);
+    } catch (e) {
+        logFailure("Error execute query: ", sql, e);
+        return null;
+    }
+}
+
 // The category table in display order (sort_order, then id), read once per opened catalogue:
 // per parent the child rows in that order, and each category's parent, all by idKey(). The rows
 // are never handed out: the screens get copies. Null when the table cannot be read.
 function loadCategoryTree() {
     if (categoryRows)
         return categoryRows;
-    var sql = "SELECT * FROM product_category ORDER BY sort_order ASC, product_category_id ASC";
-    var rows;
-    try {
-        rows = selectRows(sql, []);
-    } catch (e) {
-        logFailure("Error execute query: ", sql, e);
+    var rows = categoryTableRows("SELECT * FROM product_category ORDER BY sort_order ASC, product_category_id ASC");
+    if (!rows)
         return null;
-    }
     var extra = rows.length > 0 ? Object.keys(rows.item(0)).filter(function (column) {
         return CATEGORY_COLUMNS.indexOf(column) < 0;
     }) : [];
@@ -486,14 +491,9 @@ function getAllCategories() {
 function loadCategoryLinks() {
     if (categoryLinks)
         return categoryLinks;
-    var sql = "SELECT product_category_id, parent_id FROM product_category";
-    var rows;
-    try {
-        rows = selectRows(sql, []);
-    } catch (e) {
-        logFailure("Error execute query: ", sql, e);
+    var rows = categoryTableRows("SELECT product_category_id, parent_id FROM product_category");
+    if (!rows)
         return null;
-    }
     var links = { parentOf: {}, childrenOf: {}, count: rows.length };
     for (var i = 0; i < rows.length; ++i) {
         var row = rows.item(i);

@@ -167,6 +167,14 @@ def open_product_group_111(app):
     app.wait_for(lambda: len(product_rows(app)) == 8, 15, "the eight products of the group")
 
 
+def choose_media_mode_1(app):
+    """Opens the settings page and picks "download missing files when they are first needed"."""
+    app.click("settingsMenuEntry")
+    app.wait_prop("tuningSettings", "visible", True, timeout=10)
+    app.click("mediaModeRadio1")
+    app.wait_prop("mediaModeRadio1", "checked", True, timeout=5)
+
+
 def basket_count(app):
     return app.prop("basketQuantityText", "text")
 

@@ -5,7 +5,7 @@ services call for local files) is a recorder first on PATH."""
 import os
 import stat
 
-from common import Scenario, check, equal, first_start, open_product_group_111
+from common import Scenario, check, choose_media_mode_1, equal, first_start, open_product_group_111
 
 DOCUMENT = "/f/2001/instrukciya-va-101.pdf"
 TITLE = "Руководство по эксплуатации ВА-101"
@@ -31,10 +31,7 @@ def body(app, server):
     record = install_recorder(app)
     first_start(app)
 
-    app.click("settingsMenuEntry")
-    app.wait_prop("tuningSettings", "visible", True, timeout=10)
-    app.click("mediaModeRadio1")
-    app.wait_prop("mediaModeRadio1", "checked", True, timeout=5)
+    choose_media_mode_1(app)
     app.screenshot("e2e-settings")
 
     app.click("catalogMenuEntry")

@@ -6,7 +6,7 @@ input; the pages are checked to be the ones the menu and tabs lead to."""
 import os
 import subprocess
 
-from common import Scenario, TINY_DATE, check, equal, first_start, open_from_tree
+from common import Scenario, TINY_DATE, check, choose_media_mode_1, equal, first_start, open_from_tree
 
 
 def window_shot(app, name):
@@ -34,10 +34,7 @@ def body(app, server):
     app.screenshot("pages-catalogue")
 
     # Settings: documents are fetched when missing, then all of them at once after the question.
-    app.click("settingsMenuEntry")
-    app.wait_prop("tuningSettings", "visible", True, timeout=10)
-    app.click("mediaModeRadio1")
-    app.wait_prop("mediaModeRadio1", "checked", True, timeout=5)
+    choose_media_mode_1(app)
     app.click("loadAllFilesButton")
     app.dialog_window("Обновление данных")
     window_shot(app, "pages-settings-confirm-download")
