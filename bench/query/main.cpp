@@ -46,12 +46,19 @@ double median(QVector<double> values) {
     return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
-double medianMs(const std::function<void()> &call) {
+// `prepare`, when given, runs untimed before each call.
+double medianMs(const std::function<void()> &call, const std::function<void()> &prepare = {}) {
     for (int i = 0; i < kWarmups; ++i) {
+        if (prepare) {
+            prepare();
+        }
         call();
     }
     QVector<double> times;
     for (int i = 0; i < kRuns; ++i) {
+        if (prepare) {
+            prepare();
+        }
         QElapsedTimer t;
         t.start();
         call();
@@ -177,7 +184,10 @@ struct Case {
     QString op;
     QJsonArray args;
     double targetMs;
-    bool cold = false;  // the catalogue is selected again before each call, as after dbChanged
+    // Before each call the catalogue is selected again, as the screens do before every question
+    // (Again), or after another catalogue was selected, so that nothing read before is kept
+    // (Fresh: a newly installed catalogue).
+    enum class Selection { Kept, Again, Fresh } selection = Selection::Kept;
 };
 
 // Picks the arguments of the timed calls from the catalogue itself.
@@ -250,7 +260,9 @@ QVector<Case> chooseCases(const QString &database) {
     }
 
     cases << Case{"getAll()", "getAll", QJsonArray{}, 50};
-    cases << Case{"getAll(), first call after getDatabase", "getAll", QJsonArray{}, 50, true};
+    cases << Case{"getAll(), first call after getDatabase", "getAll", QJsonArray{}, 50, Case::Selection::Again};
+    cases << Case{"getAll(), first read of a newly selected catalogue", "getAll", QJsonArray{}, 50,
+                  Case::Selection::Fresh};
     cases << Case{"getAll(\"" + categoryWord + "\")", "getAll", QJsonArray{categoryWord, 0, "", "", true}, 30};
     cases << Case{"searchProducts(\"" + productWord + "\")", "searchProducts", QJsonArray{productWord, false}, 50};
     cases << Case{QStringLiteral("getProducts(2 specs, %1 products)").arg(groupSize), "getProducts",
@@ -340,20 +352,30 @@ int main(int argc, char *argv[]) {
 
     for (const Case &c : chooseCases(installed)) {
         const QString argsJson = QString::fromUtf8(QJsonDocument(c.args).toJson(QJsonDocument::Compact));
+        const auto open = [&](const QString &name) {
+            QMetaObject::invokeMethod(bench.get(), "open", Q_RETURN_ARG(QVariant, opened), Q_ARG(QVariant, name));
+        };
+        const QString otherCatalogue = QStringLiteral("bench-other-catalogue");
         // The statements of a first call, with nothing read before.
-        QMetaObject::invokeMethod(bench.get(), "open", Q_RETURN_ARG(QVariant, opened), Q_ARG(QVariant, logicalName));
+        open(otherCatalogue);
+        open(logicalName);
         QVariant statements;
         QMetaObject::invokeMethod(bench.get(), "statements", Q_RETURN_ARG(QVariant, statements), Q_ARG(QVariant, c.op),
                                   Q_ARG(QVariant, argsJson));
         QVariant count;
-        const double ours = medianMs([&] {
-            if (c.cold) {
-                QMetaObject::invokeMethod(bench.get(), "open", Q_RETURN_ARG(QVariant, opened),
-                                          Q_ARG(QVariant, logicalName));
-            }
-            QMetaObject::invokeMethod(bench.get(), "run", Q_RETURN_ARG(QVariant, count), Q_ARG(QVariant, c.op),
-                                      Q_ARG(QVariant, argsJson));
-        });
+        const double ours = medianMs(
+            [&] {
+                if (c.selection != Case::Selection::Kept) {
+                    open(logicalName);
+                }
+                QMetaObject::invokeMethod(bench.get(), "run", Q_RETURN_ARG(QVariant, count), Q_ARG(QVariant, c.op),
+                                          Q_ARG(QVariant, argsJson));
+            },
+            [&] {
+                if (c.selection == Case::Selection::Fresh) {
+                    open(otherCatalogue);
+                }
+            });
         err << c.figure << ": " << count.toInt() << " results; " << argsJson << "\n";
         const double reference = referenceMs(installed, sqlScript(statements.toString().toUtf8()));
         printFigure(c.figure, ours, reference, c.targetMs);
