@@ -6,6 +6,8 @@
 #include <QSqlError>
 #include <QSqlQuery>
 
+#include <string.h>
+
 #include <algorithm>
 #include <array>
 #include <functional>
@@ -17,31 +19,31 @@ const char *const kProductColumns =
     "SELECT product_id, product_category_id, title, name, barcode FROM product "
     "ORDER BY title ASC, product_id ASC";
 
-// Calls `hit(position)` for every place the needle occurs in the haystack from `from` on; `hit`
-// returns where to go on looking (past the product it found, say).
+// Where the needle next occurs in the haystack from `from` on, or npos. glibc's memmem is much
+// faster than a generic search for the short needles typed here.
+size_t findFrom(std::string_view haystack, const std::string &needle, size_t from) {
+#if defined(__GLIBC__)
+    const void *at = memmem(haystack.data() + from, haystack.size() - from, needle.data(), needle.size());
+    return at ? static_cast<size_t>(static_cast<const char *>(at) - haystack.data()) : std::string_view::npos;
+#else
+    return haystack.find(needle, from);
+#endif
+}
+
+// Calls `hit(position)` for every place the needle occurs in the haystack; `hit` returns where to
+// go on looking (past the product it found).
 template <typename Hit>
 void forEachOccurrence(std::string_view haystack, const std::string &needle, Hit hit) {
-    if (needle.empty() || needle.size() > haystack.size()) {
+    if (needle.empty()) {
         return;
     }
     size_t from = 0;
-    if (needle.size() < 4) {
-        while (from < haystack.size()) {
-            const size_t at = haystack.find(needle, from);
-            if (at == std::string_view::npos) {
-                return;
-            }
-            from = hit(at);
-        }
-        return;
-    }
-    const std::boyer_moore_horspool_searcher searcher(needle.cbegin(), needle.cend());
-    while (from < haystack.size()) {
-        const auto found = std::search(haystack.cbegin() + from, haystack.cend(), searcher);
-        if (found == haystack.cend()) {
+    while (from + needle.size() <= haystack.size()) {
+        const size_t at = findFrom(haystack, needle, from);
+        if (at == std::string_view::npos) {
             return;
         }
-        from = hit(static_cast<size_t>(found - haystack.cbegin()));
+        from = hit(at);
     }
 }
 

@@ -49,12 +49,16 @@ Item {
             if (results.count > 0)
                 results.clear();
             shown.clear();
-            // The rows reach the results and the table alike.
-            var both = { append: function (row) { results.append(row); row.resultGroup = "found"; shown.append(row); } };
-            Db.searchProducts(both, text, searchOnlyId.checked, idCategory);
+            // The rows reach the results and the table alike, each model in one append.
+            var rows = [];
+            Db.searchProducts({ append: function (row) { rows.push(row); } }, text, searchOnlyId.checked, idCategory);
+            if (rows.length > 0) {
+                results.append(rows);
+                rows.forEach(function (row) { row.resultGroup = "found"; });
+            }
             notFound.visible = results.count === 0;
             viewOnSite.url = "catalog#?find=" + text + "&";
-            showMore(text);
+            showMore(text, rows);
             scanned = ProductIndex.productForBarcode(text);
         } else {
             notFound.visible = false;
@@ -79,23 +83,23 @@ Item {
 
     // After the product search's rows, up to the same 100 in all, what the product index finds
     // beyond them: article fragments, look-alike letters, the other keyboard layout.
-    function showMore(text) {
+    // `rows` are the product search's own; all go into the table at once.
+    function showMore(text, rows) {
         otherLayoutText = "";
-        var room = 100 - results.count;
-        if (room <= 0)
-            return;
-        var shownIds = [];
-        for (var i = 0; i < results.count; ++i)
-            shownIds.push(results.get(i).product_id);
-        var options = { onlyArticles: searchOnlyId.checked, exclude: shownIds, limit: room,
-                        otherLayout: results.count === 0 };
-        if (idCategory)
-            options.categories = Db.getDescendants(idCategory);
-        var more = ProductIndex.find(text, options);
-        var into = { append: function (row) { row.resultGroup = "more"; shown.append(row); } };
-        Db.getProductsInOrder(into, more.ids);
-        if (shown.count > results.count)
-            otherLayoutText = more.shownFor;
+        var room = 100 - rows.length;
+        if (room > 0) {
+            var options = { onlyArticles: searchOnlyId.checked, limit: room, otherLayout: rows.length === 0,
+                            exclude: rows.map(function (row) { return row.product_id; }) };
+            if (idCategory)
+                options.categories = Db.getDescendants(idCategory);
+            var more = ProductIndex.find(text, options);
+            var before = rows.length;
+            Db.getProductsInOrder({ append: function (row) { row.resultGroup = "more"; rows.push(row); } }, more.ids);
+            if (rows.length > before)
+                otherLayoutText = more.shownFor;
+        }
+        if (rows.length > 0)
+            shown.append(rows);
     }
 
     // Leaves the category limit: the next search covers the whole catalogue.
