@@ -6,11 +6,9 @@
 #include <QSqlError>
 #include <QSqlQuery>
 
-#include <string.h>
-
 #include <algorithm>
-#include <array>
 #include <functional>
+#include <string.h>
 #include <string_view>
 
 namespace {
