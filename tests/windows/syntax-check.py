@@ -44,13 +44,13 @@ def entries(compile_commands, source_dir):
 
 
 def cross_flags(words):
-    """The defines and include folders of a host command, less the host's own folders."""
+    """The defines, warnings and include folders of a host command, less the host's own folders."""
     flags = []
     it = iter(words[1:])
     for word in it:
         if word in ("-I", "-isystem", "-D"):
             word += next(it)
-        if word.startswith("-D"):
+        if word.startswith(("-D", "-W")):
             flags.append(word)
         elif word.startswith(("-I", "-isystem")):
             kind = "-isystem" if word.startswith("-isystem") else "-I"
@@ -137,6 +137,10 @@ def main():
         print("windows syntax check: %s is missing: run scripts/install-deps --tests" % args.compiler)
         return 1
 
+    if not os.path.isfile(args.compile_commands):
+        print("windows syntax check: %s is missing: configure with CMAKE_EXPORT_COMPILE_COMMANDS=ON"
+              % args.compile_commands)
+        return 1
     jobs = [(file, words) for file, words in entries(args.compile_commands, args.source_dir)
             if os.path.relpath(file, args.source_dir) not in EXCLUDED]
     if not jobs:
@@ -163,7 +167,7 @@ def main():
                 failed += 1
                 print("FAIL %s\n%s" % (name, messages))
             else:
-                print("ok   %s" % name)
+                print("ok   %s%s" % (name, "\n" + messages if messages else ""))
     print("%d passed, %d failed" % (len(jobs) - failed, failed))
     return 1 if failed else 0
 
