@@ -79,7 +79,7 @@ def owner_package(path):
     return result.stdout.split(":")[0] if result.returncode == 0 else ""
 
 
-def third_party_headers(sources, search_dirs, shadow_dir):
+def third_party_headers(sources, search_dirs, shadow_dir, own_dirs):
     """Links into shadow_dir every header the sources reach that lies in the host's folders,
     belongs to a library package (not to the host's C library) and that the cross compiler lacks."""
     os.makedirs(shadow_dir, exist_ok=True)
@@ -98,6 +98,12 @@ def third_party_headers(sources, search_dirs, shadow_dir):
         except OSError:
             continue
         for name in INCLUDE_RE.findall(text):
+            # The program's own headers are followed: they may include a library's.
+            own = [os.path.join(d, name) for d in [os.path.dirname(path)] + own_dirs]
+            own = [f for f in own if os.path.isfile(f) and any(f.startswith(d + os.sep) for d in own_dirs)]
+            if own:
+                pending.append(own[0])
+                continue
             top = name.split("/")[0]
             if top in linked or any(os.path.exists(os.path.join(d, name)) for d in search_dirs):
                 if linked.get(top):
@@ -147,7 +153,8 @@ def main():
         print("windows syntax check: no sources of %s in %s" % (", ".join(TARGETS), args.compile_commands))
         return 1
     shadow = os.path.join(args.work_dir, "third-party-include")
-    linked = third_party_headers([f for f, _ in jobs], compiler_search_dirs(args.compiler), shadow)
+    linked = third_party_headers([f for f, _ in jobs], compiler_search_dirs(args.compiler), shadow,
+                                 [args.source_dir])
     print("windows syntax check: %d sources; third-party headers: %s" % (len(jobs), ", ".join(linked) or "none"))
     for file, reason in EXCLUDED.items():
         print("windows syntax check: left out %s: %s" % (file, reason))
