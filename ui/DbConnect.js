@@ -107,15 +107,17 @@ function appendItem(model, item) {
         model.append(modelCopy(item));
 }
 
-// Appends rows to a list model in one call (a model takes a list at once much faster than row
-// by row), or to a plain array.
+// Appends rows to a list model in one call (a list model takes a list at once much faster than
+// row by row), to a plain array, or to any other object with append(row), row by row.
 function appendItems(model, items) {
     if (items.length === 0)
         return;
     if (typeof model.append !== "function")
         Array.prototype.push.apply(model, items);
-    else
+    else if (model.count !== undefined)
         model.append(items.map(modelCopy));
+    else
+        items.forEach(function (item) { appendItem(model, item); });
 }
 
 // Objects here are indexed by idKey(id), never by the bare id: in this engine Map and Set look
