@@ -1,5 +1,7 @@
 import QtQuick 2.5
 import QtQuick.Controls 1.4
+import org.nevkApp.choosing 1.0
+import "choosing"
 
 // The product table of the product groups and the search: number, name, article, unit, price
 // and the add-to-basket control on every row, with the VAT choice in the header.
@@ -22,6 +24,14 @@ Item {
     readonly property int basketWidth: 87
     readonly property int gap: 8
     readonly property alias listView: list
+    // The order the user chose by a column heading ("" while the list keeps its own order).
+    readonly property alias sortKey: sorter.sortKey
+    readonly property alias sortDescending: sorter.descending
+
+    // Back to the list's own order (a new product group).
+    function resetOrder() {
+        sorter.reset();
+    }
 
     // The basket may have changed on another screen while this table was hidden: every row on
     // hand shows the stored quantity again (rows made later read `basket` themselves).
@@ -50,10 +60,30 @@ Item {
             spacing: root.gap
 
             HeaderText { width: root.numberWidth; text: "#" }
-            HeaderText { width: root.nameWidth(header.width); text: "Наименование" }
-            HeaderText { width: root.articleWidth; text: "Артикул"; horizontalAlignment: Text.AlignHCenter }
+            SortHeader {
+                objectName: "titleSortHeader"
+                width: root.nameWidth(header.width)
+                text: "Наименование"
+                key: "title"
+                sorter: sorter
+            }
+            SortHeader {
+                objectName: "articleSortHeader"
+                width: root.articleWidth
+                text: "Артикул"
+                horizontalAlignment: Text.AlignHCenter
+                key: "product_id"
+                sorter: sorter
+            }
             HeaderText { width: root.unitWidth; text: "Ед. изм."; horizontalAlignment: Text.AlignHCenter }
-            HeaderText { objectName: "priceHeaderText"; width: root.priceWidth; text: "Цена"; horizontalAlignment: Text.AlignHCenter }
+            SortHeader {
+                objectName: "priceHeaderText"
+                width: root.priceWidth
+                text: "Цена"
+                horizontalAlignment: Text.AlignHCenter
+                key: "price_value"
+                sorter: sorter
+            }
             Item {
                 width: root.basketWidth
                 height: 20
@@ -65,6 +95,12 @@ Item {
                 }
             }
         }
+    }
+
+    // Used only while a column is chosen, so the list's own order costs nothing extra.
+    ProductSortModel {
+        id: sorter
+        source: sortKey !== "" ? root.model : null
     }
 
     ScrollView {
@@ -79,7 +115,7 @@ Item {
         ListView {
             id: list
             objectName: "productList"
-            model: root.model
+            model: sorter.sortKey !== "" ? sorter : root.model
             boundsBehavior: Flickable.StopAtBounds
             cacheBuffer: 300
 
