@@ -127,7 +127,7 @@ Item {
                 readonly property var productId: model.product_id
                 readonly property alias buyButton: buyButton
                 width: list.width
-                height: Math.max(30, nameText.implicitHeight + 10)
+                height: Math.max(30, nameText.implicitHeight + 10) + (packageNote.visible ? 12 : 0)
                 color: rowArea.containsMouse ? "#dfe2e9" : "white"
 
                 // The row's content sits inside the hover area: the pointer over the name or the
@@ -178,10 +178,20 @@ Item {
                         anchors.right: parent.right
                         anchors.rightMargin: 10
                         anchors.verticalCenter: parent.verticalCenter
+                        anchors.verticalCenterOffset: packageNote.visible ? -6 : 0
                         store: root.store
                         product: model
                         initialQuantity: root.basket ? root.basket[model.product_id] : 0
                         onWritten: root.basketWritten()
+                    }
+
+                    PackageNote {
+                        id: packageNote
+                        anchors.right: buyButton.right
+                        anchors.top: buyButton.bottom
+                        packageQuantity: model.package_quantity
+                        quantity: buyButton.inBasket ? buyButton.quantityText : ""
+                        onRoundUp: buyButton.setQuantity(quantity)
                     }
                 }
             }
