@@ -96,6 +96,13 @@ Rectangle {
                 onRoundUp: buyButton.setQuantity(quantity)
             }
 
+            CompareTick {
+                objectName: "cardCompareTick"
+                visible: root.known
+                productId: root.product.product_id
+                label: "Сравнить"
+            }
+
             CardText { visible: root.known; objectName: "unitText"; text: "Единица измерения: " + root.unit }
             CardText { visible: root.known; objectName: "packingText"; text: "Упаковочная норма: " + root.pack }
 

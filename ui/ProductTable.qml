@@ -22,6 +22,7 @@ Item {
     readonly property int unitWidth: 50
     readonly property int priceWidth: 80
     readonly property int basketWidth: 87
+    readonly property int compareWidth: 60
     readonly property int gap: 8
     readonly property alias listView: list
     // The order the user chose by a column heading ("" while the list keeps its own order).
@@ -44,9 +45,10 @@ Item {
         }
     }
 
-    // The name takes what the other five columns and the five gaps between the six leave.
+    // The name takes what the other six columns and the six gaps between the seven leave.
     function nameWidth(total) {
-        return Math.max(80, total - numberWidth - articleWidth - unitWidth - priceWidth - basketWidth - 5 * gap);
+        return Math.max(80, total - numberWidth - articleWidth - unitWidth - priceWidth - compareWidth - basketWidth
+                        - 6 * gap);
     }
 
     Item {
@@ -83,6 +85,12 @@ Item {
                 horizontalAlignment: Text.AlignHCenter
                 key: "price_value"
                 sorter: sorter
+            }
+            HeaderText {
+                objectName: "compareHeaderText"
+                width: root.compareWidth
+                text: "Сравнить"
+                horizontalAlignment: Text.AlignHCenter
             }
             Item {
                 width: root.basketWidth
@@ -168,6 +176,15 @@ Item {
                             priceValue: model.price_value
                             font.pixelSize: 12
                             horizontalAlignment: Text.AlignRight
+                        }
+                        Item {
+                            width: root.compareWidth
+                            height: 20
+                            CompareTick {
+                                objectName: "compareTick"
+                                anchors.centerIn: parent
+                                productId: model.product_id
+                            }
                         }
                         Item { width: root.basketWidth; height: 20 }
                     }
