@@ -22,7 +22,7 @@ Item {
     readonly property int unitWidth: 50
     readonly property int priceWidth: 80
     readonly property int basketWidth: 87
-    readonly property int compareWidth: 60
+    readonly property int compareWidth: 76
     readonly property int gap: 8
     readonly property alias listView: list
     // The order the user chose by a column heading ("" while the list keeps its own order).

@@ -1,5 +1,6 @@
 import QtQuick 2.9
 import QtQuick.Controls 1.4
+import QtQuick.Controls.Styles 1.4
 import org.nevkApp.choosing 1.0
 import ".."
 import "../DbConnect.js" as Db
@@ -95,6 +96,15 @@ Item {
             objectName: "onlyDifferencesCheckBox"
             text: "Только различия"
             visible: root.products.length > 1
+            style: CheckBoxStyle {
+                spacing: 4
+                label: Text {
+                    text: control.text
+                    font.family: droidSans.name
+                    font.pixelSize: 12
+                    color: "#303030"
+                }
+            }
         }
         VatCheckBox {
             objectName: "comparisonVatCheckBox"
