@@ -4,30 +4,22 @@
 #include "storage/offlinestorage.h"
 
 #include <QDebug>
-#include <QJsonArray>
-#include <QJsonDocument>
 #include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlQuery>
 
 namespace {
 
+constexpr int kGroupsKept = 8;
+
 // A bound counts only when it is a number other than 0, as the product list takes it.
-bool isBound(const QVariant &bound) {
+bool isBound(const QVariant &bound, double *value) {
     if (!bound.isValid() || bound.isNull() || bound.toString().isEmpty()) {
         return false;
     }
     bool ok = false;
-    const double value = bound.toDouble(&ok);
-    return ok && value != 0;
-}
-
-QString placeholders(int count) {
-    QStringList marks;
-    for (int i = 0; i < count; ++i) {
-        marks << QStringLiteral("?");
-    }
-    return marks.join(QStringLiteral(", "));
+    *value = bound.toDouble(&ok);
+    return ok && *value != 0;
 }
 
 // The chosen values of one characteristic without empty and null slots.
@@ -42,6 +34,20 @@ QStringList chosenValues(const QVariant &entry) {
     return values;
 }
 
+void intersect(QVector<quint64> &into, const QVector<quint64> &other) {
+    for (int i = 0; i < into.size(); ++i) {
+        into[i] &= other.at(i);
+    }
+}
+
+int countBits(const QVector<quint64> &a, const QVector<quint64> &mask) {
+    int count = 0;
+    for (int i = 0; i < a.size(); ++i) {
+        count += __builtin_popcountll(a.at(i) & mask.at(i));
+    }
+    return count;
+}
+
 }  // namespace
 
 FacetCounter::FacetCounter(QObject *parent) : QObject(parent) {}
@@ -49,13 +55,13 @@ FacetCounter::FacetCounter(QObject *parent) : QObject(parent) {}
 FacetCounter::~FacetCounter() = default;
 
 void FacetCounter::setDatabaseName(const QString &name) {
-    if (name == m_databaseName && m_connection) {
+    if (name == m_databaseName) {
         return;
     }
     m_databaseName = name;
     // A new catalogue: let go of the old file at once (it is deleted after an update).
     m_connection.reset();
-    m_texts.clear();
+    m_groups.clear();
     Q_EMIT databaseNameChanged();
 }
 
@@ -81,124 +87,112 @@ QStringList FacetCounter::searchWords(const QString &search) {
     return search.split(separators);
 }
 
-const QVector<FacetCounter::ProductText> *FacetCounter::groupTexts(int categoryId) {
-    auto found = m_texts.constFind(categoryId);
-    if (found != m_texts.constEnd()) {
-        return &found.value();
+bool FacetCounter::hasRead(int categoryId) const {
+    for (const auto &entry : m_groups) {
+        if (entry.first == categoryId) {
+            return true;
+        }
     }
+    return false;
+}
+
+const FacetCounter::Group *FacetCounter::group(int categoryId) {
+    for (int i = 0; i < m_groups.size(); ++i) {
+        if (m_groups.at(i).first == categoryId) {
+            m_groups.move(i, m_groups.size() - 1);
+            return m_groups.last().second.get();
+        }
+    }
+    if (!ensureOpen()) {
+        return nullptr;
+    }
+    auto read = std::make_shared<Group>();
     QSqlQuery query(m_connection->database());
-    query.prepare(QStringLiteral("SELECT product_id, title, name FROM product WHERE product_category_id = ?"));
+    query.setForwardOnly(true);
+    query.prepare(
+        QStringLiteral("SELECT product_id, title, name, price_value FROM product WHERE product_category_id = ?"));
     query.addBindValue(categoryId);
     if (!query.exec()) {
         qWarning().noquote() << "Filter counts: cannot read the products of group" << categoryId
                              << query.lastError().text();
         return nullptr;
     }
-    QVector<ProductText> texts;
+    QHash<qint64, int> position;
     while (query.next()) {
         const QString title = query.value(1).toString();
-        texts.append({query.value(0).toLongLong(), title.toLower(), query.value(2).toString().toLower(),
-                      !query.value(1).isNull() && !title.isEmpty()});
+        position.insert(query.value(0).toLongLong(), read->products.size());
+        read->products.append({query.value(0).toLongLong(), title.toLower(), query.value(2).toString().toLower(),
+                               query.value(3), !query.value(1).isNull() && !title.isEmpty()});
     }
-    return &m_texts.insert(categoryId, texts).value();
+    const int words = (read->products.size() + 63) / 64;
+
+    // The products are the outer loop, so the read follows the per-product index.
+    query.prepare(
+        QStringLiteral("SELECT o.object_id, o.spec_id, o.value FROM product p CROSS JOIN object_has_spec o"
+                       " ON o.object_id = p.product_id WHERE p.product_category_id = ?"));
+    query.addBindValue(categoryId);
+    if (!query.exec()) {
+        qWarning().noquote() << "Filter counts: cannot read the values of group" << categoryId
+                             << query.lastError().text();
+        return nullptr;
+    }
+    while (query.next()) {
+        const int at = position.value(query.value(0).toLongLong(), -1);
+        if (at < 0) {
+            continue;
+        }
+        Bits &bits = read->values[query.value(1).toLongLong()][query.value(2).toString()];
+        if (bits.isEmpty()) {
+            bits.fill(0, words);
+        }
+        bits[at / 64] |= quint64(1) << (at % 64);
+    }
+
+    query.prepare(QStringLiteral("SELECT DISTINCT spec_id FROM spec_values WHERE product_category_id = ?"));
+    query.addBindValue(categoryId);
+    if (!query.exec()) {
+        qWarning().noquote() << "Filter counts: cannot read the filter of group" << categoryId
+                             << query.lastError().text();
+        return nullptr;
+    }
+    while (query.next()) {
+        read->offered.append(query.value(0).toLongLong());
+    }
+
+    m_groups.append({categoryId, read});
+    if (m_groups.size() > kGroupsKept) {
+        m_groups.removeFirst();
+    }
+    return read.get();
 }
 
-FacetCounter::Query FacetCounter::buildQuery(int categoryId, const QVariant &priceFrom, const QVariant &priceTo,
-                                             const QVariantMap &selection, const QVector<qint64> *wordMatches) {
-    Query query;
-    QString base = QStringLiteral("SELECT product_id FROM product WHERE product_category_id = ?");
-    QVariantList baseValues{categoryId};
-    if (isBound(priceFrom)) {
-        base += QStringLiteral(" AND price_value >= ?");
-        baseValues << priceFrom.toDouble();
+// The group's products that hold every search word (in any case, Cyrillic letters included, as
+// the product list compares them) and whose price lies within the bounds.
+FacetCounter::Bits FacetCounter::baseSet(const Group &group, const QString &search, const QVariant &priceFrom,
+                                         const QVariant &priceTo) const {
+    QStringList words;
+    for (const QString &word : searchWords(search)) {
+        words << word.toLower();
     }
-    if (isBound(priceTo)) {
-        base += QStringLiteral(" AND price_value <= ?");
-        baseValues << priceTo.toDouble();
-    }
-    if (wordMatches) {
-        QJsonArray ids;
-        for (qint64 id : *wordMatches) {
-            ids.append(id);
+    double from = 0;
+    double to = 0;
+    const bool hasFrom = isBound(priceFrom, &from);
+    const bool hasTo = isBound(priceTo, &to);
+    Bits bits((group.products.size() + 63) / 64, 0);
+    for (int i = 0; i < group.products.size(); ++i) {
+        const Product &product = group.products.at(i);
+        if (hasFrom || hasTo) {
+            // A product without a price is outside any bound, as in SQL.
+            bool ok = false;
+            const double price = product.price.isNull() ? 0 : product.price.toDouble(&ok);
+            if (!ok || (hasFrom && price < from) || (hasTo && price > to)) {
+                continue;
+            }
         }
-        base += QStringLiteral(" AND product_id IN (SELECT value FROM json_each(?))");
-        baseValues << QString::fromUtf8(QJsonDocument(ids).toJson(QJsonDocument::Compact));
-    }
-
-    // One table of matching products per characteristic with chosen values, ascending spec id.
-    QList<qint64> specIds;
-    QHash<qint64, QStringList> chosen;
-    for (auto it = selection.constBegin(); it != selection.constEnd(); ++it) {
-        const QStringList values = chosenValues(it.value());
-        bool ok = false;
-        const qint64 specId = it.key().toLongLong(&ok);
-        if (ok && !values.isEmpty()) {
-            specIds << specId;
-            chosen.insert(specId, values);
-        }
-    }
-    std::sort(specIds.begin(), specIds.end());
-
-    QStringList tables{QStringLiteral("base(id) AS (") + base + QLatin1Char(')')};
-    QVariantList tableValues = baseValues;
-    QString totalWhere;
-    QString facetWhere;
-    QVariantList facetValues;
-    for (int i = 0; i < specIds.size(); ++i) {
-        const QString name = QStringLiteral("chosen%1").arg(i);
-        const QStringList &values = chosen.value(specIds.at(i));
-        tables << name +
-                      QStringLiteral(
-                          "(id) AS (SELECT object_id FROM object_has_spec WHERE spec_id = ? AND value IN (") +
-                      placeholders(values.size()) + QStringLiteral("))");
-        tableValues << specIds.at(i);
-        for (const QString &value : values) {
-            tableValues << value;
-        }
-        totalWhere += (i == 0 ? QStringLiteral(" WHERE ") : QStringLiteral(" AND ")) +
-                      QStringLiteral("id IN (SELECT id FROM ") + name + QLatin1Char(')');
-        // A characteristic's own choice does not narrow the counts of its values.
-        facetWhere +=
-            QStringLiteral(" AND (o.spec_id = ? OR o.object_id IN (SELECT id FROM ") + name + QStringLiteral("))");
-        facetValues << specIds.at(i);
-    }
-
-    query.sql = QStringLiteral("WITH ") + tables.join(QStringLiteral(", ")) +
-                QStringLiteral(" SELECT NULL, NULL, COUNT(*) FROM base") + totalWhere +
-                QStringLiteral(
-                    " UNION ALL SELECT o.spec_id, o.value, COUNT(DISTINCT o.object_id) FROM object_has_spec o"
-                    " WHERE o.object_id IN (SELECT id FROM base)"
-                    " AND o.spec_id IN (SELECT spec_id FROM spec_values WHERE product_category_id = ?)") +
-                facetWhere + QStringLiteral(" GROUP BY o.spec_id, o.value");
-    query.values = tableValues;
-    query.values << categoryId;
-    query.values << facetValues;
-    return query;
-}
-
-QVariantMap FacetCounter::count(int categoryId, const QString &search, const QVariant &priceFrom,
-                                const QVariant &priceTo, const QVariantMap &selection) {
-    QVariantMap result{{QStringLiteral("total"), -1}, {QStringLiteral("values"), QVariantMap()}};
-    if (!ensureOpen()) {
-        return result;
-    }
-    // The words are compared here in any case, Cyrillic letters included, as the product list
-    // compares them; SQLite folds the case of Latin letters only.
-    const QStringList words = searchWords(search);
-    QVector<qint64> matches;
-    if (!words.isEmpty()) {
-        const QVector<ProductText> *texts = groupTexts(categoryId);
-        if (!texts) {
-            return result;
-        }
-        QStringList lowered;
-        for (const QString &word : words) {
-            lowered << word.toLower();
-        }
-        for (const ProductText &product : *texts) {
+        bool all = true;
+        if (!words.isEmpty()) {
             const QString article = QString::number(product.id);
-            bool all = true;
-            for (const QString &word : lowered) {
+            for (const QString &word : words) {
                 const bool found = word.isEmpty() ? product.hasTitle
                                                   : (product.title.contains(word) || product.name.contains(word) ||
                                                      article.contains(word));
@@ -207,41 +201,67 @@ QVariantMap FacetCounter::count(int categoryId, const QString &search, const QVa
                     break;
                 }
             }
-            if (all) {
-                matches.append(product.id);
-            }
+        }
+        if (all) {
+            bits[i / 64] |= quint64(1) << (i % 64);
         }
     }
+    return bits;
+}
 
-    const Query built = buildQuery(categoryId, priceFrom, priceTo, selection, words.isEmpty() ? nullptr : &matches);
-    QSqlQuery query(m_connection->database());
-    query.setForwardOnly(true);
-    if (!query.prepare(built.sql)) {
-        qWarning().noquote() << "Filter counts: cannot prepare the count" << query.lastError().text();
+QVariantMap FacetCounter::count(int categoryId, const QString &search, const QVariant &priceFrom,
+                                const QVariant &priceTo, const QVariantMap &selection) {
+    QVariantMap result{{QStringLiteral("total"), -1}, {QStringLiteral("values"), QVariantMap()}};
+    const Group *read = group(categoryId);
+    if (!read) {
         return result;
     }
-    for (const QVariant &value : built.values) {
-        query.addBindValue(value);
-    }
-    if (!query.exec()) {
-        qWarning().noquote() << "Filter counts: the count of group" << categoryId
-                             << "failed:" << query.lastError().text();
-        return result;
-    }
-    int total = 0;
-    QHash<QString, QVariantMap> perSpec;
-    while (query.next()) {
-        if (query.value(0).isNull()) {
-            total = query.value(2).toInt();
+    const Bits base = baseSet(*read, search, priceFrom, priceTo);
+
+    // Per characteristic with chosen values, the products having one of them (values of one
+    // characteristic are alternatives); a characteristic the group lacks matches nothing.
+    QHash<qint64, Bits> chosen;
+    for (auto it = selection.constBegin(); it != selection.constEnd(); ++it) {
+        const QStringList values = chosenValues(it.value());
+        bool ok = false;
+        const qint64 specId = it.key().toLongLong(&ok);
+        if (!ok || values.isEmpty()) {
             continue;
         }
-        perSpec[query.value(0).toString()].insert(query.value(1).toString(), query.value(2).toInt());
+        Bits any(base.size(), 0);
+        const QHash<QString, Bits> known = read->values.value(specId);
+        for (const QString &value : values) {
+            const auto found = known.constFind(value);
+            if (found != known.constEnd()) {
+                for (int i = 0; i < any.size(); ++i) {
+                    any[i] |= found.value().at(i);
+                }
+            }
+        }
+        chosen.insert(specId, any);
+    }
+
+    Bits all = base;
+    for (const Bits &bits : qAsConst(chosen)) {
+        intersect(all, bits);
     }
     QVariantMap values;
-    for (auto it = perSpec.constBegin(); it != perSpec.constEnd(); ++it) {
-        values.insert(it.key(), it.value());
+    for (qint64 specId : read->offered) {
+        // The rest of the selection: every other characteristic's choice.
+        Bits mask = base;
+        for (auto it = chosen.constBegin(); it != chosen.constEnd(); ++it) {
+            if (it.key() != specId) {
+                intersect(mask, it.value());
+            }
+        }
+        QVariantMap counts;
+        const QHash<QString, Bits> specValues = read->values.value(specId);
+        for (auto it = specValues.constBegin(); it != specValues.constEnd(); ++it) {
+            counts.insert(it.key(), countBits(it.value(), mask));
+        }
+        values.insert(QString::number(specId), counts);
     }
-    result.insert(QStringLiteral("total"), total);
+    result.insert(QStringLiteral("total"), countBits(all, all));
     result.insert(QStringLiteral("values"), values);
     return result;
 }

@@ -122,6 +122,14 @@ Rectangle {
             showCount = -1;
             return;
         }
+        // A group seen for the first time is read from the catalogue: its products come on
+        // screen first and the counts a moment later.
+        if (!facetCounter.hasRead(currentCategory) && !deferredCount.running && !deferredCount.counting) {
+            chipCounts = null;
+            showCount = -1;
+            deferredCount.restart();
+            return;
+        }
         var result = facetCounter.count(currentCategory, searchField.text, priceBound(fromField.text),
                                         priceBound(toField.text), chosenValues());
         if (result.total < 0) {
@@ -304,6 +312,17 @@ Rectangle {
     FacetCounter {
         id: facetCounter
         databaseName: fileManager.dbName
+    }
+
+    Timer {
+        id: deferredCount
+        property bool counting: false
+        interval: 0
+        onTriggered: {
+            counting = true;
+            root.refreshCounts();
+            counting = false;
+        }
     }
 
     // The price bounds are typed with or without VAT as shown, so the counts follow the choice.

@@ -135,7 +135,10 @@ Item {
                 readonly property var productId: model.product_id
                 readonly property alias buyButton: buyButton
                 width: list.width
-                height: Math.max(30, nameText.implicitHeight + 10) + (packageNote.visible ? 12 : 0)
+                // Whether the quantity in the basket is not a whole number of packages.
+                readonly property bool offPackage: buyButton.inBasket && Number(model.package_quantity) > 1
+                                                   && (parseInt(buyButton.quantityText, 10) || 0) % Number(model.package_quantity) !== 0
+                height: Math.max(30, nameText.implicitHeight + 10) + (row.offPackage ? 12 : 0)
                 color: rowArea.containsMouse ? "#dfe2e9" : "white"
 
                 // The row's content sits inside the hover area: the pointer over the name or the
@@ -195,20 +198,23 @@ Item {
                         anchors.right: parent.right
                         anchors.rightMargin: 10
                         anchors.verticalCenter: parent.verticalCenter
-                        anchors.verticalCenterOffset: packageNote.visible ? -6 : 0
+                        anchors.verticalCenterOffset: row.offPackage ? -6 : 0
                         store: root.store
                         product: model
                         initialQuantity: root.basket ? root.basket[model.product_id] : 0
                         onWritten: root.basketWritten()
                     }
 
-                    PackageNote {
-                        id: packageNote
+                    // Made only while the note shows: a table has many rows.
+                    Loader {
                         anchors.right: buyButton.right
                         anchors.top: buyButton.bottom
-                        packageQuantity: model.package_quantity
-                        quantity: buyButton.inBasket ? buyButton.quantityText : ""
-                        onRoundUp: buyButton.setQuantity(quantity)
+                        active: row.offPackage
+                        sourceComponent: PackageNote {
+                            packageQuantity: model.package_quantity
+                            quantity: buyButton.quantityText
+                            onRoundUp: buyButton.setQuantity(quantity)
+                        }
                     }
                 }
             }

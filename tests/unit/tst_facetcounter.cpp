@@ -267,19 +267,27 @@ private Q_SLOTS:
         QVERIFY(result.value("values").toMap().isEmpty());
     }
 
-    // A value with quotes or SQL in it is only ever a bound value.
-    void valuesAreBoundNotWritten() {
-        const FacetCounter::Query query = FacetCounter::buildQuery(
-            kGroup, QVariant(), QVariant(), QVariantMap{{"1", QVariantList{"1P') OR 1=1 --"}}}, nullptr);
-        QVERIFY(!query.sql.contains("OR 1=1"));
-        QVERIFY(query.values.contains(QVariant("1P') OR 1=1 --")));
+    // A value with quotes or SQL in it is only a text to compare.
+    void valuesAreTextsNotStatements() {
         FacetCounter counter;
         counter.setDatabaseName(kCatalogue);
-        QCOMPARE(
-            counter.count(kGroup, QString(), QVariant(), QVariant(), QVariantMap{{"1", QVariantList{"1P') OR 1=1 --"}}})
-                .value("total")
-                .toInt(),
-            0);
+        const QVariantMap selection{{"1", QVariantList{"1P') OR 1=1 --"}}};
+        QCOMPARE(counter.count(kGroup, QString(), QVariant(), QVariant(), selection).value("total").toInt(), 0);
+    }
+
+    // The catalogue read for a group is kept, so a tick does not read it again; a new catalogue
+    // drops it.
+    void newCatalogueReadsAgain() {
+        FacetCounter counter;
+        counter.setDatabaseName(kCatalogue);
+        QCOMPARE(counter.count(kGroup, QString(), QVariant(), QVariant(), QVariantMap()).value("total").toInt(), 8);
+        QCOMPARE(counter.count(kOtherGroup, QString(), QVariant(), QVariant(), QVariantMap()).value("total").toInt(),
+                 1);
+        QSignalSpy spy(&counter, &FacetCounter::databaseNameChanged);
+        counter.setDatabaseName("another");
+        QCOMPARE(spy.count(), 1);
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("Filter counts: cannot open the catalogue"));
+        QCOMPARE(counter.count(kGroup, QString(), QVariant(), QVariant(), QVariantMap()).value("total").toInt(), -1);
     }
 };
 

@@ -1,10 +1,9 @@
 import QtQuick 2.5
-import QtQuick.Controls 1.4
-import QtQuick.Controls.Styles 1.4
 import org.nevkApp.choosing 1.0
 
 // "Сравнить": puts the product into the comparison or takes it out. A fifth product is refused
-// with a short note, since the comparison holds four.
+// with a short note, since the comparison holds four. Drawn with plain items: the tables make
+// one per row.
 Item {
     id: root
 
@@ -13,53 +12,78 @@ Item {
     property string label: ""
     readonly property bool chosen: Comparison.count >= 0 && Comparison.contains(productId)
 
-    implicitWidth: box.implicitWidth
+    implicitWidth: labelText.visible ? box.width + 5 + labelText.implicitWidth : box.width
     implicitHeight: 20
 
-    CheckBox {
+    Rectangle {
         id: box
         objectName: "compareCheckBox"
+        readonly property bool checked: root.chosen
         anchors.verticalCenter: parent.verticalCenter
-        text: root.label
-        checked: root.chosen
-        onClicked: {
-            if (!Comparison.toggle(root.productId))
-                refusal.visible = true;
-            checked = Qt.binding(function () { return root.chosen; });
-        }
-        style: CheckBoxStyle {
-            spacing: 4
-            label: Text {
-                text: control.text
-                visible: control.text !== ""
-                font.family: droidSans.name
-                font.pixelSize: 14
-                color: "#303030"
-            }
+        width: 16
+        height: 16
+        radius: 2
+        color: "#ffffff"
+        border.color: area.containsMouse ? "#F86608" : "#8c96a0"
+
+        // The tick.
+        Rectangle {
+            anchors.centerIn: parent
+            width: 8
+            height: 8
+            radius: 1
+            color: "#F86608"
+            visible: root.chosen
         }
     }
 
-    Rectangle {
+    Text {
+        id: labelText
+        anchors.left: box.right
+        anchors.leftMargin: 5
+        anchors.verticalCenter: parent.verticalCenter
+        visible: root.label !== ""
+        text: root.label
+        font.family: droidSans.name
+        font.pixelSize: 14
+        color: "#303030"
+    }
+
+    MouseArea {
+        id: area
+        objectName: "compareArea"
+        anchors.fill: parent
+        hoverEnabled: true
+        cursorShape: Qt.PointingHandCursor
+        onClicked: {
+            if (!Comparison.toggle(root.productId))
+                refusal.visible = true;
+        }
+    }
+
+    Loader {
         id: refusal
         objectName: "compareRefusal"
         anchors.bottom: box.top
         anchors.right: box.right
         anchors.rightMargin: -10
         z: 10
-        width: refusalText.implicitWidth + 12
-        height: refusalText.implicitHeight + 8
-        radius: 3
-        color: "#303030"
         visible: false
+        active: visible
         onVisibleChanged: if (visible) hideTimer.restart()
-
-        Text {
-            id: refusalText
-            anchors.centerIn: parent
-            text: "Сравнивать можно до " + Comparison.capacity + " товаров"
-            color: "#ffffff"
-            font.family: droidSans.name
-            font.pixelSize: 11
+        sourceComponent: Rectangle {
+            width: refusalText.implicitWidth + 12
+            height: refusalText.implicitHeight + 8
+            radius: 3
+            color: "#303030"
+            Text {
+                id: refusalText
+                anchors.centerIn: parent
+                text: "Сравнивать можно до " + Comparison.capacity + " товаров"
+                color: "#ffffff"
+                font.family: droidSans.name
+                font.pixelSize: 11
+            }
         }
         Timer {
             id: hideTimer
