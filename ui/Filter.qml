@@ -525,6 +525,9 @@ Rectangle {
         }
     }
 
+    // Back on a product group after another screen: the counts follow what happened meanwhile.
+    onVisibleChanged: if (visible) refreshCounts()
+
     Component.onCompleted: {
         if (!databaseOpen)
             openDatabase();
