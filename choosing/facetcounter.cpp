@@ -48,6 +48,18 @@ int countBits(const QVector<quint64> &a, const QVector<quint64> &mask) {
     return count;
 }
 
+// Runs one read of a group's data, its one value the group id; a failure is logged.
+bool readGroup(QSqlQuery &query, const QString &statement, int categoryId, const char *what) {
+    query.prepare(statement);
+    query.addBindValue(categoryId);
+    if (query.exec()) {
+        return true;
+    }
+    qWarning().noquote() << "Filter counts: cannot read the" << what << "of group" << categoryId
+                         << query.lastError().text();
+    return false;
+}
+
 }  // namespace
 
 FacetCounter::FacetCounter(QObject *parent) : QObject(parent) {}
@@ -109,12 +121,10 @@ const FacetCounter::Group *FacetCounter::group(int categoryId) {
     auto read = std::make_shared<Group>();
     QSqlQuery query(m_connection->database());
     query.setForwardOnly(true);
-    query.prepare(
-        QStringLiteral("SELECT product_id, title, name, price_value FROM product WHERE product_category_id = ?"));
-    query.addBindValue(categoryId);
-    if (!query.exec()) {
-        qWarning().noquote() << "Filter counts: cannot read the products of group" << categoryId
-                             << query.lastError().text();
+    if (!readGroup(
+            query,
+            QStringLiteral("SELECT product_id, title, name, price_value FROM product WHERE product_category_id = ?"),
+            categoryId, "products")) {
         return nullptr;
     }
     QHash<qint64, int> position;
@@ -127,13 +137,10 @@ const FacetCounter::Group *FacetCounter::group(int categoryId) {
     const int words = (read->products.size() + 63) / 64;
 
     // The products are the outer loop, so the read follows the per-product index.
-    query.prepare(
-        QStringLiteral("SELECT o.object_id, o.spec_id, o.value FROM product p CROSS JOIN object_has_spec o"
-                       " ON o.object_id = p.product_id WHERE p.product_category_id = ?"));
-    query.addBindValue(categoryId);
-    if (!query.exec()) {
-        qWarning().noquote() << "Filter counts: cannot read the values of group" << categoryId
-                             << query.lastError().text();
+    if (!readGroup(query,
+                   QStringLiteral("SELECT o.object_id, o.spec_id, o.value FROM product p CROSS JOIN object_has_spec o"
+                                  " ON o.object_id = p.product_id WHERE p.product_category_id = ?"),
+                   categoryId, "values")) {
         return nullptr;
     }
     while (query.next()) {
@@ -148,11 +155,8 @@ const FacetCounter::Group *FacetCounter::group(int categoryId) {
         bits[at / 64] |= quint64(1) << (at % 64);
     }
 
-    query.prepare(QStringLiteral("SELECT DISTINCT spec_id FROM spec_values WHERE product_category_id = ?"));
-    query.addBindValue(categoryId);
-    if (!query.exec()) {
-        qWarning().noquote() << "Filter counts: cannot read the filter of group" << categoryId
-                             << query.lastError().text();
+    if (!readGroup(query, QStringLiteral("SELECT DISTINCT spec_id FROM spec_values WHERE product_category_id = ?"),
+                   categoryId, "filter")) {
         return nullptr;
     }
     while (query.next()) {

@@ -7,6 +7,7 @@
 // With --sql it prints instead one statement that counts the same for a choice on two
 // characteristics, for the sqlite3 tool to run as the reference.
 // Arguments: [--sql] the catalogue database file, the id of the large product group.
+#include "../common/benchcatalogue.h"
 #include "../common/frametimer.h"
 #include "app/paths.h"
 #include "app/qmltypes.h"
@@ -31,20 +32,6 @@
 namespace {
 
 const char kCatalogueName[] = "0database01.03.2016";
-
-bool installCatalogue(const QString &file) {
-    const QString base = OfflineStorage::baseName(kCatalogueName);
-    QDir().mkpath(databasesDirectory());
-    QFile::remove(OfflineStorage::databasePath(base));
-    if (!QFile::copy(file, OfflineStorage::databasePath(base)) || !OfflineStorage::writeCatalogueDescriptor(base)) {
-        return false;
-    }
-    QSettings ini(Settings::filePath(), QSettings::IniFormat);
-    ini.setValue("dbHash", base);
-    ini.setValue("dbName", kCatalogueName);
-    ini.sync();
-    return true;
-}
 
 QVariant call(QObject *object, const char *method, const QVariant &a = QVariant(), const QVariant &b = QVariant()) {
     QVariant result;
@@ -142,7 +129,7 @@ int main(int argc, char *argv[]) {
 
     prepareWebEngine();
     QApplication app(argc, argv);
-    if (!installCatalogue(file)) {
+    if (!installBenchCatalogue(file, kCatalogueName)) {
         return 2;
     }
     const QVector<QStringList> chips = groupChips(file, groupId);

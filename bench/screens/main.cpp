@@ -5,6 +5,7 @@
 //   tree <median>                the unfiltered main tree after its set-up (median of 7)
 // each followed by the milliseconds the query layer alone takes for the screen's question.
 // Arguments: the catalogue database file, the id of the large product group.
+#include "../common/benchcatalogue.h"
 #include "../common/frametimer.h"
 #include "app/paths.h"
 #include "app/qmltypes.h"
@@ -30,20 +31,6 @@
 namespace {
 
 const char kCatalogueName[] = "0database01.03.2016";
-
-bool installCatalogue(const QString &file) {
-    const QString base = OfflineStorage::baseName(kCatalogueName);
-    QDir().mkpath(databasesDirectory());
-    QFile::remove(OfflineStorage::databasePath(base));
-    if (!QFile::copy(file, OfflineStorage::databasePath(base)) || !OfflineStorage::writeCatalogueDescriptor(base)) {
-        return false;
-    }
-    QSettings ini(Settings::filePath(), QSettings::IniFormat);
-    ini.setValue("dbHash", base);
-    ini.setValue("dbName", kCatalogueName);
-    ini.sync();
-    return true;
-}
 
 QVariant call(QObject *object, const char *method, const QVariant &argument = QVariant()) {
     QVariant result;
@@ -79,7 +66,7 @@ double median(QVector<double> values) {
 int main(int argc, char *argv[]) {
     prepareWebEngine();
     QApplication app(argc, argv);
-    if (argc < 3 || !installCatalogue(QString::fromLocal8Bit(argv[1]))) {
+    if (argc < 3 || !installBenchCatalogue(QString::fromLocal8Bit(argv[1]), kCatalogueName)) {
         std::fprintf(stderr, "usage: bench-screens CATALOGUE GROUP_ID\n");
         return 2;
     }
