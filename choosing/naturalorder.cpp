@@ -64,3 +64,30 @@ int NaturalOrder::compare(const QString &a, const QString &b, Qt::CaseSensitivit
     }
     return aDone ? -1 : 1;
 }
+
+QString NaturalOrder::sortKey(const QString &text) {
+    // A run of digits becomes \u0001, its length without leading zeros, and those digits; a
+    // run of other characters \u0002 and the run in folded case. \u0001 sorts before \u0002 and
+    // before any character of a text, so numbers come before texts and a key that runs out of
+    // runs comes first.
+    QString key;
+    key.reserve(text.size() + 8);
+    int i = 0;
+    while (i < text.size()) {
+        const int end = runEnd(text, i);
+        if (isDigit(text.at(i))) {
+            int from = i;
+            while (from < end - 1 && text.at(from) == QLatin1Char('0')) {
+                ++from;
+            }
+            key += QChar(0x0001);
+            key += QChar(static_cast<ushort>(end - from));
+            key += text.midRef(from, end - from);
+        } else {
+            key += QChar(0x0002);
+            key += text.mid(i, end - i).toCaseFolded();
+        }
+        i = end;
+    }
+    return key;
+}

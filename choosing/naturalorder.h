@@ -10,4 +10,8 @@ namespace NaturalOrder {
 // Negative, zero or positive as `a` sorts before, together with or after `b`.
 int compare(const QString &a, const QString &b, Qt::CaseSensitivity textCase = Qt::CaseInsensitive);
 
+// A text whose plain (code unit) order is the case-insensitive natural order of the originals,
+// for sorting many rows: made once per row, compared cheaply.
+QString sortKey(const QString &text);
+
 }  // namespace NaturalOrder

@@ -2,6 +2,7 @@
 
 #include <QPointer>
 #include <QSortFilterProxyModel>
+#include <QVector>
 
 // A product list in the order the user chose by clicking a column of the product table: by name
 // or article number in natural order, or by price (products without a price always last). The
@@ -37,9 +38,16 @@ protected:
 private:
     int keyRole() const;
     void apply();
+    void forgetKeys() { m_keysValid = false; }
+    // The sort key of every source row, made once per sort: the natural-order key of the name or
+    // article, or the price (NaN: none).
+    void makeKeys() const;
 
     QPointer<QAbstractItemModel> m_source;
     QString m_key;
     bool m_descending = false;
     mutable int m_role = -1;
+    mutable bool m_keysValid = false;
+    mutable QVector<QString> m_textKeys;
+    mutable QVector<double> m_priceKeys;
 };

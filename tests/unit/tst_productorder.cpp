@@ -83,6 +83,9 @@ private Q_SLOTS:
         QFETCH(int, order);
         QCOMPARE(NaturalOrder::compare(a, b), order);
         QCOMPARE(NaturalOrder::compare(b, a), -order);
+        // The sort keys the tables make for many rows order the same way.
+        const int keyOrder = NaturalOrder::sortKey(a).compare(NaturalOrder::sortKey(b));
+        QCOMPARE(keyOrder < 0 ? -1 : (keyOrder > 0 ? 1 : 0), order);
     }
 
     void sorting_data() {
