@@ -7,7 +7,7 @@
 // With --sql it prints instead one statement that counts the same for a choice on two
 // characteristics, for the sqlite3 tool to run as the reference.
 // Arguments: [--sql] the catalogue database file, the id of the large product group.
-#include "../common/benchcatalogue.h"
+#include "../common/harness.h"
 #include "../common/frametimer.h"
 #include "app/paths.h"
 #include "app/qmltypes.h"
@@ -129,7 +129,7 @@ int main(int argc, char *argv[]) {
 
     prepareWebEngine();
     QApplication app(argc, argv);
-    if (!installBenchCatalogue(file, kCatalogueName)) {
+    if (!bench::installCatalogue(file, kCatalogueName)) {
         return 2;
     }
     const QVector<QStringList> chips = groupChips(file, groupId);
