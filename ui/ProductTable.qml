@@ -138,7 +138,7 @@ Item {
                 // Whether the quantity in the basket is not a whole number of packages.
                 readonly property bool offPackage: buyButton.inBasket && Number(model.package_quantity) > 1
                                                    && (parseInt(buyButton.quantityText, 10) || 0) % Number(model.package_quantity) !== 0
-                height: Math.max(30, nameText.implicitHeight + 10) + (row.offPackage ? 12 : 0)
+                height: Math.max(30, nameText.implicitHeight + 10)
                 color: rowArea.containsMouse ? "#dfe2e9" : "white"
 
                 // The row's content sits inside the hover area: the pointer over the name or the
@@ -198,7 +198,9 @@ Item {
                         anchors.right: parent.right
                         anchors.rightMargin: 10
                         anchors.verticalCenter: parent.verticalCenter
-                        anchors.verticalCenterOffset: row.offPackage ? -6 : 0
+                        // Up to the row's top while the package note shows under it: the row keeps
+                        // its height, so nothing below moves while a quantity is typed.
+                        anchors.verticalCenterOffset: row.offPackage ? 1 - (row.height - height) / 2 : 0
                         store: root.store
                         product: model
                         initialQuantity: root.basket ? root.basket[model.product_id] : 0
@@ -211,6 +213,8 @@ Item {
                         anchors.top: buyButton.bottom
                         active: row.offPackage
                         sourceComponent: PackageNote {
+                            height: 9
+                            pixelSize: 9
                             packageQuantity: model.package_quantity
                             quantity: buyButton.quantityText
                             onRoundUp: buyButton.setQuantity(quantity)

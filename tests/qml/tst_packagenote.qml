@@ -87,9 +87,14 @@ ScreensFixture {
             group.visible = true;
             group.setModel(111);
             var row = productRow(findItem(group, "productList"), 123459);   // packed by 4
+            var height = row.height;
             clickItem(findItem(row, "addToBasketButton"));
             var note = findItem(row, "packageNote");
             verify(note.visible);
+            compare(row.height, height, "the row keeps its height, so the rows below stay put");
+            var button = findItem(row, "buyButton");
+            verify(note.mapToItem(row, 0, note.height).y <= row.height, "the note stays inside its row");
+            verify(note.mapToItem(row, 0, 0).y >= button.mapToItem(row, 0, button.height).y - 1, "under the button");
             compare(findItem(note, "packageNoteText").text, "кратно 4");
             clickItem(findItem(note, "packageRoundUpLink"));
             compare(basketQuantity(123459), 4);
