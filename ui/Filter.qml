@@ -123,6 +123,8 @@ Rectangle {
             showCount = -1;
             return;
         }
+        // Set here rather than bound, so a new catalogue is in use before the first count on it.
+        facetCounter.databaseName = fileManager.dbName;
         // A group seen for the first time is read from the catalogue: its products come on
         // screen first and the counts a moment later.
         if (!facetCounter.hasRead(currentCategory) && !deferredCount.running && !deferredCount.counting) {
@@ -328,7 +330,6 @@ Rectangle {
 
     FacetCounter {
         id: facetCounter
-        databaseName: fileManager.dbName
     }
 
     Timer {
