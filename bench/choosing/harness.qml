@@ -47,18 +47,6 @@ Window {
         return find("prodCategoris").productListModel.count;
     }
 
-    // Every characteristic of the group's filter as [spec id, first value, second value].
-    function chips() {
-        var list = [];
-        var blocks = find("filter").specCurrent;
-        for (var b = 0; b < blocks.length; ++b)
-            for (var i = 0; i < blocks[b].items.length; ++i) {
-                var item = blocks[b].items[i];
-                list.push([item.spec_id, item.json[0], item.json.length > 1 ? item.json[1] : item.json[0]]);
-            }
-        return list;
-    }
-
     function tick(specId, value) {
         find("filter").toggleChip(specId, value);
     }
@@ -68,7 +56,6 @@ Window {
     }
 
     function sortBy(key) {
-        find("productTable").children[0].children[0]; // the header is laid out already
         find("priceHeaderText").sorter.sortBy(key);
     }
 
