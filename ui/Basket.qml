@@ -463,7 +463,19 @@ Item {
                     onClicked: root.clearAll()
                 }
             }
+            BasketButton {
+                objectName: "quoteButton"
+                width: 264
+                text: "Коммерческое предложение…"
+                onClicked: quoteForm.open()
+            }
         }
 
+    }
+
+    QuoteForm {
+        id: quoteForm
+        objectName: "quoteForm"
+        anchors.fill: parent
     }
 }
