@@ -467,6 +467,7 @@ Item {
                 objectName: "quoteButton"
                 width: 264
                 text: "Коммерческое предложение…"
+                visible: root.productListModel.count > 0
                 onClicked: quoteForm.open()
             }
         }
