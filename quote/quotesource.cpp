@@ -37,8 +37,9 @@ bool QuoteSource::readLines(QVector<QuoteLine> &lines) {
         line.title = query.value(title).toString();
         line.measure = query.value(measure).toString();
         const QVariant priceValue = query.value(price);
-        line.hasPrice = !priceValue.isNull() && priceValue.toString() != QString();
+        // The catalogue marks a product without a price by an empty value or by 0.
         line.priceKopecks = priceValue.toLongLong();
+        line.hasPrice = !priceValue.isNull() && priceValue.toString() != QString() && line.priceKopecks != 0;
         line.weight = query.value(weight).toDouble();
         line.volume = query.value(volume).toDouble();
         lines.append(line);

@@ -9,6 +9,7 @@
 #include "quote/quotemaker.h"
 #include "quote/quotepdf.h"
 #include "quote/quotepdflayout.h"
+#include "quote/quotesource.h"
 #include "storage/offlinestorage.h"
 #include "testenvironment.h"
 #include "testinstallation.h"
@@ -511,6 +512,27 @@ private Q_SLOTS:
         double parsed = 99;
         QVERIFY(QuoteMaker::parsePercent(typed, &parsed));
         QCOMPARE(parsed, percent);
+    }
+
+    // The specification's lines as the quote reads them, with the bar codes of the catalogue.
+    void readsTheSpecification() {
+        writeBasket({{123456, 2, QStringLiteral("Выключатель"), 38900, 0.115, QVariant()},
+                     {890123, 1, QStringLiteral("Без цены"), QVariant(), QVariant(), 0.009},
+                     {555, 3, QStringLiteral("Цена 0"), 0, 1.0, 0.5}});
+        QuoteSource source;
+        QVector<QuoteLine> lines;
+        QVERIFY(source.readLines(lines));
+        QuoteSource::addBarcodes(lines);
+        QCOMPARE(lines.size(), 3);
+        QCOMPARE(lines.at(0).barcode, QStringLiteral("4607001234562"));
+        QVERIFY(lines.at(0).hasPrice);
+        QCOMPARE(lines.at(0).priceKopecks, 38900LL);
+        QCOMPARE(lines.at(0).volume, 0.0);
+        QCOMPARE(lines.at(1).barcode, QStringLiteral("4607008901238"));
+        QVERIFY(!lines.at(1).hasPrice);
+        QCOMPARE(lines.at(1).weight, 0.0);
+        QVERIFY2(!lines.at(2).hasPrice, "a price of 0 is a price on request");
+        QVERIFY(lines.at(2).barcode.isEmpty());
     }
 
     void emptySpecificationIsRefused() {
