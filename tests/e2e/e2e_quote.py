@@ -43,14 +43,29 @@ def type_dealer(app):
     app.wait_prop("mainCategories", "visible", True, timeout=10)
 
 
-def save_through_dialog(app, path):
+def save_through_dialog(app, path, shot=None):
     """Clicks the form's save button and answers the save dialog with `path`."""
     app.click("quoteSaveButton")
     window = app.dialog_window("Сохранить коммерческое предложение")
     subprocess.run(["xdotool", "windowfocus", "--sync", window], check=True)
+    if shot:
+        app.screenshot_screen(shot)
     app.key("ctrl+a")
     app.type_text(path)
     app.key("Return")
+
+
+def answer_yes(app, title, done):
+    """Presses the default button (Yes) of the question until `done()` holds: a key pressed while
+    the new dialog is still being mapped can be lost."""
+    for _ in range(3):
+        app.answer_dialog(title)
+        try:
+            app.wait_for(done, 7, "the answer to " + title)
+            return
+        except Exception:
+            continue
+    check(done(), "the question %s was answered" % title)
 
 
 def money(value):
@@ -87,7 +102,7 @@ def body(app, server):
 
     # First a PDF alone.
     pdf = os.path.join(out, "quote-e2e.pdf")
-    save_through_dialog(app, pdf)
+    save_through_dialog(app, pdf, "e2e-quote-save-dialog")
     app.wait_for(lambda: os.path.isfile(pdf), 20, "the PDF")
     app.wait_prop("quoteSavedText", "visible", True, timeout=10)
     check(app.status().startswith("Коммерческое предложение сохранено: quote-e2e.pdf"), app.status())
@@ -105,8 +120,7 @@ def body(app, server):
     first_pdf = open(pdf, "rb").read()
     workbook = os.path.join(out, "quote-e2e.xlsx")
     save_through_dialog(app, workbook)
-    app.answer_dialog("Замена файла")
-    app.wait_for(lambda: os.path.isfile(workbook), 20, "the workbook")
+    answer_yes(app, "Замена файла", lambda: os.path.isfile(workbook))
     app.wait_prop("quoteSavedText", "visible", True, timeout=10)
     check(open(pdf, "rb").read() != first_pdf, "the PDF was replaced")
     equal(sorted(os.listdir(out)), ["quote-e2e.pdf", "quote-e2e.xlsx"], "files in the folder")
