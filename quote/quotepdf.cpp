@@ -146,6 +146,22 @@ private:
                                     layout.columnWidth(column) - 2 * pad, text, m_regular, maxLines, alignment);
     }
 
+    // A number on one line, never wrapped or cut: a number wider than its cell is set smaller.
+    void numberText(const QuotePdfLayout &layout, int column, double y, const QString &text) {
+        const double pad = layout.cellPadding();
+        const double width = layout.columnWidth(column) - 2 * pad;
+        QFont font = m_regular;
+        const double advance = QFontMetricsF(font, m_writer).horizontalAdvance(text);
+        if (advance > width) {
+            font.setPointSizeF(font.pointSizeF() * width / advance * 0.98);
+        }
+        m_painter.setFont(font);
+        const QFontMetricsF metrics(font, m_writer);
+        m_painter.drawText(QPointF(layout.columnX(column) + pad + width - metrics.horizontalAdvance(text),
+                                   y + pad + QFontMetricsF(m_regular, m_writer).ascent()),
+                           text);
+    }
+
     double paintRow(const QuotePdfLayout &layout, int row, double y) {
         const QuoteLine &line = m_quote.lines.at(row);
         const double height = layout.rowHeight(row);
@@ -153,17 +169,17 @@ private:
             cellBox(layout, column, y, height, false);
         }
         const int lines = int((height - 2 * layout.cellPadding()) / layout.lineHeight() + 0.5);
-        cellText(layout, kNumber, y, QString::number(row + 1), 1, Qt::AlignRight);
-        cellText(layout, kArticle, y, QString::number(line.article), 1, Qt::AlignRight);
+        numberText(layout, kNumber, y, QString::number(row + 1));
+        numberText(layout, kArticle, y, QString::number(line.article));
         cellText(layout, kBarcode, y, line.barcode, lines, Qt::AlignLeft);
         cellText(layout, kTitle, y, line.title, layout.titleLines(row), Qt::AlignLeft);
         cellText(layout, kMeasure, y, line.measure, lines, Qt::AlignLeft);
-        cellText(layout, kQuantity, y, QuoteTexts::number(double(line.quantity), 0), 1, Qt::AlignRight);
+        numberText(layout, kQuantity, y, QuoteTexts::number(double(line.quantity), 0));
         if (line.hasPrice) {
-            cellText(layout, kPrice, y, QuoteTexts::money(m_quote.unitPrice(line)), 1, Qt::AlignRight);
-            cellText(layout, kDiscount, y, QuoteTexts::percent(m_quote.discountPercent), 1, Qt::AlignRight);
-            cellText(layout, kDiscounted, y, QuoteTexts::money(m_quote.discountedPrice(line)), 1, Qt::AlignRight);
-            cellText(layout, kSum, y, QuoteTexts::money(m_quote.lineSum(line)), 1, Qt::AlignRight);
+            numberText(layout, kPrice, y, QuoteTexts::money(m_quote.unitPrice(line)));
+            numberText(layout, kDiscount, y, QuoteTexts::percent(m_quote.discountPercent));
+            numberText(layout, kDiscounted, y, QuoteTexts::money(m_quote.discountedPrice(line)));
+            numberText(layout, kSum, y, QuoteTexts::money(m_quote.lineSum(line)));
         } else {
             cellText(layout, kPrice, y, QuoteTexts::kPriceOnRequest, lines, Qt::AlignLeft);
         }
@@ -180,16 +196,20 @@ private:
             {QStringLiteral("Общий объём, м³:"), QuoteTexts::number(totals.volume, 4)},
         };
         y += layout.lineHeight() * 0.5;
-        const double labelRight = layout.columnX(kSum) - layout.cellPadding();
-        const double valueLeft = layout.columnX(kSum);
-        const double valueWidth = layout.columnWidth(kSum) - layout.cellPadding();
+        // Values right-aligned in the sums' column; labels end before the widest value.
         const QFontMetricsF metrics(m_bold, m_writer);
+        const double pad = layout.cellPadding();
+        const double valueRight = layout.columnX(kSum) + layout.columnWidth(kSum) - pad;
+        double widest = 0;
+        for (const auto &row : rows) {
+            widest = std::max(widest, metrics.horizontalAdvance(row.second));
+        }
+        const double labelRight = std::min(layout.columnX(kSum) - pad, valueRight - widest - 2 * pad);
         m_painter.setFont(m_bold);
         for (const auto &row : rows) {
             const double baseline = y + metrics.ascent();
             m_painter.drawText(QPointF(labelRight - metrics.horizontalAdvance(row.first), baseline), row.first);
-            m_painter.drawText(QPointF(valueLeft + valueWidth - metrics.horizontalAdvance(row.second), baseline),
-                               row.second);
+            m_painter.drawText(QPointF(valueRight - metrics.horizontalAdvance(row.second), baseline), row.second);
             y += layout.lineHeight();
         }
         const QString note = QuoteTexts::priceOnRequestNote(totals.priceOnRequest);

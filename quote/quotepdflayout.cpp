@@ -32,19 +32,24 @@ QuotePdfLayout::QuotePdfLayout(const Quote &quote, QPaintDevice *device, const Q
 
 namespace {
 
-// Lays `text` out in lines of `width`; the lines sit one below the other from y 0.
-int layOut(QTextLayout &layout, double width, int maxLines, Qt::Alignment alignment) {
+// Lays `text` out in at most `maxLines` lines of `width`, one below the other from y 0 at the
+// font's line spacing (the step the layout's heights are measured in). Text beyond the last
+// line is left out.
+int layOut(QTextLayout &layout, QPaintDevice *device, double width, int maxLines, Qt::Alignment alignment) {
     QTextOption option;
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     option.setAlignment(alignment);
     layout.setTextOption(option);
+    const double step = QFontMetricsF(layout.font(), device).lineSpacing();
     layout.beginLayout();
     int lines = 0;
-    double y = 0;
-    for (QTextLine line = layout.createLine(); line.isValid() && lines < maxLines; line = layout.createLine()) {
+    while (lines < maxLines) {
+        QTextLine line = layout.createLine();
+        if (!line.isValid()) {
+            break;
+        }
         line.setLineWidth(width);
-        line.setPosition(QPointF(0, y));
-        y += line.height();
+        line.setPosition(QPointF(0, lines * step));
         ++lines;
     }
     layout.endLayout();
@@ -58,7 +63,7 @@ int QuotePdfLayout::lineCount(const QString &text, const QFont &font, QPaintDevi
         return 1;
     }
     QTextLayout layout(text, font, device);
-    return std::max(layOut(layout, width, std::numeric_limits<int>::max(), Qt::AlignLeft), 1);
+    return std::max(layOut(layout, device, width, std::numeric_limits<int>::max(), Qt::AlignLeft), 1);
 }
 
 void QuotePdfLayout::drawWrapped(QPainter *painter, const QPointF &topLeft, double width, const QString &text,
@@ -67,7 +72,7 @@ void QuotePdfLayout::drawWrapped(QPainter *painter, const QPointF &topLeft, doub
         return;
     }
     QTextLayout layout(text, font, painter->device());
-    layOut(layout, width, maxLines, alignment);
+    layOut(layout, painter->device(), width, maxLines, alignment);
     layout.draw(painter, topLeft);
 }
 

@@ -395,6 +395,21 @@ private Q_SLOTS:
         const QString picture = QDir(TestInstallation::artifactsDirectory()).filePath("quote-page1");
         run("pdftoppm", {"-png", "-r", "80", "-f", "1", "-l", "1", "-singlefile", path, picture});
         QVERIFY(QImage(picture + ".png").width() > 800);
+        // The page of the 2,000-character title, for a look at a tall row.
+        run("pdftoppm", {"-png", "-r", "80", "-f", "2", "-l", "2", "-singlefile", path,
+                         QDir(TestInstallation::artifactsDirectory()).filePath("quote-page2")});
+    }
+
+    // Amounts wider than their cells are printed whole on one line, never wrapped away.
+    void largeAmountsAreWhole() {
+        writeBasket({{123456, 12345, QStringLiteral("Трансформатор"), 987654321, 1.0, 0.1}});
+        QuoteMaker maker;
+        QVERIFY(maker.make(form(0, false, "pdf"), outPath("big.pdf"))["ok"].toBool());
+        const QString text = pdfText(outPath("big.pdf")).simplified();
+        for (const char *amount :
+             {"12 345", "9 876 543,21", "121 925 925 927,45", "Итого без НДС: 121 925 925 927,45"}) {
+            QVERIFY2(text.contains(QString::fromUtf8(amount)), amount);
+        }
     }
 
     // Many lines: every page repeats the table header and carries its number; the workbook holds
