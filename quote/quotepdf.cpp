@@ -172,7 +172,10 @@ private:
         numberText(layout, kNumber, y, QString::number(row + 1));
         numberText(layout, kArticle, y, QString::number(line.article));
         cellText(layout, kBarcode, y, line.barcode, lines, Qt::AlignLeft);
-        cellText(layout, kTitle, y, line.title, layout.titleLines(row), Qt::AlignLeft);
+        const double pad = layout.cellPadding();
+        QuotePdfLayout::drawWrapped(&m_painter, QPointF(layout.columnX(kTitle) + pad, y + pad),
+                                    layout.columnWidth(kTitle) - 2 * pad, line.title, layout.titleFont(row),
+                                    layout.titleLines(row));
         cellText(layout, kMeasure, y, line.measure, lines, Qt::AlignLeft);
         numberText(layout, kQuantity, y, QuoteTexts::number(double(line.quantity), 0));
         if (line.hasPrice) {

@@ -121,15 +121,29 @@ void QuotePdfLayout::measure(const Quote &quote, QPaintDevice *device) {
         m_totalsHeight += lineCount(note, m_bold, device, m_pageWidth) * m_lineHeight + m_lineHeight;
     }
 
-    // A row never takes more than an empty page has room for: a longer title is cut short.
-    const int maxLines =
-        std::max(1, int(std::floor((m_bodyHeight - m_tableHeaderHeight - 2 * m_padding) / m_lineHeight)));
+    // A row never takes more than an empty page has room for: a title too long for it is set in
+    // a smaller size, and only one too long even at the smallest is cut short.
+    const double room = m_bodyHeight - m_tableHeaderHeight - 2 * m_padding;
+    const int maxLines = std::max(1, int(std::floor(room / m_lineHeight)));
+    const double titleWidth = m_columnWidth[kTitleColumn] - 2 * m_padding;
     m_rowHeights.reserve(quote.lines.size());
     m_titleLines.reserve(quote.lines.size());
+    m_titleFonts.reserve(quote.lines.size());
     for (const QuoteLine &line : quote.lines) {
-        const int titleLines =
-            std::min(lineCount(line.title, m_regular, device, m_columnWidth[kTitleColumn] - 2 * m_padding), maxLines);
-        int lines = titleLines;
+        QFont titleFont = m_regular;
+        int titleLines = lineCount(line.title, titleFont, device, titleWidth);
+        double titleHeight = titleLines * m_lineHeight;
+        for (double scale = 0.9; titleHeight > room && scale > 0.55; scale -= 0.1) {
+            titleFont.setPointSizeF(m_regular.pointSizeF() * scale);
+            titleLines = lineCount(line.title, titleFont, device, titleWidth);
+            titleHeight = titleLines * QFontMetricsF(titleFont, device).lineSpacing();
+        }
+        if (titleHeight > room) {
+            const double step = QFontMetricsF(titleFont, device).lineSpacing();
+            titleLines = std::max(1, int(std::floor(room / step)));
+            titleHeight = titleLines * step;
+        }
+        int lines = 1;
         lines = std::max(lines, lineCount(line.barcode, m_regular, device, m_columnWidth[2] - 2 * m_padding));
         lines = std::max(lines, lineCount(line.measure, m_regular, device, m_columnWidth[4] - 2 * m_padding));
         if (!line.hasPrice) {
@@ -138,7 +152,8 @@ void QuotePdfLayout::measure(const Quote &quote, QPaintDevice *device) {
         }
         lines = std::min(lines, maxLines);
         m_titleLines.append(titleLines);
-        m_rowHeights.append(lines * m_lineHeight + 2 * m_padding);
+        m_titleFonts.append(titleFont);
+        m_rowHeights.append(std::max(lines * m_lineHeight, titleHeight) + 2 * m_padding);
     }
 }
 

@@ -32,8 +32,11 @@ public:
     double tableHeaderHeight() const { return m_tableHeaderHeight; }
     double totalsHeight() const { return m_totalsHeight; }
     double rowHeight(int row) const { return m_rowHeights.at(row); }
-    // The lines of a title shown in its row: all of them unless the title would not fit on a page.
+    // The lines of a title shown in its row, and the font they are set in: the regular one, or a
+    // smaller one for a title that would not fit on a page; only a title too long even for that
+    // loses its last lines.
     int titleLines(int row) const { return m_titleLines.at(row); }
+    QFont titleFont(int row) const { return m_titleFonts.at(row); }
 
     // Column edges: x of column i is columnX(i), its width columnWidth(i).
     double columnX(int column) const { return m_columnX.at(column); }
@@ -67,5 +70,6 @@ private:
     QVector<double> m_columnWidth;
     QVector<double> m_rowHeights;
     QVector<int> m_titleLines;
+    QVector<QFont> m_titleFonts;
     QVector<Page> m_pages;
 };

@@ -479,9 +479,14 @@ private Q_SLOTS:
         }
         QCOMPARE(next, 400);
         QVERIFY(layout.pages().last().totals);
-        // The 2,000-character title is shown whole: the layout gives it all its lines.
+        // The 2,000-character title is shown whole: the layout gives it all the lines it takes in
+        // the font it is set in, and its row the height of those lines.
+        const QFont titleFont = layout.titleFont(0);
         QVERIFY(layout.titleLines(0) > 10);
-        QCOMPARE(layout.rowHeight(0), layout.titleLines(0) * layout.lineHeight() + 2 * layout.cellPadding());
+        QCOMPARE(layout.titleLines(0), QuotePdfLayout::lineCount(kLongTitle, titleFont, &writer,
+                                                                 layout.columnWidth(3) - 2 * layout.cellPadding()));
+        QCOMPARE(layout.rowHeight(0),
+                 layout.titleLines(0) * QFontMetricsF(titleFont, &writer).lineSpacing() + 2 * layout.cellPadding());
     }
 
     void refused_data() {
