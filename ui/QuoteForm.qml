@@ -185,24 +185,27 @@ Rectangle {
                         }
                     }
                 }
+                ExclusiveGroup { id: formatGroup }
                 Row {
-                    spacing: 15
-                    Label { width: 175; text: "Формат файла" }
-                    ExclusiveGroup { id: formatGroup }
-                    Repeater {
-                        model: root.formats
-                        RadioButton {
-                            objectName: "quoteFormatRadio_" + modelData.value
-                            anchors.verticalCenter: parent.verticalCenter
-                            text: modelData.text
-                            exclusiveGroup: formatGroup
-                            checked: root.format === modelData.value
-                            onClicked: root.format = modelData.value
-                            style: RadioButtonStyle {
-                                label: Text {
-                                    text: control.text
-                                    font.family: droidSans.name
-                                    font.pixelSize: 13
+                    spacing: 10
+                    Label { text: "Формат файла" }
+                    Row {
+                        spacing: 15
+                        Repeater {
+                            model: root.formats
+                            RadioButton {
+                                objectName: "quoteFormatRadio_" + modelData.value
+                                anchors.verticalCenter: parent.verticalCenter
+                                text: modelData.text
+                                exclusiveGroup: formatGroup
+                                checked: root.format === modelData.value
+                                onClicked: root.format = modelData.value
+                                style: RadioButtonStyle {
+                                    label: Text {
+                                        text: control.text
+                                        font.family: droidSans.name
+                                        font.pixelSize: 13
+                                    }
                                 }
                             }
                         }
