@@ -85,6 +85,7 @@ Rectangle {
     color: "#80808080"
     visible: false
     z: 50
+    Keys.onEscapePressed: close()
 
     QuoteMaker {
         id: maker

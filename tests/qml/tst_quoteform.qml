@@ -95,6 +95,12 @@ Item {
             verify(shown(field("quoteSaveButton")), "the form stays open for the correction");
         }
 
+        function test_escapeCloses() {
+            openForm();
+            keyClick(Qt.Key_Escape);
+            verify(!form().visible);
+        }
+
         function test_typedDiscountKeepsToItsPattern() {
             openForm();
             var discount = field("quoteDiscountField");
@@ -120,6 +126,13 @@ Item {
             grabImage(mainFrom).save(testEnv.artifactsDir + "/quote-form-saved.png");
             clickItem(field("quoteCloseButton"));
             verify(!form().visible);
+        }
+
+        // Last: with the specification emptied there is nothing to offer.
+        function test_z_noQuoteForAnEmptySpecification() {
+            basketSql("DELETE FROM basket");
+            basket.updateTable();
+            verify(!shown(findItem(basket, "quoteButton")));
         }
     }
 }
