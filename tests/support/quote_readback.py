@@ -27,7 +27,7 @@ def cell_value(ref):
     if ref in values:
         return values[ref]
     value = sheet[ref].value
-    if isinstance(value, str) and value.startswith("="):
+    if sheet[ref].data_type == "f":
         value = evaluate(value)
     values[ref] = value
     return value
@@ -59,7 +59,7 @@ for row in sheet.iter_rows():
     cells = []
     for cell in row:
         value = cell.value
-        formula = value if isinstance(value, str) and value.startswith("=") else None
+        formula = value if cell.data_type == "f" else None
         cells.append({
             "value": cell_value(cell.coordinate) if formula else value,
             "formula": formula,

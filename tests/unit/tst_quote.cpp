@@ -400,6 +400,26 @@ private Q_SLOTS:
                          QDir(TestInstallation::artifactsDirectory()).filePath("quote-page2")});
     }
 
+    // Texts that look like formulas stay texts in the workbook: the buyer's spreadsheet never runs them.
+    void formulaLikeTextsStayTexts() {
+        writeBasket({{123456, 1, QStringLiteral("=HYPERLINK(\"http://example.com\",\"x\")"), 100, 0.1, 0.1}});
+        QVariantMap values = form(0, false, "xlsx");
+        values.insert("customer", QStringLiteral("=1+2"));
+        QuoteMaker maker;
+        QVERIFY(maker.make(values, outPath("f.xlsx"))["ok"].toBool());
+        int found = 0;
+        for (const QJsonValue &row : readWorkbook(outPath("f.xlsx"))["rows"].toArray()) {
+            for (const QJsonValue &cell : row.toArray()) {
+                const QString text = cell.toObject()["value"].toString();
+                if (text.contains(QLatin1String("HYPERLINK")) || text.contains(QLatin1String("=1+2"))) {
+                    QVERIFY2(cell.toObject()["formula"].isNull(), qPrintable(text));
+                    ++found;
+                }
+            }
+        }
+        QCOMPARE(found, 2);
+    }
+
     // Amounts wider than their cells are printed whole on one line, never wrapped away.
     void largeAmountsAreWhole() {
         writeBasket({{123456, 12345, QStringLiteral("Трансформатор"), 987654321, 1.0, 0.1}});
