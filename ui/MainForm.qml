@@ -338,9 +338,10 @@ Item {
             y: 10
             width: 125
             height: 38
+            // Drawn at this size (and at twice it for high-density screens), so it is shown
+            // unscaled: no mipmaps, whose first use costs the window's first frame dearly.
             source: "content/NEVK_logo.png"
             smooth: true
-            mipmap: true
         }
 
         Text {
