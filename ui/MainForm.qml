@@ -764,24 +764,46 @@ Item {
             font.bold: true
         }
 
-        WebEngineView {
+        // The web view is made when the panel is first shown; the text given before that waits
+        // for it.
+        DeferredItem {
             id: designationsText
-            objectName: "designationsText"
+            objectName: "designationsHolder"
+
+            property string html: ""
+            property bool htmlGiven: false
+
+            function loadHtml(text) {
+                html = text
+                htmlGiven = true
+                if (item)
+                    item.loadHtml(text)
+            }
+
             anchors.top: designationsTitle.bottom
             anchors.left: parent.left
             anchors.right: parent.right
             anchors.bottom: parent.bottom
             anchors.margins: 15
-            backgroundColor: "#E6F2FF"
-            settings.javascriptEnabled: false
-            settings.pluginsEnabled: false
-            onNavigationRequested: {
-                // Rich text only: links in a designation open in the browser, not in the panel.
-                if (request.navigationType === WebEngineView.LinkClickedNavigation) {
-                    request.action = WebEngineView.IgnoreRequest
-                    var url = String(request.url)
-                    if (/^https?:\/\//i.test(url))
-                        Desktop.openUrl(url)
+            component: Component {
+                WebEngineView {
+                    objectName: "designationsText"
+                    backgroundColor: "#E6F2FF"
+                    settings.javascriptEnabled: false
+                    settings.pluginsEnabled: false
+                    onNavigationRequested: {
+                        // Rich text only: links in a designation open in the browser, not in the panel.
+                        if (request.navigationType === WebEngineView.LinkClickedNavigation) {
+                            request.action = WebEngineView.IgnoreRequest
+                            var url = String(request.url)
+                            if (/^https?:\/\//i.test(url))
+                                Desktop.openUrl(url)
+                        }
+                    }
+                    Component.onCompleted: {
+                        if (designationsText.htmlGiven)
+                            loadHtml(designationsText.html)
+                    }
                 }
             }
         }
@@ -894,19 +916,26 @@ Item {
         enabled: visible
     }
 
-    Basket {
+    // The basket, settings, comparison and contact screens are made when first opened.
+    DeferredItem {
         id: basket
         objectName: "basket"
+
+        // The screen's rows.
+        readonly property var productListModel: item ? item.productListModel : null
+
         anchors.top: header.bottom
         anchors.left: parent.left
         anchors.right: parent.right
         anchors.bottom: parent.bottom
         visible: false
+        source: "Basket.qml"
     }
 
-    ComparisonScreen {
+    DeferredItem {
         id: comparison
         objectName: "comparison"
+        source: "choosing/ComparisonScreen.qml"
         anchors.top: header.bottom
         anchors.left: parent.left
         anchors.right: parent.right
@@ -915,9 +944,14 @@ Item {
         enabled: visible
     }
 
-    Contact {
+    DeferredItem {
         id: contact
         objectName: "contact"
+
+        // True once the map's place search has failed and the drawn map is shown.
+        readonly property bool mapUnavailable: item ? item.mapUnavailable : false
+
+        source: "Contact.qml"
         anchors.top: header.bottom
         anchors.left: parent.left
         anchors.right: parent.right
@@ -946,9 +980,24 @@ Item {
         }
     }
 
-    Settings {
+    DeferredItem {
         id: tuningSettings
         objectName: "tuningSettings"
+
+        // True while a bulk download started on the page is running (kept in step with the page).
+        property bool loadingAll: false
+
+        onLoadingAllChanged: {
+            if (item)
+                item.loadingAll = loadingAll
+        }
+
+        source: "Settings.qml"
+
+        Connections {
+            target: tuningSettings.item
+            function onLoadingAllChanged() { tuningSettings.loadingAll = tuningSettings.item.loadingAll }
+        }
         anchors.top: header.bottom
         anchors.left: parent.left
         anchors.right: parent.right

@@ -2,7 +2,8 @@
 QtQuick window with a web view started the same way.
 
   start-up   process start -> the main window's first frame, and -> the category tree shown
-             (median of 5 starts); the reference: process start -> its first frame
+             (median of 7 starts, taking turns with the reference's); the reference: process
+             start -> its first frame
   memory     resident memory of the program and its web-engine processes after the tree, a
              product group of 2,000 products, a product card and the specification with 500
              rows; the reference: the minimal window's, plus the catalogue file's size
@@ -25,7 +26,9 @@ sys.path.insert(0, os.path.join(src, "tests", "e2e"))
 from common import open_from_tree, product_rows, item_in  # noqa: E402
 from nevkdriver import NevkApp, ProbeError  # noqa: E402
 
-build, scratch, catalogue, group = sys.argv[1], sys.argv[2], sys.argv[3], int(sys.argv[4])
+build, scratch, catalogue = (os.path.abspath(a) for a in sys.argv[1:4])
+group = int(sys.argv[4])
+STARTS = 7
 NAME = "0database01.03.2016"
 DESCRIPTOR = "[General]\nName=\nVersion=0.1\nDescription=MainDatabase\nEstimatedSize=100\nDriver=QSQLITE"
 
@@ -137,16 +140,16 @@ def main():
         db.executemany("INSERT INTO basket (product_id, quantity, title, measure, price_value, weight, volume) "
                        "VALUES (?, 1, ?, ?, ?, ?, ?)", rows)
 
-    frames, trees = [], []
-    for _ in range(5):
+    # The program's and the reference's starts take turns, so a machine that grows busier or
+    # quieter during the run weighs on both alike.
+    reference = [os.path.join(build, "bench", "startup", "bench-startup-reference")]
+    frames, trees, reference_frames, reference_kb = [], [], [], 0
+    for _ in range(STARTS):
         started = Started(program, win32, app.env, os.path.join(scratch, "probe.sock"))
         trees.append(started.wait(lambda: tree_shown(started), "the tree") - started.started_ms)
         frames.append(started.first_frame_ms())
         started.stop()
 
-    reference = [os.path.join(build, "bench", "startup", "bench-startup-reference")]
-    reference_frames, reference_kb = [], 0
-    for _ in range(5):
         started = Started(reference, win32, app.env, os.path.join(scratch, "reference.sock"))
         reference_frames.append(started.first_frame_ms())
         time.sleep(1.0)  # the web view's page rendered and its processes settled

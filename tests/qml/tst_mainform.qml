@@ -79,6 +79,25 @@ TestCase {
         desktopCapture.clear()
     }
 
+    // Screens the user may never open are made on their first show, not with the window.
+    function test_0_rarelyOpenedScreensWaitForTheirFirstShow() {
+        var held = ["basket", "comparison", "contact", "tuningSettings", "designationsHolder"]
+        for (var i = 0; i < held.length; ++i)
+            compare(item(held[i]).item, null, held[i] + " is made at start")
+    }
+
+    // A designation given before its panel was ever shown reaches the web view made for it.
+    function test_designationWaitsForItsPanel() {
+        var holder = item("designationsHolder")
+        var html = "<html><head><title>ВА-101 1P C16</title></head><body><table><tr><td>ВА-101</td></tr></table></body></html>"
+        holder.loadHtml(html)
+        item("designations").visible = true
+        var view = findChild(item("designations"), "designationsText")
+        verify(view, "the web view is made with the panel")
+        tryCompare(view, "title", "ВА-101 1P C16", 15000, "the text given earlier is on show")
+        item("designations").visible = false
+    }
+
     function test_1_startState() {
         compare(item("header").height, 129)
         var tabs = item("rowCatalogTabs").children
