@@ -1,6 +1,7 @@
 #include "filedownloader.h"
 
 #include "app/desktop.h"
+#include "app/faultpoint.h"
 #include "partfile.h"
 #include "sync/servertls.h"
 
@@ -140,6 +141,7 @@ void FileDownloader::receive(QNetworkReply *reply) {
             return;
         }
         transfer.written += chunk.size();
+        FaultPoint::reach("download");
     }
 }
 

@@ -1,5 +1,7 @@
 #include "partfile.h"
 
+#include "app/faultpoint.h"
+
 #include <QDir>
 #include <QFileInfo>
 
@@ -23,6 +25,7 @@ bool PartFile::commit() {
     }
     m_file.close();
     const QString from = m_file.fileName();
+    FaultPoint::reach("archive-rename");
 #ifdef Q_OS_WIN
     const bool moved = MoveFileExW(reinterpret_cast<const wchar_t *>(QDir::toNativeSeparators(from).utf16()),
                                    reinterpret_cast<const wchar_t *>(QDir::toNativeSeparators(m_target).utf16()),

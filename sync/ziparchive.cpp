@@ -1,5 +1,7 @@
 #include "ziparchive.h"
 
+#include "app/faultpoint.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QSaveFile>
@@ -96,6 +98,7 @@ bool ZipArchive::extract(int index, const QString &directory) {
             break;
         }
         total += zip_uint64_t(got);
+        FaultPoint::reach("extraction");
     }
     if (zip_fclose(entry) != 0 && ok) {
         m_error = QStringLiteral("entry could not be read to its end");
