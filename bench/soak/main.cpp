@@ -16,17 +16,14 @@
 #include "storage/offlinestorage.h"
 #include "sync/filemanager.h"
 #include "sync/reachability.h"
+#include "updateroad.h"
 
 #include <QCoreApplication>
-#include <QCryptographicHash>
 #include <QDir>
-#include <QDirIterator>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QRandomGenerator>
 #include <QSettings>
 #include <QSqlQuery>
-#include <QTest>
 
 #include <cstdio>
 
@@ -68,12 +65,6 @@ qint64 residentKb() {
     return 0;
 }
 
-QByteArray fileDigest(const QString &path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? QCryptographicHash::hash(file.readAll(), QCryptographicHash::Md5)
-                                          : QByteArray();
-}
-
 bool makeBasket() {
     const QString base = OfflineStorage::baseName(OfflineStorage::kBasketName);
     QFile(OfflineStorage::databasePath(base)).open(QIODevice::WriteOnly);  // an empty file is an empty database
@@ -93,74 +84,6 @@ bool makeBasket() {
            descriptor.write(
                "[General]\nName=basket\nVersion=0.1\nDescription=BasketDatabase\nEstimatedSize=100\n"
                "Driver=QSQLITE") > 0;
-}
-
-QString catalogueDate(const QString &file) {
-    BackendConnection connection(file);
-    QSqlQuery query(connection.database());
-    if (!connection.isOpen() || !query.exec("PRAGMA quick_check") || !query.next() ||
-        query.value(0).toString() != QLatin1String("ok")) {
-        return QString();
-    }
-    return query.exec("SELECT date FROM info") && query.next() ? query.value(0).toString() : QString();
-}
-
-// What is wrong after a cycle; empty when nothing was lost.
-QStringList losses(const QByteArray &basket, const QStringList &goodDates) {
-    QStringList found;
-    const QSettings ini(databasesDirectory() + "app.ini", QSettings::IniFormat);
-    const QString name = ini.value("dbName").toString();
-    const QString hash = ini.value("dbHash").toString();
-    if (hash != OfflineStorage::baseName(name) || name.isEmpty()) {
-        found << "app.ini: dbHash " + hash + " is not the MD5 of dbName " + name;
-    }
-    const QString date = catalogueDate(OfflineStorage::databasePath(hash));
-    if (!goodDates.contains(date)) {
-        found << "the catalogue in use is not a good one (date " + date + ")";
-    }
-    const QString basketBase = OfflineStorage::baseName(OfflineStorage::kBasketName);
-    if (fileDigest(OfflineStorage::databasePath(basketBase)) != basket) {
-        found << "the basket changed";
-    }
-    const QStringList allowed = {"app.ini", basketBase + ".sqlite", basketBase + ".ini", hash + ".sqlite",
-                                 hash + ".ini"};
-    for (const QString &entry : QDir(databasesDirectory()).entryList(QDir::Files | QDir::Hidden)) {
-        if (!allowed.contains(entry)) {
-            found << "left in the offline storage: " + entry;
-        }
-    }
-    const QString area = QDir::cleanPath(filesDirectory()) + "/";
-    const QString storage = QDir::cleanPath(databasesDirectory()) + "/";
-    const QString logs = QDir::cleanPath(logsDirectory()) + "/";
-    for (QDirIterator it(appDirectory(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories); it.hasNext();) {
-        const QString path = QDir::cleanPath(it.next());
-        if (!path.startsWith(area) && !path.startsWith(storage) && !path.startsWith(logs) &&
-            !path.endsWith("/deployment.ini") && !path.contains("/home/")) {
-            found << "written outside the download area: " + path;
-        }
-    }
-    return found;
-}
-
-// Asks for the catalogue and waits until the road has ended: the queue idle and the status
-// unchanged for a while. False when it has not ended within the limit.
-bool updateOnce(FileManager &manager, int limitMs) {
-    QElapsedTimer sinceChange;
-    sinceChange.start();
-    const QMetaObject::Connection watch =
-        QObject::connect(&manager, &FileManager::statusChanged, [&sinceChange] { sinceChange.restart(); });
-    manager.getSyncInfoDb();
-    QElapsedTimer total;
-    total.start();
-    while (total.elapsed() < limitMs) {
-        QTest::qWait(20);
-        if (manager.currentItem().isEmpty() && manager.queue().isEmpty() && sinceChange.elapsed() > 300) {
-            QObject::disconnect(watch);
-            return true;
-        }
-    }
-    QObject::disconnect(watch);
-    return false;
 }
 
 }  // namespace
@@ -198,15 +121,18 @@ int main(int argc, char *argv[]) {
         std::fprintf(stderr, "the basket could not be made\n");
         return 1;
     }
-    const QByteArray basket = fileDigest(OfflineStorage::databasePath(OfflineStorage::baseName("basket")));
 
     FileManager manager;
     // The first catalogue, without a fault: from here on there is always one in use.
-    if (!updateOnce(manager, 60000)) {
-        std::fprintf(stderr, "the first update did not end\n");
+    QString date;
+    if (!UpdateRoad::runToEnd(
+            manager, [&] { manager.getSyncInfoDb(); }, 60000) ||
+        !UpdateRoad::catalogueInUseProblem({}, &date).isEmpty()) {
+        std::fprintf(stderr, "the first update did not install a catalogue\n");
         return 1;
     }
-    goodDates << catalogueDate(OfflineStorage::currentCatalogueFile());
+    goodDates << date;
+    const QMap<QString, QByteArray> userFiles = UpdateRoad::userFiles();
 
     QRandomGenerator random(seed);
     int catalogues = 0, faulty = 0, lost = 0;
@@ -227,15 +153,22 @@ int main(int argc, char *argv[]) {
         } else {
             ++catalogues;
         }
-        const bool ended = updateOnce(manager, 90000);
+        const bool ended = UpdateRoad::runToEnd(
+            manager, [&] { manager.getSyncInfoDb(); }, 90000);
         if (!what.contains("fault")) {
             // A good catalogue may have been installed: its date is good from now on.
-            const QString date = catalogueDate(OfflineStorage::currentCatalogueFile());
+            UpdateRoad::catalogueInUseProblem({}, &date);
             if (!date.isEmpty() && !goodDates.contains(date)) {
                 goodDates << date;
             }
         }
-        QStringList problems = losses(basket, goodDates);
+        QStringList problems = UpdateRoad::userFileChanges(userFiles, UpdateRoad::userFiles());
+        for (const QString &left : UpdateRoad::offlineStorageLeftovers()) {
+            problems << "left in the offline storage: " + left;
+        }
+        if (const QString problem = UpdateRoad::catalogueInUseProblem(goodDates); !problem.isEmpty()) {
+            problems << problem;
+        }
         if (!ended) {
             problems << "the update did not end";
         }
