@@ -13,6 +13,10 @@
 namespace SelfUpdate {
 
 bool runUpdateScript(const QString &installerPath) {
+    return startUpdate(installerPath) == Outcome::Started;
+}
+
+Outcome startUpdate(const QString &installerPath) {
     qDebug() << "Update WIN32 app";
     const QString script = updateScriptPath();
     qDebug().noquote() << script;
@@ -21,17 +25,17 @@ bool runUpdateScript(const QString &installerPath) {
     if (!InstallerSignature::verify(installerPath, &why)) {
         qWarning().noquote().nospace() << "Installer not verified, the update is not started: " << installerPath << " ("
                                        << why << ")";
-        return false;
+        return Outcome::NotVerified;
     }
 #ifdef Q_OS_WIN
-    return openExternally(QUrl::fromLocalFile(script));
+    return openExternally(QUrl::fromLocalFile(script)) ? Outcome::Started : Outcome::NotStarted;
 #else
     const QString absolute = QDir::cleanPath(QFileInfo(script).absoluteFilePath());
     if (!QProcess::startDetached(absolute, QStringList(), QFileInfo(absolute).absolutePath())) {
         qWarning().noquote() << "The update script could not be started:" << absolute;
-        return false;
+        return Outcome::NotStarted;
     }
-    return true;
+    return Outcome::Started;
 #endif
 }
 

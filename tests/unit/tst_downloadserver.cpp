@@ -81,6 +81,10 @@ private Q_SLOTS:
         QVERIFY(log.contains("Download of " + m_server.origin() + kPdf + " succeeded (saved to " + dataDirectory() +
                              kPdf.mid(1) + ")"));
         QCOMPARE(strays(dataDirectory() + "f/2005", {"pasport-kabel-kanal.pdf"}), QStringList());
+        // The stored copy has the mode of any file the program makes, not a temporary file's.
+        QVERIFY(SyncTest::writeFile(dataDirectory() + "ordinary.txt", "x"));
+        QCOMPARE(QFileInfo(dataDirectory() + kPdf).permissions(),
+                 QFileInfo(dataDirectory() + "ordinary.txt").permissions());
     }
 
     void percentEscapesAreDecoded() {

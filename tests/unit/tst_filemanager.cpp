@@ -11,6 +11,8 @@
 #include "testenvironment.h"
 #include "testinstallation.h"
 
+#include <QDirIterator>
+#include <QProcess>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QSettings>
@@ -196,6 +198,28 @@ private Q_SLOTS:
         QStringList logs = QDir(logsDirectory()).entryList({"2016-03-*.log"});
         QCOMPARE(logs.size(), 10);
         QCOMPARE(logs.first(), QString("2016-03-03.log"));
+    }
+
+    // The update script's log is not one of the ten daily logs kept.
+    void updaterLogTakesNoDailyPlace() {
+        const QString script = appDirectory() + "/Win32/updater.sh";
+        QFile::remove(script);
+        QVERIFY(QFile::copy(NEVK_SOURCE_DIR "/scripts/updater.sh", script));
+        QCOMPARE(QProcess::execute("/bin/sh", {script}), 0);
+        QStringList updaterLogs;
+        for (QDirIterator it(dataDirectory(), QDir::Files, QDirIterator::Subdirectories); it.hasNext();) {
+            updaterLogs << it.next();
+        }
+        QCOMPARE(updaterLogs.size(), 1);
+        for (int day = 1; day <= 12; ++day) {
+            QVERIFY(SyncTest::writeFile(logsDirectory() + QString("2016-05-%1.log").arg(day, 2, 10, QChar('0')), "x"));
+        }
+        FileManager manager;
+        manager.deleteOldFiles();
+        const QStringList logs = QDir(logsDirectory()).entryList({"2016-05-*.log"});
+        QCOMPARE(logs.size(), 10);
+        QCOMPARE(logs.first(), QString("2016-05-03.log"));
+        QVERIFY(QFile::exists(updaterLogs.first()));
     }
 
     void deleteOldFilesKeepsTenOrFewerLogs() {

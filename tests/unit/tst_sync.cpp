@@ -147,21 +147,35 @@ private Q_SLOTS:
         QCOMPARE(manager.getStatus(), QString("Данные актуальны на 03.03.2016"));
     }
 
-    void suffixOtherThanZipIsNotInstalled_data() {
+    // The suffix ".zip" in any case is an archive; anything else handed over is a failed update.
+    void archiveSuffix_data() {
         QTest::addColumn<QString>("name");
-        QTest::newRow("upper-case ZIP") << "db.ZIP";
-        QTest::newRow("no suffix") << "db";
+        QTest::addColumn<bool>("installs");
+        QTest::newRow("upper-case ZIP") << "db.ZIP" << true;
+        QTest::newRow("mixed-case Zip") << "db.Zip" << true;
+        QTest::newRow("no suffix") << "db" << false;
+        QTest::newRow("other suffix") << "db.zap" << false;
     }
-    void suffixOtherThanZipIsNotInstalled() {
+    void archiveSuffix() {
         QFETCH(QString, name);
+        QFETCH(bool, installs);
+        QVERIFY(installCatalogueFile(madeCatalogue("01.01.2016"), "0database01.01.2016"));
         QVERIFY(SyncTest::makeZip(archivePath(name), {{"c.sqlite", {}, madeCatalogue("01.03.2016")}}));
+        const QString before = storageState();
         FileManager manager;
         MessageCapture log;
         manager.sync()->setDbPath(archivePath(name));
         manager.sync()->startSyncFiles();
-        QVERIFY(log.contains(archivePath(name) + " - not zip!"));
-        QCOMPARE(manager.dbName(), QString());
-        QVERIFY(QDir(databasesDirectory()).entryList({"*.sqlite"}).isEmpty());
+        if (installs) {
+            QCOMPARE(manager.dbName(), todayName(0));
+            QCOMPARE(manager.getStatus(), QString("Данные актуальны на 01.03.2016"));
+        } else {
+            QVERIFY(log.contains(archivePath(name) + " - not zip!"));
+            QCOMPARE(manager.getStatus(), QString("Ошибка при обновлении"));
+            QCOMPARE(manager.dbName(), QString("0database01.01.2016"));
+            QCOMPARE(manager.sync()->dbPath(), OfflineStorage::currentCatalogueFile());
+            QCOMPARE(storageState(), before);  // lastUpdate too: the next check tries again
+        }
     }
 
     // Archives that must leave everything as it was: the catalogue in use, its descriptor, the

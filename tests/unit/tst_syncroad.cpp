@@ -60,9 +60,7 @@ private Q_SLOTS:
         SyncTest::setApplicationNames();
         QVERIFY2(m_server.start(), qPrintable(m_server.lastError()));
     }
-    void init() {
-        ServerTest::freshStart(m_server);
-    }
+    void init() { ServerTest::freshStart(m_server); }
 
     void wholeUpdate() {
         FileManager manager;
@@ -95,14 +93,22 @@ private Q_SLOTS:
         QSettings settings(Settings::filePath(), QSettings::IniFormat);
         QVERIFY(qAbs(settings.value("lastUpdate").toLongLong() - QDateTime::currentMSecsSinceEpoch()) < 60000);
 
-        // Asked again, the same catalogue is only reconciled.
+        // Asked again, the archive of the same size is asked for only if it changed: it has not,
+        // so the same catalogue is only reconciled.
         QVERIFY(m_server.clearRequestLog());
         log.clear();
+        statuses.clear();
         manager.getSyncInfoDb();
-        QTRY_VERIFY(log.contains("Old db = new db, check files"));
-        QTRY_COMPARE(manager.getStatus(), current);
-        QCOMPARE(ServerTest::requests(m_server), QStringList({"GET /restapi/get-sync-info"}));
+        QTRY_COMPARE_WITH_TIMEOUT(custom.count(), 2, 30000);
+        QVERIFY(log.contains("Not modified since the copy held: " + m_server.origin() + "/f/rest/catalogue.zip"));
+        QVERIFY(log.contains("Old db = new db, check files"));
+        QCOMPARE(withoutRepeats(statuses),
+                 QStringList({"Загрузка базы", "Загрузка файлов", "Синхронизация файлов", "Файлы синхронизированны",
+                              current, "Загрузка файлов завершена"}));
+        QCOMPARE(ServerTest::requests(m_server),
+                 QStringList({"GET /restapi/get-sync-info", "GET /f/rest/catalogue.zip"}));
         QCOMPARE(changed.count(), 1);
+        QCOMPARE(manager.dbName(), Sync::logicalName(0));
     }
 
     void updateWhileOffline() {
