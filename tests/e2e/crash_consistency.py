@@ -6,6 +6,7 @@ dbName, the basket has its rows, and nothing half-done is left behind.
 
 usage: crash_consistency.py BUILD_DIR POINT"""
 import os
+import re
 import sqlite3
 import sys
 import time
@@ -46,12 +47,14 @@ def seed_basket(app):
 
 def leftovers(app, update_finished):
     """What an update may not leave behind: catalogues that app.ini does not name (with or without
-    their descriptor), part files, temporary copies of unpacked entries and, once an update has
-    finished, an unpacked catalogue beside its archive."""
+    their descriptor; the program's named stores stay), part files, temporary copies of unpacked
+    entries and, once an update has finished, an unpacked catalogue beside its archive."""
     in_use = app_ini(app).get("dbHash", "")
     keep = {"app.ini", md5("basket") + ".sqlite", md5("basket") + ".ini",
             EMPTY_NAME + ".sqlite", EMPTY_NAME + ".ini", in_use + ".sqlite", in_use + ".ini"}
-    found = ["Databases/" + f for f in os.listdir(databases(app)) if f not in keep]
+    catalogue_file = re.compile(r"^[0-9a-f]{32}\.(sqlite|ini)$")
+    found = ["Databases/" + f for f in os.listdir(databases(app))
+             if f not in keep and (catalogue_file.match(f) or f.startswith(".") or f.endswith(".part"))]
     rest = os.path.join(app.data_dir, "f", "rest")
     for name in os.listdir(rest) if os.path.isdir(rest) else []:
         temporary = name.startswith(".") or name.endswith(".part") or ".sqlite." in name

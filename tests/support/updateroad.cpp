@@ -11,6 +11,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSettings>
 #include <QSqlQuery>
 #include <QTest>
@@ -18,6 +19,12 @@
 namespace UpdateRoad {
 
 namespace {
+
+// An offline storage database or descriptor: the MD5 of a logical name, ".sqlite" or ".ini".
+bool isCatalogueFileName(const QString &name) {
+    static const QRegularExpression pattern(QStringLiteral("^[0-9a-f]{32}\\.(sqlite|ini)$"));
+    return pattern.match(name).hasMatch();
+}
 
 // Texts a road ends with: nothing asynchronous is pending after them.
 bool isFinalStatus(const QString &status) {
@@ -100,26 +107,31 @@ QMap<QString, QByteArray> userFiles() {
 }
 
 QStringList userFileChanges(const QMap<QString, QByteArray> &before, const QMap<QString, QByteArray> &after) {
-    // In the offline storage only the basket is the user's: app.ini and the catalogues belong to
-    // the installer, and catalogueInUseProblem() and offlineStorageLeftovers() judge them.
+    // In the offline storage the basket is the user's; app.ini and the catalogues belong to the
+    // installer (catalogueInUseProblem() and offlineStorageLeftovers() judge them), and the
+    // program's own stores there may change on any update. Any new file counts.
     const QString storage = QDir(appDirectory()).relativeFilePath(databasesDirectory()) + "/";
     const QString basket = OfflineStorage::baseName(OfflineStorage::kBasketName);
-    const auto installerOwn = [&](const QString &path) {
-        return path.startsWith(storage) && !QFileInfo(path).fileName().startsWith(basket + ".");
+    const auto installerOwn = [&](const QString &path, bool changedOnly) {
+        if (!path.startsWith(storage) || QFileInfo(path).fileName().startsWith(basket + ".")) {
+            return false;
+        }
+        return path == storage + "app.ini" || isCatalogueFileName(QFileInfo(path).fileName()) ||
+               (changedOnly && path.endsWith(".sqlite"));
     };
     QStringList changes;
     for (auto it = before.cbegin(); it != before.cend(); ++it) {
-        if (installerOwn(it.key())) {
-            continue;
-        }
         if (!after.contains(it.key())) {
+            if (installerOwn(it.key(), false)) {
+                continue;
+            }
             changes << "gone: " + it.key();
-        } else if (after.value(it.key()) != it.value()) {
+        } else if (after.value(it.key()) != it.value() && !installerOwn(it.key(), true)) {
             changes << "changed: " + it.key();
         }
     }
     for (auto it = after.cbegin(); it != after.cend(); ++it) {
-        if (!before.contains(it.key()) && !installerOwn(it.key())) {
+        if (!before.contains(it.key()) && !installerOwn(it.key(), false)) {
             changes << "new: " + it.key();
         }
     }
@@ -134,7 +146,8 @@ QStringList offlineStorageLeftovers() {
     QStringList found;
     for (const QString &entry : QDir(databasesDirectory()).entryList(QDir::Files | QDir::Hidden)) {
         const QString base = entry.section('.', 0, 0);
-        if (entry != QLatin1String("app.ini") && base != inUse && base != basket && base != emptyName) {
+        const bool halfDone = entry.startsWith('.') || entry.endsWith(QLatin1String(".part"));
+        if (halfDone || (isCatalogueFileName(entry) && base != inUse && base != basket && base != emptyName)) {
             found << entry;
         }
     }

@@ -29,11 +29,13 @@ QString catalogueInUseProblem(const QStringList &dates = {}, QString *date = nul
 QMap<QString, QByteArray> userFiles();
 
 // The differences between two userFiles() snapshots ("changed: P", "new: P", "gone: P"),
-// leaving out the offline storage's app.ini and catalogues (the installer's own).
+// leaving out the offline storage's app.ini and catalogues (the installer's own) and changes
+// of the program's own stores there.
 QStringList userFileChanges(const QMap<QString, QByteArray> &before, const QMap<QString, QByteArray> &after);
 
-// Files of the offline storage other than app.ini, the basket and the catalogue in use (and
-// the empty-name database the UI may have made).
+// What an update may not leave in the offline storage: catalogues (MD5-named databases and
+// descriptors) other than the one in use, the basket and the empty-name database the UI may
+// have made, and part or hidden temporary files. The program's named stores stay.
 QStringList offlineStorageLeftovers();
 
 }  // namespace UpdateRoad
