@@ -48,6 +48,14 @@ const QList<Fault> &faults() {
         {"registration asked for ever", {"error-num=[1]", "error-num-times=0"}},
         {"no database on the server", {"db-size=0"}},
         {"archive redirected", {"redirect=/f/rest/elsewhere.zip"}},
+        {"archive into the basket",
+         {"zip-url=Databases/" + OfflineStorage::baseName("basket") + ".sqlite", "catch-all=PK"}},
+        {"archive over app.ini", {"zip-url=Databases/app.ini", "catch-all=PK"}},
+        {"archive into the logs", {"zip-url=logs/soak.log", "catch-all=PK"}},
+        {"zeros after the database", {"archive=padded"}},
+        {"catalogue without a date", {"archive=empty-info"}},
+        {"archive sent gzip-encoded", {"content-encoding=gzip"}},
+        {"archive stalls", {"stall=1024"}},
     };
     return list;
 }
@@ -112,6 +120,7 @@ int main(int argc, char *argv[]) {
     {
         QSettings ini(deployment, QSettings::IniFormat);
         ini.setValue("server/reachabilityCacheMs", 1);
+        ini.setValue("server/transferTimeoutMs", 1000);  // a stalled archive fails within a second
     }
     DeploymentSettings::reload();
     forgetInternetCheck();
