@@ -1,6 +1,7 @@
 // The archive installer: any bytes saved as the downloaded catalogue archive are installed or
-// refused without a fault; what gets installed is a catalogue database that app.ini names, and
-// nothing is written outside the download area and the offline storage.
+// refused without a fault; what gets installed is a dated catalogue database no larger than the
+// announced size that app.ini names, and nothing is written outside the download area and the
+// offline storage.
 #include "app/paths.h"
 #include "fuzzsetup.h"
 #include "storage/backendconnection.h"
@@ -8,6 +9,7 @@
 
 #include <QDir>
 #include <QDirIterator>
+#include <QFileInfo>
 #include <QSettings>
 #include <QSqlQuery>
 
@@ -41,6 +43,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     const QString archive =
         FuzzSetup::writeFile("data/f/rest/catalogue.zip", QByteArray(reinterpret_cast<const char *>(data), int(size)));
 
+    // As a sync answer would announce it: the database may unpack to 1 MB at most.
+    installer()->setAnnouncedSize(1024 * 1024);
     const bool installed = installer()->installDownloadedArchive(archive);
 
     FUZZ_CHECK(topLevel(appDirectory()) == rootBefore, topLevel(appDirectory()).join(", "));
@@ -54,8 +58,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         BackendConnection connection(path);
         FUZZ_CHECK(connection.isOpen(), path);
         QSqlQuery query(connection.database());
-        FUZZ_CHECK(query.exec("SELECT name FROM sqlite_master WHERE type = 'table' AND name = 'info'") && query.next(),
-                   path);
+        FUZZ_CHECK(
+            query.exec("SELECT date FROM info") && query.next() && !query.value(0).toString().trimmed().isEmpty(),
+            path);
+        FUZZ_CHECK(QFileInfo(path).size() <= 1024 * 1024, path);
     }
     return 0;
 }
