@@ -29,7 +29,8 @@
 namespace {
 
 // Runs `work` on a thread of its own and waits for it in a local event loop, so that the window
-// keeps painting and answering meanwhile.
+// keeps painting, timers and network answers are handled meanwhile. The user's input waits until
+// the work is done: a click cannot start a second installation in the middle of this one.
 template <typename Work>
 void runOffTheUiThread(Work work) {
     QEventLoop loop;
