@@ -118,6 +118,10 @@ void Sync::getSyncInfoApp() {
 }
 
 void Sync::downloadDb(const QString &db) {
+    queueArchive(db, DownloadValidators());
+}
+
+void Sync::queueArchive(const QString &db, const DownloadValidators &held) {
     if (db.isEmpty()) {
         qDebug() << "Empty string";
         return;
@@ -137,6 +141,8 @@ void Sync::downloadDb(const QString &db) {
     if (!m_fileManager) {
         return;
     }
+    // A plain request clears a condition an earlier check left for this URL.
+    m_fileManager->downloader()->setCondition(ServerPath::checkedServerUrl(db), held);
     m_fileManager->addToQueue(QStringLiteral("0"), db, DownloadQueue::typeCatalogue);
     QTimer::singleShot(0, m_fileManager, [fileManager = m_fileManager] {
         if (fileManager->currentItem().isEmpty()) {
@@ -272,8 +278,7 @@ bool Sync::askWhetherArchiveChanged(const QString &archive) {
         return false;
     }
     qDebug().noquote() << "Same size, asking whether the archive changed:" << archive;
-    m_fileManager->downloader()->setCondition(ServerPath::checkedServerUrl(archive), installed);
-    downloadDb(archive);
+    queueArchive(archive, installed);
     return true;
 }
 
