@@ -495,7 +495,20 @@ Item {
                     onClicked: root.clearAll()
                 }
             }
+            BasketButton {
+                objectName: "quoteButton"
+                width: 264
+                text: "Коммерческое предложение…"
+                visible: root.productListModel.count > 0
+                onClicked: quoteForm.open()
+            }
         }
 
+    }
+
+    QuoteForm {
+        id: quoteForm
+        objectName: "quoteForm"
+        anchors.fill: parent
     }
 }
