@@ -46,7 +46,7 @@ public:
     bool lastSucceeded() const { return m_lastOutcome.stored; }
 
     // The next request of this URL asks for the file only if it differs from the version these
-    // validators describe (If-None-Match, If-Modified-Since).
+    // validators describe (If-None-Match, If-Modified-Since); empty validators clear that.
     void setCondition(const QUrl &url, const DownloadValidators &held);
 
 Q_SIGNALS:

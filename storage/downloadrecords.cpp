@@ -67,6 +67,9 @@ QString filePath() {
 }
 
 bool storeCatalogueArchive(const QString &catalogueBase, const QString &url, const DownloadValidators &validators) {
+    if (validators.isEmpty() && !QFileInfo::exists(filePath())) {
+        return true;  // nothing to record, nothing to forget
+    }
     Store store;
     if (!store.isOpen()) {
         return false;

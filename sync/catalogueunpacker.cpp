@@ -50,8 +50,8 @@ CatalogueUnpacker::Result CatalogueUnpacker::unpack(const QString &archivePath, 
         return result;
     }
 
-    // The other entries share the margin; the database gets what the server announced.
-    qint64 budget = announcedSize > 0 ? kMargin : -1;
+    // The other entries share a small allowance; the database gets what the server announced.
+    qint64 budget = announcedSize > 0 ? kOtherEntries : -1;
     for (int i = 0; i < last; ++i) {
         if (!archive.extract(i, directory, budget)) {
             qWarning().noquote().nospace()

@@ -30,7 +30,8 @@
 namespace {
 
 // Runs `work` on a thread of its own and waits for it in a local event loop, so that the window
-// keeps painting and answering meanwhile.
+// keeps painting, timers and network answers are handled meanwhile. The user's input waits until
+// the work is done: a click cannot start a second installation in the middle of this one.
 template <typename Work>
 void runOffTheUiThread(Work work) {
     QEventLoop loop;
@@ -118,6 +119,10 @@ void Sync::getSyncInfoApp() {
 }
 
 void Sync::downloadDb(const QString &db) {
+    queueArchive(db, DownloadValidators());
+}
+
+void Sync::queueArchive(const QString &db, const DownloadValidators &held) {
     if (db.isEmpty()) {
         qDebug() << "Empty string";
         return;
@@ -137,6 +142,8 @@ void Sync::downloadDb(const QString &db) {
     if (!m_fileManager) {
         return;
     }
+    // A plain request clears a condition an earlier check left for this URL.
+    m_fileManager->downloader()->setCondition(ServerPath::checkedServerUrl(db), held);
     m_fileManager->addToQueue(QStringLiteral("0"), db, DownloadQueue::typeCatalogue);
     QTimer::singleShot(0, m_fileManager, [fileManager = m_fileManager] {
         if (fileManager->currentItem().isEmpty()) {
@@ -229,6 +236,7 @@ bool Sync::installDb() {
     m_settings.setValue("dbName", name);
     m_settings.sync();
     DownloadRecords::storeCatalogueArchive(base, m_archiveUrl, m_archiveValidators);
+    m_archiveValidators = DownloadValidators();  // they belong to this archive only
     if (m_fileManager) {
         m_fileManager->newDb();
     }
@@ -276,8 +284,7 @@ bool Sync::askWhetherArchiveChanged(const QString &archive) {
         return false;
     }
     qDebug().noquote() << "Same size, asking whether the archive changed:" << archive;
-    m_fileManager->downloader()->setCondition(ServerPath::checkedServerUrl(archive), installed);
-    downloadDb(archive);
+    queueArchive(archive, installed);
     return true;
 }
 
