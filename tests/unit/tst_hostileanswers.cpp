@@ -158,8 +158,7 @@ private Q_SLOTS:
 
         // Bombs, encodings, stalls and a catalogue without a date.
         QTest::newRow("zeros after the database") << QStringList{"archive=padded"} << false << failed;
-        // 16 MB of other entries stay within the unpacking margin: the database is installed.
-        QTest::newRow("zeros before the database") << QStringList{"archive=bomb-first"} << true << QString();
+        QTest::newRow("zeros before the database") << QStringList{"archive=bomb-first"} << false << failed;
         QTest::newRow("catalogue without a date") << QStringList{"archive=empty-info"} << false << failed;
         QTest::newRow("archive sent gzip-encoded") << QStringList{"content-encoding=gzip"} << false << failed;
         QTest::newRow("archive stalls after 1 KB") << QStringList{"stall=1024"} << false << failed;
