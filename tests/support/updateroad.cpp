@@ -57,7 +57,7 @@ bool runToEnd(FileManager &manager, const std::function<void()> &start, int limi
         QTest::qWait(20);
         const bool idle = manager.currentItem().isEmpty() && manager.queue().isEmpty();
         ended = idle &&
-                ((isFinalStatus(manager.getStatus()) && sinceChange.elapsed() > 300) || sinceChange.elapsed() > 3000);
+                ((isFinalStatus(manager.getStatus()) && sinceChange.elapsed() > 150) || sinceChange.elapsed() > 3000);
     }
     QObject::disconnect(watch);
     return ended;

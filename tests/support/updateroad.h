@@ -15,7 +15,7 @@ class FileManager;
 namespace UpdateRoad {
 
 // Clears the status, calls `start` and waits until the download queue is idle and the status
-// is one a road ends with ("Данные актуальны на …", "Ошибка …", …) and has stayed so for 300 ms,
+// is one a road ends with ("Данные актуальны на …", "Ошибка …", …) and has stayed so for 150 ms,
 // or has not changed for 3 s. False when that has not happened within `limitMs`.
 bool runToEnd(FileManager &manager, const std::function<void()> &start, int limitMs);
 
