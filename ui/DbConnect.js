@@ -146,6 +146,26 @@ function splitTerms(text) {
     return String(text).split(/[^A-Za-zА-Яа-я0-9]+/);
 }
 
+// At most this many words of a typed text are looked up: each adds conditions to the statement,
+// and SQLite refuses an expression tree beyond its depth limit (about a thousand words).
+var MAX_SEARCH_WORDS = 32;
+
+// The words a search looks for: those of splitTerms() in their order, each once, the first
+// MAX_SEARCH_WORDS of them. A word repeated asks nothing more than the word once.
+function searchWords(text) {
+    var seen = {};
+    var words = [];
+    var terms = splitTerms(text);
+    for (var i = 0; i < terms.length && words.length < MAX_SEARCH_WORDS; ++i) {
+        var key = "w" + terms[i];
+        if (seen[key])
+            continue;
+        seen[key] = true;
+        words.push(terms[i]);
+    }
+    return words;
+}
+
 function likePattern(term) {
     return "%" + term + "%";
 }
@@ -337,7 +357,7 @@ function categoryConditions(c, search, brand, sphere, func) {
     var clauses = [];
     var params = [];
     if (searchGiven(search)) {
-        var terms = splitTerms(search);
+        var terms = searchWords(search);
         for (var i = 0; i < terms.length; ++i) {
             clauses.push("(" + containsTerm(c + ".title", terms[i], params, true) + " OR "
                          + containsTerm(c + ".name", transliterate(terms[i]), params) + ")");
@@ -350,20 +370,27 @@ function categoryConditions(c, search, brand, sphere, func) {
     if (isGiven(sphere)) {
         var s = getSphereByTitle(sphere);
         if (s) {
-            clauses.push("EXISTS (SELECT 1 FROM product_category_has_sphere hs WHERE hs.product_category_id = "
-                         + c + ".product_category_id AND hs.product_category_sphere_id = ?)");
+            clauses.push(linkedTo(c, "product_category_has_sphere", "product_category_sphere_id"));
             params.push(s.product_category_sphere_id);
         }
     }
     if (isGiven(func)) {
         var f = getFuncByTitle(func);
         if (f) {
-            clauses.push("EXISTS (SELECT 1 FROM product_category_has_func hf WHERE hf.product_category_id = "
-                         + c + ".product_category_id AND hf.product_category_func_id = ?)");
+            clauses.push(linkedTo(c, "product_category_has_func", "product_category_func_id"));
             params.push(f.product_category_func_id);
         }
     }
     return { clauses: clauses, params: params };
+}
+
+// "The category is linked to the sphere (or function) bound as the parameter". The link tables
+// have no index; a sub-query that does not refer to the outer row is run once and looked up per
+// category, where a correlated one would scan the link table for every category. Each category
+// is listed once however many links it has.
+function linkedTo(c, linkTable, linkColumn) {
+    return c + ".product_category_id IN (SELECT product_category_id FROM " + linkTable + " WHERE "
+           + linkColumn + " = ?)";
 }
 
 // The columns of product_category; a catalogue may carry more, which are copied as well.
@@ -663,7 +690,7 @@ function getProducts(model, cat_id, search, priceFrom, priceTo, selectedSpec) {
     params = params.concat(spec.params);
     // The words are matched here rather than in SQL: SQLite folds the case of Latin letters only,
     // and a product group is small enough to compare its rows in either case.
-    var terms = searchGiven(search) ? splitTerms(search) : [];
+    var terms = searchGiven(search) ? searchWords(search) : [];
     priceConditions("price_value", priceFrom, priceTo, clauses, params);
     var sql = "SELECT * FROM product WHERE " + clauses.join(" AND ");
     try {
@@ -693,7 +720,7 @@ function searchProducts(model, search, onlyId, catId) {
             params = params.concat(numbers.map(Number));
         }
     } else {
-        var terms = splitTerms(text);
+        var terms = searchWords(text);
         for (var i = 0; i < terms.length; ++i) {
             if (terms[i] !== "")
                 clauses.push(productTermCondition(terms[i], terms[i].length >= 6, params));
