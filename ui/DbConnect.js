@@ -945,6 +945,34 @@ function getSpecProdGroup(categoryId) {
     return groups.map(function (g) { return { group: g.group, items: g.items }; });
 }
 
+// A category's spec list in the shape getSpecProdGroup() gives, from the category's entry in the
+// specification index: { sort order: { group: spec_group record, items: [{ group: spec record,
+// items: [{ id, value }] }] } }. The index holds texts: ids and the flag become numbers and the
+// values go into natural order. Specifications outside a published group (the key "") are left
+// out, as getSpecProdGroup() leaves them out.
+function specListFromIndex(entry) {
+    var keys = Object.keys(entry || {}).filter(function (key) { return key !== ""; });
+    keys.sort(function (a, b) { return Number(a) - Number(b); });
+    return keys.map(function (key) {
+        var block = entry[key] || {};
+        var specs = block.items || [];
+        return {
+            group: block.group || {},
+            items: specs.map(function (spec) {
+                var record = spec.group || {};
+                var item = {};
+                for (var column in record)
+                    item[column] = record[column];
+                item.spec_id = Number(record.spec_id);
+                item.spec_group_id = Number(record.spec_group_id);
+                item.is_main = Number(record.is_main) || 0;
+                item.json = naturalSort((spec.items || []).map(function (v) { return v.value; }));
+                return item;
+            })
+        };
+    });
+}
+
 function getDbVersion() {
     var sql = "select * from info;";
     try {
