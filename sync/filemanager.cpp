@@ -47,7 +47,8 @@ FileManager::FileManager(QObject *parent) : QObject(parent) {
     connect(m_documents, &DocumentFiles::loadAllFilesFinished, this, &FileManager::loadAllFilesFinished);
 
     m_sync = new Sync(this);
-    checkInternet();
+    // The window must not wait for the answer: the first call that needs it waits instead.
+    startInternetCheck();
     delete about;
 }
 

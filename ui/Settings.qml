@@ -227,7 +227,8 @@ Rectangle {
                     objectName: "updateDbButton"
                     width: 130
                     text: "Обновить базу"
-                    onClicked: fileManager.getSyncInfoDb()
+                    // the update icon's road: the download timer ends it with the catalogue date
+                    onClicked: mainWindow.checkForUpdates()
                 }
                 SettingsButton {
                     objectName: "updateAppButton"

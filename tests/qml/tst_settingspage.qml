@@ -202,6 +202,11 @@ TestCase {
         fileManager.status = "—"
         click(item("updateDbButton"))
         compare(fileManager.status, "Интернет-подключение отсутствует")
+        // The update icon's road: the icon goes, and the download timer brings it back once
+        // the queue is idle.
+        verify(findChild(window, "fileLoaderTimer").running, "the download timer runs")
+        verify(!item("updateImage").visible)
+        tryCompare(item("updateImage"), "visible", true, 10000)
         fileManager.status = "—"
         click(item("updateAppButton"))
         compare(fileManager.status, "Интернет-подключение отсутствует")
