@@ -50,18 +50,28 @@ function pictureUrl(mode, origin, dataDirectory, url) {
     return path.charAt(0) === "/" ? "file://" + path : "file:///" + path;
 }
 
+// The faces of the designations web view. It sees only the system's fonts, not the program's
+// own, and takes its default serif for a face it does not know: after the program's font (Noto
+// Sans, shipped as "Droid Sans") come common sans-serif faces.
+var designationFonts = "'Droid Sans', 'Noto Sans', 'DejaVu Sans', Arial, sans-serif";
+
 // The rules that make a designation table readable in the designations panel.
 var designationStyle = "<style type=\"text/css\">"
-        + "body {background: #E6F2FF;} "
+        + "body {background: #E6F2FF; font-family: " + designationFonts + ";} "
         + "p {font-size: 22px;} "
         + "TABLE {border-collapse: collapse; border: 4px solid #000; white-space: normal; "
         + "line-height: normal; font-weight: normal; font-size: 22px; font-variant: normal; "
-        + "font-style: normal; font-family: 'Droid Sans'; color: -webkit-text; text-align: start;} "
+        + "font-style: normal; font-family: " + designationFonts + "; color: -webkit-text; text-align: start;} "
         + "TD, TH {padding: 5px; border: 2px solid #000;}"
         + "</style>";
 
 function designationHtml(html) {
     return designationStyle + (html || "");
+}
+
+// A designation shown as the catalogue has it, only in the program's face.
+function plainDesignationHtml(html) {
+    return "<style type=\"text/css\">body {font-family: " + designationFonts + ";}</style>" + (html || "");
 }
 
 // The count line of a search: exactly 100 rows means the search was cut off.
