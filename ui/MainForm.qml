@@ -439,14 +439,17 @@ Item {
             anchors.right: parent.right
             anchors.rightMargin: 14
             anchors.top: menuRow.top
-            width: 175
+            // the whole row, icon and text, whatever width the font gives the text
+            width: Math.max(175, viewOnSiteRow.width)
             height: 36
 
             Row {
+                id: viewOnSiteRow
                 anchors.verticalCenter: parent.verticalCenter
                 anchors.right: parent.right
                 spacing: 5
                 Image {
+                    objectName: "viewOnSiteIcon"
                     anchors.verticalCenter: parent.verticalCenter
                     width: 20
                     height: 20
