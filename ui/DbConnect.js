@@ -18,9 +18,15 @@ var statementLog = null;
 
 var ARROW_IMAGE = "content/arrow_down.png";
 
+// An empty name is no catalogue (none is installed yet): nothing is opened, and every question
+// has an empty answer without a statement run or a failure logged.
 function getDatabase(name) {
     categoryLinks = null;
     categoryRows = null;
+    if (name === undefined || name === null || String(name) === "") {
+        db = null;
+        return db;
+    }
     try {
         db = Sql.LocalStorage.openDatabaseSync(name, "0.1", "MainDatabase", 100);
     } catch (e) {
@@ -43,8 +49,13 @@ function logFailure(prefix, sql, e) {
     console.error(errorText(e));
 }
 
+var NO_ROWS = { length: 0, item: function () { return undefined; } };
+
 // Runs one SELECT in a read transaction and returns its rows (length, item(i)); throws on failure.
+// Without a catalogue there are no rows.
 function selectRows(sql, params) {
+    if (!db)
+        return NO_ROWS;
     var result = null;
     if (statementLog)
         statementLog.push({ sql: sql, params: params || [] });
