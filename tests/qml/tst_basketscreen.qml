@@ -1,5 +1,6 @@
 // ctest-labels: window
 import QtQuick 2.5
+import QtQuick.Dialogs 1.2
 import QtQuick.LocalStorage 2.0
 import QtTest 1.1
 import org.nevkApp.fileManager 1.0
@@ -316,12 +317,32 @@ Item {
             compare(Store.getBasketQuantity(), 0);
         }
 
+        // "Очистить" asks "Очистить спецификацию?": "Отмена" keeps every row, "Да" empties it.
         function test_clear() {
             add(100, 2);
             add(200, 3);
             basket.visible = true;
             compare(mainFrom.bQuantity, "(5)");
+            var question = findChild(basket, "clearBasketDialog");
+            compare(question.title, "Спецификация");
+            compare(question.text, "Очистить спецификацию?");
+            compare(question.icon, StandardIcon.Question);
+            compare(question.standardButtons, StandardButton.Yes | StandardButton.Cancel);
+
             mouseClick(findChild(basket, "clearButton"));
+            tryCompare(question, "visible", true);
+            compare(basket.productListModel.count, 2, "nothing cleared before the answer");
+            compare(Store.getBasketQuantity(), 5);
+            question.click(StandardButton.Cancel);
+            tryCompare(question, "visible", false);
+            compare(basket.productListModel.count, 2);
+            compare(Store.getBasketQuantity(), 5);
+            compare(mainFrom.bQuantity, "(5)");
+
+            mouseClick(findChild(basket, "clearButton"));
+            tryCompare(question, "visible", true);
+            question.click(StandardButton.Yes);
+            tryCompare(question, "visible", false);
             compare(mainFrom.bQuantity, "(0)");
             compare(basket.productListModel.count, 0);
             verify(findChild(basket, "emptyHintText").visible);
