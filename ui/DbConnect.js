@@ -984,6 +984,13 @@ function specListFromIndex(entry) {
     });
 }
 
+// The bytes the catalogue's files add up to (every row of `files`, as the bulk download takes
+// them); 0 without a catalogue or when the table cannot be read.
+function getFilesSize() {
+    var row = firstRow("SELECT SUM(size) AS total FROM files", []);
+    return row && row.total ? Number(row.total) : 0;
+}
+
 function getDbVersion() {
     var sql = "select * from info;";
     try {

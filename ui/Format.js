@@ -16,6 +16,28 @@ function price(priceValue, isVat, dashWhenEmpty) {
     return (value / 100).toLocaleString(Qt.locale("ru_RU"), "f", 2);
 }
 
+// A size in bytes as people read it: in КБ, МБ or ГБ (of 1024), one decimal below 10 of the
+// unit and whole numbers above, in the Russian number format ("9,4 МБ", "340 КБ", "2,9 ГБ").
+function fileSize(bytes) {
+    var units = ["КБ", "МБ", "ГБ"];
+    var n = Number(bytes);
+    var value = isFinite(n) && n > 0 ? n / 1024 : 0;
+    var unit = 0;
+    while (unit < units.length - 1 && roundedSize(value) >= 1024) {
+        value /= 1024;
+        ++unit;
+    }
+    var rounded = roundedSize(value);
+    if (value > 0 && rounded === 0)
+        rounded = 0.1;  // a few bytes are not nothing
+    var decimals = rounded < 10 && rounded !== Math.floor(rounded) ? 1 : 0;
+    return rounded.toLocaleString(Qt.locale("ru_RU"), "f", decimals) + " " + units[unit];
+}
+
+function roundedSize(value) {
+    return value < 10 ? Math.round(value * 10) / 10 : Math.round(value);
+}
+
 // Whether a catalogue value is present and non-zero.
 function isSet(value) {
     if (value === undefined || value === null || value === "")
