@@ -9,6 +9,7 @@
 // Arguments: the catalogue database file, the id of the large product group, the titles of the
 // sphere and of the function to choose.
 #include "../common/frametimer.h"
+#include "../common/harness.h"
 #include "app/paths.h"
 #include "app/qmltypes.h"
 #include "app/settings.h"
@@ -32,32 +33,6 @@
 
 namespace {
 
-const char kCatalogueName[] = "0database01.03.2016";
-
-bool installCatalogue(const QString &file) {
-    const QString base = OfflineStorage::baseName(kCatalogueName);
-    QDir().mkpath(databasesDirectory());
-    QFile::remove(OfflineStorage::databasePath(base));
-    if (!QFile::copy(file, OfflineStorage::databasePath(base)) || !OfflineStorage::writeCatalogueDescriptor(base)) {
-        return false;
-    }
-    QSettings ini(Settings::filePath(), QSettings::IniFormat);
-    ini.setValue("dbHash", base);
-    ini.setValue("dbName", kCatalogueName);
-    ini.sync();
-    return true;
-}
-
-QVariant call(QObject *object, const char *method, const QVariant &argument = QVariant()) {
-    QVariant result;
-    if (argument.isValid()) {
-        QMetaObject::invokeMethod(object, method, Q_RETURN_ARG(QVariant, result), Q_ARG(QVariant, argument));
-    } else {
-        QMetaObject::invokeMethod(object, method, Q_RETURN_ARG(QVariant, result));
-    }
-    return result;
-}
-
 double queryTime(QObject *window, const char *kind, const QVariant &argument) {
     QVariant ms;
     QMetaObject::invokeMethod(window, "queryTime", Q_RETURN_ARG(QVariant, ms), Q_ARG(QVariant, QString(kind)),
@@ -79,19 +54,20 @@ double median(QVector<double> values) {
 
 // 20 keystrokes in the filter's search field: a word typed letter by letter, then taken back.
 QVector<double> typeAndTakeBack(QQuickWindow *window, const QString &word, const char *label) {
-    call(window, "focusFilterSearch");
+    bench::call(window, "focusFilterSearch");
     timeToFrame(window, [] {});
     QVector<double> keys;
     for (int i = 0; i < word.size(); ++i) {
         keys.append(timeToFrame(window, [&] { sendKey(window, 0, word.mid(i, 1)); }));
         std::fprintf(stderr, "%s key %s %.1f ms, %d rows\n", label, qPrintable(word.left(i + 1)), keys.last(),
-                     call(window, "treeRows").toInt());
+                     bench::call(window, "treeRows").toInt());
     }
     while (keys.size() < 20) {
         keys.append(timeToFrame(window, [&] { sendKey(window, Qt::Key_Backspace, QString()); }));
-        std::fprintf(stderr, "%s backspace %.1f ms, %d rows\n", label, keys.last(), call(window, "treeRows").toInt());
+        std::fprintf(stderr, "%s backspace %.1f ms, %d rows\n", label, keys.last(),
+                     bench::call(window, "treeRows").toInt());
     }
-    call(window, "focusFilterSearch");
+    bench::call(window, "focusFilterSearch");
     return keys;
 }
 
@@ -100,7 +76,7 @@ QVector<double> typeAndTakeBack(QQuickWindow *window, const QString &word, const
 int main(int argc, char *argv[]) {
     prepareWebEngine();
     QApplication app(argc, argv);
-    if (argc < 5 || !installCatalogue(QString::fromLocal8Bit(argv[1]))) {
+    if (argc < 5 || !bench::installCatalogue(QString::fromLocal8Bit(argv[1]))) {
         std::fprintf(stderr, "usage: bench-screens CATALOGUE GROUP_ID SPHERE FUNCTION\n");
         return 2;
     }
@@ -120,35 +96,35 @@ int main(int argc, char *argv[]) {
     // The unfiltered tree after its set-up.
     QVector<double> tree;
     for (int i = 0; i < 7; ++i) {
-        tree.append(timeToFrame(window, [&] { call(window, "showTree"); }));
-        std::fprintf(stderr, "tree %.1f ms, %d rows\n", tree.last(), call(window, "treeRows").toInt());
+        tree.append(timeToFrame(window, [&] { bench::call(window, "showTree"); }));
+        std::fprintf(stderr, "tree %.1f ms, %d rows\n", tree.last(), bench::call(window, "treeRows").toInt());
     }
 
     // Keystrokes: a word typed letter by letter, then taken back; then the same with a sphere
     // and with a function chosen in the filter.
     const QString word = QString::fromUtf8("автоматичес");
     const QVector<double> keys = typeAndTakeBack(window, word, "plain");
-    if (!call(window, "chooseInFilter", QStringList{"sphere", sphere}).toBool()) {
+    if (!bench::call(window, "chooseInFilter", QStringList{"sphere", sphere}).toBool()) {
         std::fprintf(stderr, "the filter offers no sphere %s\n", qPrintable(sphere));
         return 1;
     }
     const QVector<double> sphereKeys = typeAndTakeBack(window, word, "sphere");
-    call(window, "chooseInFilter", QStringList{"sphere", QString()});
-    if (!call(window, "chooseInFilter", QStringList{"func", function}).toBool()) {
+    bench::call(window, "chooseInFilter", QStringList{"sphere", QString()});
+    if (!bench::call(window, "chooseInFilter", QStringList{"func", function}).toBool()) {
         std::fprintf(stderr, "the filter offers no function %s\n", qPrintable(function));
         return 1;
     }
     const QVector<double> funcKeys = typeAndTakeBack(window, word, "function");
-    call(window, "chooseInFilter", QStringList{"func", QString()});
+    bench::call(window, "chooseInFilter", QStringList{"func", QString()});
 
     // The large product group.
     QVector<double> group;
     for (int i = 0; i < 7; ++i) {
-        call(window, "showTree");
+        bench::call(window, "showTree");
         timeToFrame(window, [] {});
-        group.append(timeToFrame(window, [&] { call(window, "openGroup", groupId); }));
-        std::fprintf(stderr, "group %.1f ms, %d rows\n", group.last(), call(window, "productRows").toInt());
-        if (call(window, "productRows").toInt() != 2000) {
+        group.append(timeToFrame(window, [&] { bench::call(window, "openGroup", groupId); }));
+        std::fprintf(stderr, "group %.1f ms, %d rows\n", group.last(), bench::call(window, "productRows").toInt());
+        if (bench::call(window, "productRows").toInt() != 2000) {
             return 1;
         }
     }
