@@ -147,8 +147,11 @@ Item {
     // A quantity typed into a row: the row is stored again and the totals follow; the list keeps
     // its order until the next rebuild.
     function changeQuantity(index, text) {
+        if (!Store.addToBasket(productOf(productListModel.get(index)), text)) {
+            updateTable();  // the write failed: the rows show what the basket still holds
+            return;
+        }
         productListModel.setProperty(index, "quantity", parseInt(text, 10));
-        Store.addToBasket(productOf(productListModel.get(index)), text);
         updateBasket();
     }
 

@@ -256,6 +256,30 @@ Item {
             compare(storedQuantities()[id], data.stored);
         }
 
+        // A quantity the store fails to write: the row and the totals show what it still holds.
+        function test_failedQuantityWriteShowsTheStoredOne() {
+            var id = add(150, 2, null, null);
+            basket.visible = true;
+            var db = LocalStorage.openDatabaseSync("basket", "0.1", "BasketDatabase", 100);
+            db.transaction(function (tx) {
+                tx.executeSql("CREATE TRIGGER reject_seven BEFORE INSERT ON basket WHEN NEW.quantity = 7 "
+                              + "BEGIN SELECT RAISE(ABORT, 'insert rejected'); END");
+            });
+            try {
+                var field = cell(0, "quantityField");
+                mouseClick(field);
+                field.selectAll();
+                keyClick(Qt.Key_7);
+                compare(storedQuantities()[id], 2);
+                tryCompare(cell(0, "quantityField"), "text", "2");
+                compare(cell(0, "costText").text, "3,00");
+                compare(text("countText"), "2");
+                compare(mainFrom.bQuantity, "(2)");
+            } finally {
+                db.transaction(function (tx) { tx.executeSql("DROP TRIGGER reject_seven"); });
+            }
+        }
+
         function tick(index) { mouseClick(cell(index, "rowCheckBox")); }
 
         function test_deleteTicked() {
