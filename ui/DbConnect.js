@@ -446,7 +446,7 @@ function loadCategoryTree() {
     var extra = rows.length > 0 ? Object.keys(rows.item(0)).filter(function (column) {
         return CATEGORY_COLUMNS.indexOf(column) < 0;
     }) : [];
-    var table = { extra: extra, childrenOf: {}, parentKeyOf: {} };
+    var table = { extra: extra, childrenOf: {}, parentKeyOf: {}, marks: null, stamp: 0 };
     for (var i = 0; i < rows.length; ++i) {
         var row = rows.item(i);
         var entry = { key: idKey(row.product_category_id), row: row };
@@ -458,7 +458,20 @@ function loadCategoryTree() {
     return table;
 }
 
-// The nodes below the category with key `parentKey`; with `kept`, only those whose keys it holds.
+// A number per category of the table, for the filtered trees: each marks the categories it keeps
+// with a stamp of its own. Changing values is much faster in this engine than filling a fresh
+// object with a key per category, so the object is filled once, by the first filtered tree.
+function categoryMarks(table) {
+    if (!table.marks) {
+        table.marks = {};
+        for (var key in table.parentKeyOf)
+            table.marks[key] = 0;
+    }
+    return table.marks;
+}
+
+// The nodes below the category with key `parentKey`; with `kept` (a stamp), only those whose
+// mark in the table is that stamp.
 // Every row sits in the list of its one parent and the root in none, so the walk from the root
 // meets each category once even when the data has loops.
 function buildTree(table, parentKey, level, collapsed, kept) {
@@ -468,7 +481,7 @@ function buildTree(table, parentKey, level, collapsed, kept) {
         return result;
     for (var i = 0; i < children.length; ++i) {
         var entry = children[i];
-        if (kept && !kept[entry.key])
+        if (kept && table.marks[entry.key] !== kept)
             continue;
         var node = categoryNode(entry.row, table.extra, level, collapsed);
         node.subItems = buildTree(table, entry.key, level + 1, collapsed, kept);
@@ -491,19 +504,24 @@ function getAll(search, brand, sphere, func, isOpen) {
     var where = categoryConditions("product_category", search, brand, sphere, func);
     if (where.clauses.length === 0)
         return [];
-    var filterSql = "SELECT product_category_id FROM product_category WHERE " + where.clauses.join(" AND ")
-                    + " ORDER BY sort_order";
-    var kept = {};
+    // Each match comes with its key (idKey() of its id), which SQLite forms faster than the script.
+    var filterSql = "SELECT product_category_id, 'k' || product_category_id AS category_key FROM product_category"
+                    + " WHERE " + where.clauses.join(" AND ") + " ORDER BY sort_order";
+    var marks = categoryMarks(table);
+    var kept = ++table.stamp;
     var count = 0;
     try {
         var found = selectRows(filterSql, where.params);
         count = found.length;
-        // mark each match and its ancestors, up to the first one already marked
+        // mark each match and its ancestors, up to the first one already marked (the root and
+        // ids outside the table have no mark)
         for (var j = 0; j < count; ++j) {
-            var key = idKey(found.item(j).product_category_id);
-            while (key !== undefined && !kept[key]) {
-                kept[key] = true;
+            var key = found.item(j).category_key;
+            var mark = marks[key];
+            while (mark !== undefined && mark !== kept) {
+                marks[key] = kept;
                 key = table.parentKeyOf[key];
+                mark = marks[key];
             }
         }
     } catch (e) {

@@ -202,16 +202,25 @@ QString mostLinkedTitle(QSqlQuery &q, const QString &vocabulary, const QString &
 // The sphere or function filter of the recorded statements written as the join of the link table
 // that the category tree's description gives, so that the figure is compared with that query.
 QString withLinkJoin(const QString &script) {
-    static const QRegularExpression linked(QStringLiteral(
-        "SELECT product_category_id FROM product_category WHERE product_category\\.product_category_id IN "
-        "\\(SELECT product_category_id FROM (\\w+) WHERE (\\w+) = ([^)]+)\\)"));
+    static const QRegularExpression linked(
+        QStringLiteral("SELECT (.*?) FROM product_category WHERE product_category\\.product_category_id IN "
+                       "\\(SELECT product_category_id FROM (\\w+) WHERE (\\w+) = ([^)]+)\\)"));
+    static const QRegularExpression bareId(QStringLiteral("\\bproduct_category_id\\b"));
     QString joined = script;
-    joined.replace(linked,
-                   QStringLiteral("SELECT product_category.product_category_id FROM product_category "
-                                  "LEFT JOIN \\1 l ON l.product_category_id = product_category.product_category_id "
-                                  "WHERE l.\\2 = \\3"));
-    if (joined == script) {
+    QRegularExpressionMatch match = linked.match(joined);
+    if (!match.hasMatch()) {
         err << "no sphere or function filter in the statements to compare with the join\n";
+        return joined;
+    }
+    while (match.hasMatch()) {
+        QString columns = match.captured(1);
+        columns.replace(bareId, QStringLiteral("product_category.product_category_id"));
+        const QString join = QStringLiteral(
+                                 "SELECT %1 FROM product_category LEFT JOIN %2 l ON l.product_category_id = "
+                                 "product_category.product_category_id WHERE l.%3 = %4")
+                                 .arg(columns, match.captured(2), match.captured(3), match.captured(4));
+        joined.replace(match.capturedStart(), match.capturedLength(), join);
+        match = linked.match(joined, match.capturedStart() + join.size());
     }
     return joined;
 }
