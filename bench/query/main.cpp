@@ -200,7 +200,8 @@ QString mostLinkedTitle(QSqlQuery &q, const QString &vocabulary, const QString &
 }
 
 // The sphere or function filter of the recorded statements written as the join of the link table
-// that the category tree's description gives, so that the figure is compared with that query.
+// that the category tree's description gives, so that the figure is compared with that query;
+// empty when the statements hold no such filter.
 QString withLinkJoin(const QString &script) {
     static const QRegularExpression linked(
         QStringLiteral("SELECT (.*?) FROM product_category WHERE product_category\\.product_category_id IN "
@@ -209,8 +210,9 @@ QString withLinkJoin(const QString &script) {
     QString joined = script;
     QRegularExpressionMatch match = linked.match(joined);
     if (!match.hasMatch()) {
+        // not the expected form of the filter: no reference, so the figure fails
         err << "no sphere or function filter in the statements to compare with the join\n";
-        return joined;
+        return QString();
     }
     while (match.hasMatch()) {
         QString columns = match.captured(1);
