@@ -243,6 +243,10 @@ Rectangle {
                     onClicked: fileManager.getSyncInfoApp()
                 }
             }
+
+            DealerSection {
+                objectName: "dealerSection"
+            }
         }
     }
 }
