@@ -5,12 +5,18 @@
 .import QtQuick.LocalStorage 2.0 as Sql
 
 var db = null;
-// The category table's links (parents and children), read once per opened catalogue; the
-// catalogue is never written after it is installed.
+// The logical name the tables below were read from. The screens select the catalogue before
+// every question, so they are kept while the same catalogue is selected again: a catalogue is
+// never written after it is installed, and a new install gets a name of its own.
+var openedName = null;
+// The category table's links (parents and children), read once per opened catalogue.
 var categoryLinks = null;
 // The rows of the category table in display order, read once per opened catalogue; getAll()
 // hands out fresh copies, since the screens change the nodes they get.
 var categoryRows = null;
+// The published specification groups by id, read once per opened catalogue; handed out as
+// copies.
+var specGroups = null;
 
 // When set to an array, every statement run is appended to it as { sql, params } (the query
 // benchmark replays them through the sqlite3 tool).
@@ -18,19 +24,31 @@ var statementLog = null;
 
 var ARROW_IMAGE = "content/arrow_down.png";
 
+function forgetTables() {
+    categoryLinks = null;
+    categoryRows = null;
+    specGroups = null;
+}
+
 // An empty name is no catalogue (none is installed yet): nothing is opened, and every question
 // has an empty answer without a statement run or a failure logged.
 function getDatabase(name) {
-    categoryLinks = null;
-    categoryRows = null;
     if (name === undefined || name === null || String(name) === "") {
+        forgetTables();
+        openedName = null;
         db = null;
         return db;
+    }
+    if (name !== openedName || !db) {
+        forgetTables();
+        openedName = name;
     }
     try {
         db = Sql.LocalStorage.openDatabaseSync(name, "0.1", "MainDatabase", 100);
     } catch (e) {
         db = null;
+        openedName = null;
+        forgetTables();
         console.error("Cannot open the catalogue database \"" + name + "\": " + errorText(e));
     }
     return db;
@@ -67,7 +85,8 @@ function selectRows(sql, params) {
 
 function rowsToArray(rows) {
     var list = [];
-    for (var i = 0; i < rows.length; ++i)
+    var count = rows.length;
+    for (var i = 0; i < count; ++i)
         list.push(rows.item(i));
     return list;
 }
@@ -82,19 +101,36 @@ function firstRow(sql, params) {
     }
 }
 
-// Appends to a list model, or to a plain array. A list model keeps no null members (it warns
-// and reads them as absent), so they are left out of the copy it gets.
-function appendItem(model, item) {
-    if (typeof model.append !== "function") {
-        model.push(item);
-        return;
-    }
+// The copy of a row a list model gets. A list model keeps no null members (it warns and reads
+// them as absent), so they are left out.
+function modelCopy(item) {
     var copy = {};
     for (var k in item) {
         if (item[k] !== null && item[k] !== undefined)
             copy[k] = item[k];
     }
-    model.append(copy);
+    return copy;
+}
+
+// Appends to a list model, or to a plain array.
+function appendItem(model, item) {
+    if (typeof model.append !== "function")
+        model.push(item);
+    else
+        model.append(modelCopy(item));
+}
+
+// Appends rows to a list model in one call (a list model takes a list at once much faster than
+// row by row), to a plain array, or to any other object with append(row), row by row.
+function appendItems(model, items) {
+    if (items.length === 0)
+        return;
+    if (typeof model.append !== "function")
+        Array.prototype.push.apply(model, items);
+    else if (model.count !== undefined)
+        model.append(items.map(modelCopy));
+    else
+        items.forEach(function (item) { appendItem(model, item); });
 }
 
 // Objects here are indexed by idKey(id), never by the bare id: in this engine Map and Set look
@@ -724,10 +760,15 @@ function getProducts(model, cat_id, search, priceFrom, priceTo, selectedSpec) {
     var sql = "SELECT * FROM product WHERE " + clauses.join(" AND ");
     try {
         var rows = selectRows(sql, params);
-        for (var j = 0; j < rows.length; ++j) {
-            if (productHasTerms(rows.item(j), terms))
-                appendItem(model, rows.item(j));
+        var count = rows.length;
+        var found = [];
+        // rows.item() builds a new object on every call: each row is taken once
+        for (var j = 0; j < count; ++j) {
+            var row = rows.item(j);
+            if (productHasTerms(row, terms))
+                found.push(row);
         }
+        appendItems(model, found);
     } catch (e) {
         logFailure("Error execute query: ", sql, e);
     }
@@ -788,9 +829,7 @@ function searchProducts(model, search, onlyId, catId) {
               + " ORDER BY title ASC, product_id ASC";
     console.log(sql);
     try {
-        var rows = selectRows(sql, params);
-        for (var j = 0; j < rows.length; ++j)
-            appendItem(model, rows.item(j));
+        appendItems(model, rowsToArray(selectRows(sql, params)));
     } catch (e) {
         logFailure("Error execute query: ", sql, e);
     }
@@ -948,7 +987,13 @@ function getFuncs(model) {
 }
 
 function getSpecCategories() {
-    return indexedRows("select * from spec_group WHERE is_published = 1 ORDER BY sort_order ASC", "spec_group_id");
+    if (!specGroups)
+        specGroups = indexedRows("select * from spec_group WHERE is_published = 1 ORDER BY sort_order ASC",
+                                 "spec_group_id");
+    var copy = [];
+    for (var id in specGroups)
+        copy[id] = Object.assign({}, specGroups[id]);
+    return copy;
 }
 
 function getSpec(prodId, isMain) {

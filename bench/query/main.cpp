@@ -46,12 +46,19 @@ double median(QVector<double> values) {
     return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
-double medianMs(const std::function<void()> &call) {
+// `prepare`, when given, runs untimed before each call.
+double medianMs(const std::function<void()> &call, const std::function<void()> &prepare = {}) {
     for (int i = 0; i < kWarmups; ++i) {
+        if (prepare) {
+            prepare();
+        }
         call();
     }
     QVector<double> times;
     for (int i = 0; i < kRuns; ++i) {
+        if (prepare) {
+            prepare();
+        }
         QElapsedTimer t;
         t.start();
         call();
@@ -181,7 +188,10 @@ struct Case {
     QString op;
     QJsonArray args;
     double targetMs;
-    bool cold = false;  // the catalogue is selected again before each call, as after dbChanged
+    // Before each call the catalogue is selected again, as the screens do before every question
+    // (Again), or after another catalogue was selected, so that nothing read before is kept
+    // (Fresh: a newly installed catalogue).
+    enum class Selection { Kept, Again, Fresh } selection = Selection::Kept;
     // Beside the time target, at most this many times the reference (0: none).
     double maxRatio = 0;
     // Turns the recorded statements into the reference script (none: they are run as they are).
@@ -297,7 +307,9 @@ QVector<Case> chooseCases(const QString &database) {
     }
 
     cases << Case{"getAll()", "getAll", QJsonArray{}, 50};
-    cases << Case{"getAll(), first call after getDatabase", "getAll", QJsonArray{}, 50, true};
+    cases << Case{"getAll(), first call after getDatabase", "getAll", QJsonArray{}, 50, Case::Selection::Again};
+    cases << Case{"getAll(), first read of a newly selected catalogue", "getAll", QJsonArray{}, 50,
+                  Case::Selection::Fresh};
     cases << Case{"getAll(\"" + categoryWord + "\")", "getAll", QJsonArray{categoryWord, 0, "", "", true}, 30};
     const QString sphere =
         mostLinkedTitle(q, "product_category_sphere", "product_category_has_sphere", "product_category_sphere_id");
@@ -307,14 +319,14 @@ QVector<Case> chooseCases(const QString &database) {
                   "getAll",
                   QJsonArray{"", 0, sphere, "", true},
                   30,
-                  false,
+                  Case::Selection::Kept,
                   1.5,
                   withLinkJoin};
     cases << Case{"getAll(function \"" + func + "\"), against the link join",
                   "getAll",
                   QJsonArray{"", 0, "", func, true},
                   30,
-                  false,
+                  Case::Selection::Kept,
                   1.5,
                   withLinkJoin};
     cases << Case{"searchProducts(\"" + productWord + "\")", "searchProducts", QJsonArray{productWord, false}, 50};
@@ -405,20 +417,30 @@ int main(int argc, char *argv[]) {
 
     for (const Case &c : chooseCases(installed)) {
         const QString argsJson = QString::fromUtf8(QJsonDocument(c.args).toJson(QJsonDocument::Compact));
+        const auto open = [&](const QString &name) {
+            QMetaObject::invokeMethod(bench.get(), "open", Q_RETURN_ARG(QVariant, opened), Q_ARG(QVariant, name));
+        };
+        const QString otherCatalogue = QStringLiteral("bench-other-catalogue");
         // The statements of a first call, with nothing read before.
-        QMetaObject::invokeMethod(bench.get(), "open", Q_RETURN_ARG(QVariant, opened), Q_ARG(QVariant, logicalName));
+        open(otherCatalogue);
+        open(logicalName);
         QVariant statements;
         QMetaObject::invokeMethod(bench.get(), "statements", Q_RETURN_ARG(QVariant, statements), Q_ARG(QVariant, c.op),
                                   Q_ARG(QVariant, argsJson));
         QVariant count;
-        const double ours = medianMs([&] {
-            if (c.cold) {
-                QMetaObject::invokeMethod(bench.get(), "open", Q_RETURN_ARG(QVariant, opened),
-                                          Q_ARG(QVariant, logicalName));
-            }
-            QMetaObject::invokeMethod(bench.get(), "run", Q_RETURN_ARG(QVariant, count), Q_ARG(QVariant, c.op),
-                                      Q_ARG(QVariant, argsJson));
-        });
+        const double ours = medianMs(
+            [&] {
+                if (c.selection != Case::Selection::Kept) {
+                    open(logicalName);
+                }
+                QMetaObject::invokeMethod(bench.get(), "run", Q_RETURN_ARG(QVariant, count), Q_ARG(QVariant, c.op),
+                                          Q_ARG(QVariant, argsJson));
+            },
+            [&] {
+                if (c.selection == Case::Selection::Fresh) {
+                    open(otherCatalogue);
+                }
+            });
         err << c.figure << ": " << count.toInt() << " results; " << argsJson << "\n";
         const QString script = sqlScript(statements.toString().toUtf8());
         const double reference = referenceMs(installed, c.reference ? c.reference(script) : script);
