@@ -20,7 +20,7 @@ class ReachabilityCheck : public QObject {
 public:
     explicit ReachabilityCheck(const QUrl &url, int timeoutMs) {
         QNetworkRequest request(url);
-        applyTrustedTls(request);
+        prepareServerRequest(request);
         m_reply = m_manager.get(request);
         connect(m_reply, &QNetworkReply::finished, this, &ReachabilityCheck::finish);
         m_timer.setSingleShot(true);

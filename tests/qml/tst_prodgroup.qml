@@ -302,7 +302,7 @@ ScreensFixture {
             open(111);
             var harness = form;
             compare(findItem(group, "categoryTitleText").text, "Автоматические выключатели ВА-101");
-            compare(findItem(group, "breadcrumbText").text, "Модульное оборудование / Автоматические выключатели / ВА-101");
+            compare(findItem(group, "breadcrumbText").text, "Модульное оборудование / Автоматические выключатели");
             verify(group.isActive);
             var gallery = findItem(form, "gallery");
             compare(gallery.images.length, 1, "the group's picture goes to the description tab");

@@ -49,7 +49,7 @@ ScreensFixture {
             compare(findItem(card, "productNameText").text, "Выключатель автоматический ВА-101 1P C16");
             compare(findItem(card, "articleText").text, "Артикул 123456");
             compare(findItem(card, "breadcrumbText").text,
-                    "Модульное оборудование / Автоматические выключатели / ВА-101/Автоматические выключатели ВА-101");
+                    "Модульное оборудование / Автоматические выключатели/Автоматические выключатели ВА-101");
             verify(card.isActive && !findItem(form, "filter").visible);
             compare(line("cardPriceText").text, "389,00");
             compare(line("unitText").text, "Единица измерения: 1 шт");
