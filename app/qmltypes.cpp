@@ -1,9 +1,13 @@
 #include "qmltypes.h"
 
 #include "about.h"
+#include "choosing/comparisonlist.h"
+#include "choosing/facetcounter.h"
+#include "choosing/productsortmodel.h"
 #include "deployment.h"
 #include "desktop.h"
 #include "preloader/preloadermanager.h"
+#include "search/productindex.h"
 #include "settings.h"
 #include "sync/filemanager.h"
 
@@ -21,6 +25,14 @@ void registerQmlTypes() {
                                                      QQmlEngine::setObjectOwnership(settings, QQmlEngine::CppOwnership);
                                                      return settings;
                                                  });
+    // Choosing products: the filter's value counts, the product tables' order and the comparison.
+    qmlRegisterType<FacetCounter>("org.nevkApp.choosing", 1, 0, "FacetCounter");
+    qmlRegisterType<ProductSortModel>("org.nevkApp.choosing", 1, 0, "ProductSortModel");
+    qmlRegisterSingletonType<ComparisonList>("org.nevkApp.choosing", 1, 0, "Comparison",
+                                             [](QQmlEngine *, QJSEngine *) -> QObject * { return new ComparisonList; });
     qmlRegisterSingletonType<Desktop>("org.nevkApp.platform", 1, 0, "Desktop",
                                       [](QQmlEngine *, QJSEngine *) -> QObject * { return new Desktop; });
+    // One index per engine: the search screen and the filter panel share it.
+    qmlRegisterSingletonType<ProductIndex>("org.nevkApp.search", 1, 0, "ProductIndex",
+                                           [](QQmlEngine *, QJSEngine *) -> QObject * { return new ProductIndex; });
 }

@@ -56,7 +56,7 @@ public:
     bool lastSucceeded() const { return m_lastOutcome.stored; }
 
     // The next request of this URL asks for the file only if it differs from the version these
-    // validators describe (If-None-Match, If-Modified-Since).
+    // validators describe (If-None-Match, If-Modified-Since); empty validators clear that.
     void setCondition(const QUrl &url, const DownloadValidators &held);
     // The next download of this URL keeps what it received when it breaks off, and continues
     // what an earlier one kept.

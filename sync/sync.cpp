@@ -29,7 +29,8 @@
 namespace {
 
 // Runs `work` on a thread of its own and waits for it in a local event loop, so that the window
-// keeps painting and answering meanwhile.
+// keeps painting, timers and network answers are handled meanwhile. The user's input waits until
+// the work is done: a click cannot start a second installation in the middle of this one.
 template <typename Work>
 void runOffTheUiThread(Work work) {
     QEventLoop loop;
@@ -117,6 +118,10 @@ void Sync::getSyncInfoApp() {
 }
 
 void Sync::downloadDb(const QString &db) {
+    queueArchive(db, DownloadValidators());
+}
+
+void Sync::queueArchive(const QString &db, const DownloadValidators &held) {
     if (db.isEmpty()) {
         qDebug() << "Empty string";
         return;
@@ -136,6 +141,8 @@ void Sync::downloadDb(const QString &db) {
     if (!m_fileManager) {
         return;
     }
+    // A plain request clears a condition an earlier check left for this URL.
+    m_fileManager->downloader()->setCondition(ServerPath::checkedServerUrl(db), held);
     m_fileManager->addToQueue(QStringLiteral("0"), db, DownloadQueue::typeCatalogue);
     QTimer::singleShot(0, m_fileManager, [fileManager = m_fileManager] {
         if (fileManager->currentItem().isEmpty()) {
@@ -271,8 +278,7 @@ bool Sync::askWhetherArchiveChanged(const QString &archive) {
         return false;
     }
     qDebug().noquote() << "Same size, asking whether the archive changed:" << archive;
-    m_fileManager->downloader()->setCondition(ServerPath::checkedServerUrl(archive), installed);
-    downloadDb(archive);
+    queueArchive(archive, installed);
     return true;
 }
 

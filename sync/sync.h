@@ -60,6 +60,8 @@ public Q_SLOTS:
     void downloadDb(const QString &db);
 
 private:
+    // Queues the archive's download; with validators it is asked for only if it changed.
+    void queueArchive(const QString &db, const DownloadValidators &held);
     void reconcileFiles();
     // Back to the catalogue in use after an archive failed to install.
     void keepCatalogueInUse(const QString &reason);

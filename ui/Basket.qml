@@ -3,6 +3,7 @@ import QtQuick.Controls 1.4
 import "DbConnect.js" as DbConnect
 import "Basket.js" as Store
 import "Format.js" as Format
+import "choosing"
 
 // The specification screen: the basket's rows with article, unit, quantity, price and cost, the
 // totals with and without VAT, volume, weight and units, deletion of the ticked rows, clearing,
@@ -54,8 +55,25 @@ Item {
             hasPrice: isSet(row.price_value),
             hasWeight: isSet(row.weight),
             hasVolume: isSet(row.volume),
-            isChecked: false
+            isChecked: false,
+            package_quantity: 0
         });
+    }
+
+    // The catalogue's package quantities of the rows, read in one query, for the rounding notes.
+    function readPackages() {
+        var ids = [];
+        for (var i = 0; i < productListModel.count; ++i)
+            ids.push(productListModel.get(i).product_id);
+        if (ids.length === 0 || typeof fileManager === "undefined" || !fileManager)
+            return;
+        DbConnect.getDatabase(fileManager.dbName);
+        var packages = DbConnect.getPackageQuantities(ids);
+        for (var j = 0; j < productListModel.count; ++j) {
+            var pack = packages[productListModel.get(j).product_id];
+            if (pack)
+                productListModel.setProperty(j, "package_quantity", Number(pack));
+        }
     }
 
     // The product as the store takes it, NULLs restored.
@@ -74,6 +92,7 @@ Item {
         productListModel.clear();
         if (typeof fileManager !== "undefined" && fileManager)
             Store.getProductsFrombasket({ append: appendRow });
+        readPackages();
         deleteProduct = [];
         countCheck = 0;
         selectAllCheck.checked = false;
@@ -299,7 +318,7 @@ Item {
                         objectName: "nameText"
                         anchors.left: numberCell.right
                         anchors.leftMargin: 5
-                        anchors.right: articleCell.left
+                        anchors.right: packageNote.visible ? packageNote.left : articleCell.left
                         anchors.rightMargin: 5
                         text: model.title
                         color: nameMouse.containsMouse ? "#F86608" : "#325A81"
@@ -314,6 +333,19 @@ Item {
                             hoverEnabled: true
                             cursorShape: Qt.PointingHandCursor
                             onClicked: root.openProduct(model.product_id)
+                        }
+                    }
+                    // Beside the quantity, but in the name's room, so the columns stay in place.
+                    PackageNote {
+                        id: packageNote
+                        anchors.right: articleCell.left
+                        anchors.rightMargin: 5
+                        anchors.verticalCenter: parent.verticalCenter
+                        packageQuantity: model.package_quantity
+                        quantity: quantityField.text
+                        onRoundUp: {
+                            quantityField.text = String(quantity);
+                            root.changeQuantity(index, String(quantity));
                         }
                     }
                     RowCell {
