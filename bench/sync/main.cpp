@@ -4,10 +4,15 @@
 //   bench-sync install ARCHIVE              seconds and peak memory growth of installing it
 //   bench-sync download URL                 the same for one download through the worker
 //   bench-sync queue LISTFILE               files per second of a bulk download through the queue
+//   bench-sync progress PATH RUNS           an installer download through the queue (resumable), RUNS
+//                                           times with the status bar's progress figures and as many
+//                                           without, alternately: "with-s without-s publications"
 //
 // Every mode but make-archive runs in the current directory's installation folder (cwd = ROOT/Win32)
 // with the deployment of $NEVK_DEPLOYMENT. Output: one line "seconds peak-growth-MB [files]".
 #include "app/paths.h"
+#include "download/downloadprogress.h"
+#include "download/downloadqueue.h"
 #include "download/filedownloader.h"
 #include "sync/filemanager.h"
 #include "sync/sync.h"
@@ -25,6 +30,7 @@
 #include <QVariant>
 
 #include <cstdio>
+#include <memory>
 #include <zip.h>
 
 namespace {
@@ -163,6 +169,49 @@ int queue(const QString &listFile) {
     return 0;
 }
 
+// One download of `path` as the program installer, through a queue of its own; seconds, or -1.
+double queuedDownload(const QString &path, bool withProgress, int *publications) {
+    FileDownloader downloader;
+    downloader.saveFilePath = dataDirectory();
+    DownloadQueue queue(&downloader);
+    std::unique_ptr<DownloadProgress> progress;
+    if (withProgress) {
+        progress = std::make_unique<DownloadProgress>(&queue, &downloader);
+    }
+    QSignalSpy finished(&queue, &DownloadQueue::loadCustomFilesFinished);
+    queue.addToQueue("0", path, DownloadQueue::typeProgram);
+    QElapsedTimer timer;
+    timer.start();
+    queue.checkExecute();
+    if (!finished.wait(600000) || !QFileInfo::exists(dataDirectory() + path.mid(1))) {
+        return -1;
+    }
+    const double seconds = timer.nsecsElapsed() / 1e9;
+    if (progress) {
+        *publications += progress->publications();
+    }
+    QFile::remove(dataDirectory() + path.mid(1));
+    return seconds;
+}
+
+int progressCost(const QString &path, int runs) {
+    double with = 1e9;
+    double without = 1e9;
+    int publications = 0;
+    queuedDownload(path, false, &publications);  // warms the connection and the caches
+    for (int i = 0; i < runs; ++i) {
+        const double a = queuedDownload(path, true, &publications);
+        const double b = queuedDownload(path, false, &publications);
+        if (a < 0 || b < 0) {
+            return 1;
+        }
+        with = std::min(with, a);
+        without = std::min(without, b);
+    }
+    std::printf("%.3f %.3f %d\n", with, without, publications / runs);
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char *argv[]) {
@@ -184,6 +233,11 @@ int main(int argc, char *argv[]) {
     if (mode == "queue" && args.size() == 3) {
         return queue(args.at(2));
     }
-    std::fprintf(stderr, "usage: bench-sync make-archive DIR MB | install ARCHIVE | download URL | queue LIST\n");
+    if (mode == "progress" && args.size() == 4) {
+        return progressCost(args.at(2), args.at(3).toInt());
+    }
+    std::fprintf(stderr,
+                 "usage: bench-sync make-archive DIR MB | install ARCHIVE | download URL | queue LIST | progress "
+                 "PATH RUNS\n");
     return 2;
 }
