@@ -269,8 +269,9 @@ void FileManager::deleteOldFiles() {
             QFile::remove(it.filePath());
         }
     }
-    // Resumable parts stay while their record says what they hold (a download continues them);
-    // a part without its record, or a record without its part, is a leftover.
+    // Resumable parts stay while their record says what they hold (a download continues them),
+    // for a month; a part without its record, or a record without its part, is a leftover.
+    const QDateTime monthAgo = m_startedAt.addDays(-30);
     for (QDirIterator it(filesDirectory(), {QStringLiteral("*.resume"), QStringLiteral("*.resume.json")}, QDir::Files,
                          QDirIterator::Subdirectories);
          it.hasNext();) {
@@ -281,8 +282,8 @@ void FileManager::deleteOldFiles() {
         ResumeRecord record;
         const bool whole = ResumeRecord::heldBytes(target) >= 0 && ResumeRecord::load(target, &record) &&
                            record.isUsable() && ResumeRecord::heldBytes(target) < record.validators.totalSize;
-        if (!whole) {
-            qDebug().noquote() << "Part of a download that cannot be resumed removed:" << path;
+        if (!whole || it.fileInfo().lastModified() < monthAgo) {
+            qDebug().noquote() << "Part of a download that will not be resumed removed:" << path;
             QFile::remove(path);
         }
     }

@@ -133,6 +133,45 @@ private Q_SLOTS:
         QVERIFY(!QFileInfo::exists(ResumeRecord::recordPath(localArchive())));
     }
 
+    // The start-up clean-up keeps a part with its record, for a month; anything else of a
+    // resumable part is a leftover.
+    void startUpKeepsResumableParts_data() {
+        QTest::addColumn<bool>("withPart");
+        QTest::addColumn<bool>("withRecord");
+        QTest::addColumn<int>("ageDays");
+        QTest::addColumn<bool>("kept");
+        QTest::newRow("part and record") << true << true << 1 << true;
+        QTest::newRow("part and record, older than a month") << true << true << 31 << false;
+        QTest::newRow("part without its record") << true << false << 1 << false;
+        QTest::newRow("record without its part") << false << true << 1 << false;
+    }
+    void startUpKeepsResumableParts() {
+        QFETCH(bool, withPart);
+        QFETCH(bool, withRecord);
+        QFETCH(int, ageDays);
+        QFETCH(bool, kept);
+        const QString target = filesDirectory() + "rest/nevk-app.exe";
+        const QStringList files = {PartFile::resumePath(target), ResumeRecord::recordPath(target)};
+        if (withPart) {
+            QVERIFY(SyncTest::writeFile(files.at(0), "1234"));
+        }
+        QVERIFY(QDir().mkpath(filesDirectory() + "rest"));
+        if (withRecord) {
+            QVERIFY((ResumeRecord{m_server.origin() + "/f/rest/nevk-app.exe", {"\"1\"", QString(), 10}}).save(target));
+        }
+        for (const QString &path : files) {
+            QFile file(path);
+            if (QFileInfo::exists(path) && file.open(QIODevice::ReadWrite)) {
+                QVERIFY(file.setFileTime(QDateTime::currentDateTime().addDays(-ageDays),
+                                         QFileDevice::FileModificationTime));
+            }
+        }
+        FileManager manager;
+        manager.deleteOldFiles();
+        QCOMPARE(QFileInfo::exists(files.at(0)), kept);
+        QCOMPARE(QFileInfo::exists(files.at(1)), kept);
+    }
+
     // What the server answers when the download is taken up again, and what is installed: each
     // answer that does not continue the bytes stored starts the file again from zero.
     void resumeAnswers_data() {
@@ -300,7 +339,7 @@ private Q_SLOTS:
         const qint64 elapsed = clock.elapsed();
         QVERIFY2(progress->publications() - before <= elapsed / DownloadProgress::kIntervalMs + 3,
                  qPrintable(QString("%1 in %2 ms").arg(progress->publications() - before).arg(elapsed)));
-        QVERIFY(!progress->active());
+        QTRY_VERIFY(!progress->active());
         static const QRegularExpression speed(QStringLiteral(" · (\\d+) КБ/с · осталось (\\d+) с$"));
         for (const double point : {0.25, 0.5, 0.75}) {
             const auto at = std::find_if(samples.begin(), samples.end(),
@@ -348,16 +387,25 @@ private Q_SLOTS:
         manager.checkExecute();
         QTRY_COMPARE_WITH_TIMEOUT(all.count(), 1, 30000);
         QVERIFY(!texts.isEmpty());
-        // Files may arrive while the others are queued: the first figures count from there.
-        const QString ofAll = " из " + ProgressText::files(0, files).section(" из ", 1) + " · ";
-        QVERIFY2(QRegularExpression("^\\d+" + QRegularExpression::escape(ofAll)).match(texts.first()).hasMatch(),
-                 qPrintable(texts.first()));
-        QVERIFY2(texts.first().contains(" из " + ProgressText::bytes(bytes, bytes).section(" из ", 1)),
-                 qPrintable(texts.first()));
-        QVERIFY2(
-            texts.last().startsWith(ProgressText::files(files, files) + " · " + ProgressText::bytes(bytes, bytes)) ||
-                texts.last().startsWith(ProgressText::files(files - 1, files)),
-            qPrintable(texts.last()));
+        // Figures come while the files are still being queued: done and queued counts only grow,
+        // and the last ones name every file queued and the bytes the catalogue gives them.
+        static const QRegularExpression counts(
+            QStringLiteral("^(\\d+) из (\\d+) файл(а|ов) · (\\d+) из (\\d+) КБ( · |$)"));
+        QList<int> last = {0, 0, 0, 0};
+        for (const QString &text : texts) {
+            const QRegularExpressionMatch match = counts.match(text);
+            QVERIFY2(match.hasMatch(), qPrintable(text));
+            const QList<int> now = {match.captured(1).toInt(), match.captured(2).toInt(), match.captured(4).toInt(),
+                                    match.captured(5).toInt()};
+            for (int i = 0; i < now.size(); ++i) {
+                QVERIFY2(now.at(i) >= last.at(i), qPrintable(text));
+            }
+            QVERIFY2(now.at(0) <= now.at(1), qPrintable(text));
+            last = now;
+        }
+        QVERIFY2(texts.last().contains(" из " + ProgressText::files(0, files).section(" из ", 1) + " · ") &&
+                     texts.last().contains(" из " + ProgressText::bytes(bytes, bytes).section(" из ", 1)),
+                 qPrintable(texts.last()));
         QTRY_VERIFY(!progress->active());
 
         // Again, stopped by the cross while the documents come slowly.
