@@ -7,6 +7,8 @@
 #include "deployment.h"
 #include "desktop.h"
 #include "preloader/preloadermanager.h"
+#include "quote/dealerdetails.h"
+#include "quote/quotemaker.h"
 #include "search/productindex.h"
 #include "settings.h"
 #include "sync/filemanager.h"
@@ -18,6 +20,8 @@ void registerQmlTypes() {
     qmlRegisterType<About>("org.nevkApp.about", 1, 0, "About");
     qmlRegisterType<FileManager>("org.nevkApp.fileManager", 1, 0, "FileManager");
     qmlRegisterType<Settings>("org.nevkApp.settings", 1, 0, "Settings");
+    qmlRegisterType<QuoteMaker>("org.nevkApp.quote", 1, 0, "QuoteMaker");
+    qmlRegisterType<DealerDetails>("org.nevkApp.quote", 1, 0, "DealerDetails");
 
     qmlRegisterSingletonType<DeploymentSettings>("org.nevkApp.platform", 1, 0, "Deployment",
                                                  [](QQmlEngine *, QJSEngine *) -> QObject * {

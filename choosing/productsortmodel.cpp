@@ -109,10 +109,16 @@ void ProductSortModel::makeKeys() const {
     const int role = keyRole();
     const int rows = m_source ? m_source->rowCount() : 0;
     const bool price = m_key == QLatin1String("price_value");
+    const int groupRole = m_source ? m_source->roleNames().key("resultGroup", -1) : -1;
+    QHash<QString, int> groupRankOf;
     m_textKeys.clear();
     m_priceKeys.clear();
+    m_groupRanks.clear();
     for (int row = 0; row < rows; ++row) {
-        const QVariant value = role >= 0 ? m_source->data(m_source->index(row, 0), role) : QVariant();
+        const QModelIndex index = m_source->index(row, 0);
+        const QString group = groupRole >= 0 ? m_source->data(index, groupRole).toString() : QString();
+        m_groupRanks.append(groupRankOf.insert(group, groupRankOf.value(group, groupRankOf.size())).value());
+        const QVariant value = role >= 0 ? m_source->data(index, role) : QVariant();
         if (price) {
             m_priceKeys.append(priceMissing(value) ? qQNaN() : value.toDouble());
         } else {
@@ -131,6 +137,9 @@ bool ProductSortModel::lessThan(const QModelIndex &left, const QModelIndex &righ
     }
     const int a = left.row();
     const int b = right.row();
+    if (a < m_groupRanks.size() && b < m_groupRanks.size() && m_groupRanks.at(a) != m_groupRanks.at(b)) {
+        return m_groupRanks.at(a) < m_groupRanks.at(b);  // groups keep their order in either direction
+    }
     int order = 0;
     if (m_key == QLatin1String("price_value")) {
         if (a >= m_priceKeys.size() || b >= m_priceKeys.size()) {

@@ -6,7 +6,9 @@
 
 // A product list in the order the user chose by clicking a column of the product table: by name
 // or article number in natural order, or by price (products without a price always last). The
-// source list keeps its own order; with no column chosen this model is not in use.
+// source list keeps its own order; with no column chosen this model is not in use. Rows that
+// carry a "resultGroup" (the search's own rows, then the further suggestions) are sorted within
+// their group, the groups staying in the list's order.
 class ProductSortModel : public QSortFilterProxyModel {
     Q_OBJECT
     // The product list to sort (a list model with the product table's roles).
@@ -40,7 +42,7 @@ private:
     void apply();
     void forgetKeys() { m_keysValid = false; }
     // The sort key of every source row, made once per sort: the natural-order key of the name or
-    // article, or the price (NaN: none).
+    // article, or the price (NaN: none), and the rank of the row's result group.
     void makeKeys() const;
 
     QPointer<QAbstractItemModel> m_source;
@@ -50,4 +52,5 @@ private:
     mutable bool m_keysValid = false;
     mutable QVector<QString> m_textKeys;
     mutable QVector<double> m_priceKeys;
+    mutable QVector<int> m_groupRanks;
 };

@@ -57,7 +57,8 @@ FileManager::FileManager(QObject *parent) : QObject(parent), m_startedAt(QDateTi
     connect(m_documents, &DocumentFiles::loadAllFilesFinished, this, &FileManager::loadAllFilesFinished);
 
     m_sync = new Sync(this);
-    checkInternet();
+    // The window must not wait for the answer: the first call that needs it waits instead.
+    startInternetCheck();
     delete about;
 }
 

@@ -232,6 +232,7 @@ bool Sync::installDb() {
     m_settings.setValue("dbName", name);
     m_settings.sync();
     DownloadRecords::storeCatalogueArchive(base, m_archiveUrl, m_archiveValidators);
+    m_archiveValidators = DownloadValidators();  // they belong to this archive only
     if (m_fileManager) {
         m_fileManager->newDb();
     }

@@ -126,6 +126,42 @@ ScreensFixture {
             compare(basketQuantity(123456), 5);
         }
 
+        // The column was scrolled down on one card: the next card starts at its top.
+        function test_newCardStartsAtTheTop() {
+            open(123456);
+            var flickable = line("productRightScroll").flickableItem;
+            flickable.contentY = 120;
+            open(123459);
+            compare(flickable.contentY, 0);
+            flickable.contentY = 80;
+            open(123459);
+            compare(flickable.contentY, 0, "the same card opened again");
+        }
+
+        // The designation table renders in a sans-serif face, never in the web view's default
+        // serif: a sample set in the table's font is measured against the same sample in serif.
+        function test_designationsInASansFace() {
+            open(123456);
+            var view = findItem(form, "designationsText");
+            tryVerify(function () { return view.loadProgress === 100 && !view.loading; }, 20000);
+            var result = null;
+            view.runJavaScript("(function () {"
+                + " var table = document.querySelector('table');"
+                + " function width(family) {"
+                + "  var s = document.createElement('span'); s.textContent = 'Wmli Шщ 0123';"
+                + "  s.style.fontFamily = family; s.style.fontSize = '22px'; s.style.whiteSpace = 'nowrap';"
+                + "  document.body.appendChild(s); var w = s.getBoundingClientRect().width; s.remove(); return w; }"
+                + " var family = getComputedStyle(table).fontFamily;"
+                + " return { family: family, table: width(family), serif: width('serif'),"
+                + "          body: getComputedStyle(document.body).fontFamily }; })()",
+                1, function (r) { result = r === undefined ? "undefined" : r; });
+            tryVerify(function () { return result !== null; }, 10000);
+            verify(typeof result === "object", "the measure ran: " + result);
+            verify(result.table > 0);
+            verify(Math.abs(result.table - result.serif) > 0.5, JSON.stringify(result));
+            compare(result.body, result.family, "text outside the table uses the same face");
+        }
+
         function test_cardShowing3() {
             basketSql("INSERT INTO basket (product_id, quantity, title, measure) VALUES (123457, 3, 'x', 'шт')");
             open(123457);

@@ -1,12 +1,14 @@
 // The file manager without a server: construction and its status, the status setter, the QML
 // type, the basket forwarding, the offline answers, the scheduled check's table and the start-up
 // clean-up of old files.
+#include "app/deployment.h"
 #include "app/qmltypes.h"
 #include "app/settings.h"
 #include "catalogueserver.h"
 #include "messagecapture.h"
 #include "storage/offlinestorage.h"
 #include "sync/filemanager.h"
+#include "sync/reachability.h"
 #include "sync/sync.h"
 #include "synctesthelpers.h"
 #include "testenvironment.h"
@@ -14,11 +16,14 @@
 
 #include <QDateTime>
 #include <QDirIterator>
+#include <QFile>
 #include <QProcess>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QSettings>
 #include <QSignalSpy>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QtTest>
 
 class TestFileManager : public QObject {
@@ -44,7 +49,39 @@ private Q_SLOTS:
         QVERIFY(manager.firstLoad());
         QCOMPARE(manager.dbName(), QString());
         QVERIFY(log.contains("Check internet"));
-        QVERIFY(log.contains("You are not connected to the internet :("));
+        QTRY_VERIFY(log.contains("You are not connected to the internet :("));
+    }
+
+    // A reachability address that accepts connections and never answers: the file manager is
+    // made without waiting for the test, and the first call that needs the answer waits for that
+    // same test rather than starting another.
+    void constructionDoesNotWaitForTheInternetTest() {
+        QTcpServer silent;
+        QVERIFY(silent.listen(QHostAddress::LocalHost));
+        QList<QTcpSocket *> held;
+        connect(&silent, &QTcpServer::newConnection, [&] { held << silent.nextPendingConnection(); });
+        QFile ini(appDirectory() + "/deployment.ini");
+        QVERIFY(ini.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        ini.write(QStringLiteral("[server]\norigin=http://127.0.0.1:9\nreachabilityUrl=http://127.0.0.1:%1/\n"
+                                 "reachabilityTimeoutMs=3000\nreachabilityCacheMs=60000\n")
+                      .arg(silent.serverPort())
+                      .toUtf8());
+        ini.close();
+        DeploymentSettings::reload();
+        forgetInternetCheck();
+
+        MessageCapture log;
+        {
+            FileManager manager;
+            QVERIFY(log.contains("Check internet"));
+            QVERIFY2(!log.contains("You are not connected to the internet :("), "no answer awaited");
+            QTRY_COMPARE(held.size(), 1);
+            manager.getSyncInfoDb();  // waits for the test under way
+            QCOMPARE(manager.getStatus(), QString("Интернет-подключение отсутствует"));
+            QCOMPARE(log.count("Reachability test timed out"), 1);
+            QCOMPARE(held.size(), 1);
+        }
+        SyncTest::useOfflineDeployment();
     }
 
     void constructionWithCatalogue() {

@@ -140,6 +140,25 @@ private Q_SLOTS:
         QCOMPARE(articles(sorted), (QList<int>{4004, 55, 6, 7}));
     }
 
+    // The search's rows and the suggestions after them are each sorted, the groups kept apart.
+    void resultGroupsAreSortedApart() {
+        QObject owner;
+        QStandardItemModel *list = makeList(&owner);
+        QHash<int, QByteArray> roles = list->roleNames();
+        roles.insert(Price + 1, "resultGroup");
+        list->setItemRoleNames(roles);
+        const QStringList groups{"found", "found", "found", "more", "more", "more"};
+        for (int row = 0; row < list->rowCount(); ++row) {
+            list->item(row)->setData(groups.at(row), Price + 1);
+        }
+        ProductSortModel sorted;
+        sorted.setSource(list);
+        sorted.sortBy("product_id");
+        QCOMPARE(articles(sorted), (QList<int>{33, 202, 1010, 6, 55, 4004}));
+        sorted.sortBy("product_id");
+        QCOMPARE(articles(sorted), (QList<int>{1010, 202, 33, 4004, 55, 6}));
+    }
+
     void comparisonHoldsFourAtMost() {
         ComparisonList list;
         QSignalSpy changed(&list, &ComparisonList::changed);
