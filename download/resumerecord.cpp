@@ -8,6 +8,25 @@
 #include <QJsonObject>
 #include <QSaveFile>
 
+namespace {
+
+// Printable ASCII only: the value goes into If-Range as it is.
+bool isHeaderText(const QString &text) {
+    for (const QChar c : text) {
+        if (c.unicode() < 0x20 || c.unicode() > 0x7e) {
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+bool ResumeRecord::isUsable() const {
+    return !validators.isEmpty() && validators.totalSize > 0 && !url.isEmpty() && isHeaderText(validators.etag) &&
+           isHeaderText(validators.lastModified);
+}
+
 QString ResumeRecord::recordPath(const QString &target) {
     return PartFile::resumePath(target) + QStringLiteral(".json");
 }

@@ -21,6 +21,7 @@ struct ResumeRecord {
     static void discard(const QString &target);
     // The bytes the part holds; -1 when there is none.
     static qint64 heldBytes(const QString &target);
-    // Whether this record can describe a part to continue: a version to check, a whole size.
-    bool isUsable() const { return !validators.isEmpty() && validators.totalSize > 0 && !url.isEmpty(); }
+    // Whether this record can describe a part to continue: a version to check (fit to be sent
+    // back in a header), a whole size.
+    bool isUsable() const;
 };

@@ -213,6 +213,9 @@ private Q_SLOTS:
         QTest::newRow("a record of another URL")
             << "tiny"
             << "tiny" << QStringList() << "other-url" << QStringList{whole} << "cannot be continued";
+        QTest::newRow("a record whose entity tag is not header text")
+            << "tiny"
+            << "tiny" << QStringList() << "line-break" << QStringList{whole} << "cannot be continued";
     }
     void resumeAnswers() {
         QFETCH(QString, first);
@@ -231,10 +234,14 @@ private Q_SLOTS:
             file.write(QByteArray(int(QFileInfo(m_server.tree() + kArchive).size()), 'x'));
         } else if (tamper == "no-record") {
             QVERIFY(QFile::remove(ResumeRecord::recordPath(localArchive())));
-        } else if (tamper == "other-url") {
+        } else if (tamper == "other-url" || tamper == "line-break") {
             ResumeRecord record;
             QVERIFY(ResumeRecord::load(localArchive(), &record));
-            record.url = m_server.origin() + "/f/rest/other.zip";
+            if (tamper == "other-url") {
+                record.url = m_server.origin() + "/f/rest/other.zip";
+            } else {
+                record.validators.etag += "\r\nX-Injected: 1";
+            }
             QVERIFY(record.save(localArchive()));
         }
         QVERIFY(m_server.serveTree(tree(second)));
