@@ -6,6 +6,7 @@
 #include "preloader/preloadermanager.h"
 #include "settings.h"
 #include "sync/filemanager.h"
+#include "workspace/specifications.h"
 
 #include <QQmlEngine>
 
@@ -14,6 +15,7 @@ void registerQmlTypes() {
     qmlRegisterType<About>("org.nevkApp.about", 1, 0, "About");
     qmlRegisterType<FileManager>("org.nevkApp.fileManager", 1, 0, "FileManager");
     qmlRegisterType<Settings>("org.nevkApp.settings", 1, 0, "Settings");
+    qmlRegisterType<Specifications>("org.nevkApp.workspace", 1, 0, "Specifications");
 
     qmlRegisterSingletonType<DeploymentSettings>("org.nevkApp.platform", 1, 0, "Deployment",
                                                  [](QQmlEngine *, QJSEngine *) -> QObject * {
