@@ -193,3 +193,58 @@ function clearBasket() {
         logFailure(sql, e);
     }
 }
+
+// Puts these rows (each with the columns of a basket row) into the basket in place of everything
+// in it, in one transaction: a saved specification opened, or a cleared one brought back.
+function replaceBasket(rows) {
+    createTable();
+    var current = "DELETE FROM basket;";
+    try {
+        getDatabase().transaction(function (tx) {
+            tx.executeSql("DELETE FROM basket;", []);
+            current = INSERT_PRODUCT;
+            for (var i = 0; i < rows.length; ++i)
+                insertRow(tx, rows[i], rows[i].quantity);
+        });
+        return true;
+    } catch (e) {
+        logFailure(current, e);
+        return false;
+    }
+}
+
+// Adds these rows' quantities to the basket in one transaction: an article already there gets the
+// sum of both quantities (its row is written anew, so it moves to the end, as every change does).
+function addQuantitiesToBasket(rows) {
+    createTable();
+    var current = "SELECT quantity FROM basket WHERE product_id = ?";
+    try {
+        getDatabase().transaction(function (tx) {
+            for (var i = 0; i < rows.length; ++i) {
+                var productId = productIdOf(rows[i]);
+                if (productId === 0)
+                    continue;
+                current = "SELECT quantity FROM basket WHERE product_id = ?";
+                var found = tx.executeSql(current, [productId]).rows;
+                var quantity = parseInt(String(rows[i].quantity), 10);
+                for (var j = 0; j < found.length; ++j)
+                    quantity += Number(found.item(j).quantity);
+                current = INSERT_PRODUCT;
+                var added = insertRow(tx, rows[i], quantity);
+                current = DELETE_OTHER_ROWS;
+                tx.executeSql(DELETE_OTHER_ROWS, [productId, Number(added.insertId)]);
+            }
+        });
+        return true;
+    } catch (e) {
+        logFailure(current, e);
+        return false;
+    }
+}
+
+function insertRow(tx, row, quantity) {
+    return tx.executeSql(INSERT_PRODUCT, [productIdOf(row), parseInt(String(quantity), 10),
+                                          textValue(row.title), textValue(row.measure),
+                                          optionalValue(row.price_value), optionalValue(row.weight),
+                                          optionalValue(row.volume)]);
+}

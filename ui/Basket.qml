@@ -3,6 +3,7 @@ import QtQuick.Controls 1.4
 import "DbConnect.js" as DbConnect
 import "Basket.js" as Store
 import "Format.js" as Format
+import "specifications"
 
 // The specification screen: the basket's rows with article, unit, quantity, price and cost, the
 // totals with and without VAT, volume, weight and units, deletion of the ticked rows, clearing,
@@ -124,6 +125,7 @@ Item {
     }
 
     function clearAll() {
+        specificationTools.keepCleared();
         Store.clearBasket();
         updateTable();
     }
@@ -181,6 +183,14 @@ Item {
             text: "Спецификация"
             font.family: droidSans.name
             font.pixelSize: 20
+        }
+        SpecificationTitle {
+            anchors.left: title.right
+            anchors.leftMargin: 10
+            anchors.right: parent.right
+            anchors.rightMargin: 15
+            anchors.baseline: title.baseline
+            text: specificationTools.titleText
         }
 
         FilterButton {
@@ -372,6 +382,12 @@ Item {
                         width: 80
                         text: row.costText
                     }
+                    PriceChangeMark {
+                        objectName: "priceChangeMark"
+                        anchors.right: priceCell.right
+                        anchors.bottom: parent.bottom
+                        mark: specificationTools.marks[String(model.product_id)]
+                    }
                 }
             }
         }
@@ -462,6 +478,11 @@ Item {
                     text: "Очистить"
                     onClicked: root.clearAll()
                 }
+            }
+            SpecificationTools {
+                id: specificationTools
+                width: parent.width
+                screen: root
             }
         }
 
