@@ -11,6 +11,8 @@
 #include <QFileInfo>
 #include <QLocale>
 
+#include <algorithm>
+
 namespace {
 
 QString count(qint64 n) {
@@ -123,8 +125,16 @@ SpecificationImport::Result SpecificationImport::fromFile(const QString &path) c
         return failure(tooManyLines(reader.rows().size()));
     }
     if (reader.delimiter().isNull()) {
-        // One field a line: the same as pasted lines ("123456 10").
-        return fromText(DelimitedTextReader::decode(bytes));
+        // One field a line: the same as pasted lines ("123456 10"), when any line starts with a number.
+        const QString text = DelimitedTextReader::decode(bytes);
+        const ImportLines lines = PastedLines::parse(text);
+        const bool anyNumber = std::any_of(lines.cbegin(), lines.cend(), [](const ImportLine &line) {
+            return !line.key.isEmpty() && line.key.at(0).isDigit();
+        });
+        if (!anyNumber) {
+            return failure(QStringLiteral("В файле «%1» нет ни одной строки с артикулом или штрихкодом").arg(name));
+        }
+        return fromText(text);
     }
     switch (table.read(reader.rows())) {
         case ImportTable::Result::Lines:
