@@ -194,17 +194,28 @@ function clearBasket() {
     }
 }
 
-// Puts these rows (each with the columns of a basket row) into the basket in place of everything
-// in it, in one transaction: a saved specification opened, or a cleared one brought back.
+// All the rows of one JSON array of [product_id, quantity, title, measure, price_value, weight,
+// volume] arrays in one statement: a statement per row costs more than the writing itself.
+var INSERT_ROWS = "INSERT INTO basket (product_id, quantity, title, measure, price_value, weight, volume)"
+        + " SELECT json_extract(value, '$[0]'), json_extract(value, '$[1]'), json_extract(value, '$[2]'),"
+        + " json_extract(value, '$[3]'), json_extract(value, '$[4]'), json_extract(value, '$[5]'),"
+        + " json_extract(value, '$[6]') FROM json_each(?) ORDER BY CAST(key AS INTEGER)";
+
+// Puts these rows (each with the columns of a basket row, or the JSON text of such arrays as
+// INSERT_ROWS reads) into the basket in place of everything in it, in one transaction: a saved
+// specification opened, or a cleared one brought back.
 function replaceBasket(rows) {
     createTable();
     var current = "DELETE FROM basket;";
     try {
         getDatabase().transaction(function (tx) {
             tx.executeSql("DELETE FROM basket;", []);
-            current = INSERT_PRODUCT;
-            for (var i = 0; i < rows.length; ++i)
-                insertRow(tx, rows[i], rows[i].quantity);
+            current = INSERT_ROWS;
+            tx.executeSql(INSERT_ROWS, [typeof rows === "string" ? rows : JSON.stringify(rows.map(function (row) {
+                return [productIdOf(row), parseInt(String(row.quantity), 10), textValue(row.title),
+                        textValue(row.measure), optionalValue(row.price_value), optionalValue(row.weight),
+                        optionalValue(row.volume)];
+            }))]);
         });
         return true;
     } catch (e) {

@@ -43,7 +43,10 @@ Item {
 
     // The store hands over rows with NULLs, which a list model cannot hold: keep them as flags.
     function appendRow(row) {
-        productListModel.append({
+        productListModel.append(listRow(row));
+    }
+    function listRow(row) {
+        return {
             basket_id: row.basket_id,
             product_id: row.product_id,
             quantity: row.quantity,
@@ -56,7 +59,7 @@ Item {
             hasWeight: isSet(row.weight),
             hasVolume: isSet(row.volume),
             isChecked: false
-        });
+        };
     }
 
     // The product as the store takes it, NULLs restored.
@@ -73,8 +76,12 @@ Item {
 
     function updateTable() {
         productListModel.clear();
-        if (typeof fileManager !== "undefined" && fileManager)
-            Store.getProductsFrombasket({ append: appendRow });
+        if (typeof fileManager !== "undefined" && fileManager) {
+            // Handed to the model at once: one insertion for the list instead of one per row.
+            var rows = [];
+            Store.getProductsFrombasket({ append: function (row) { rows.push(listRow(row)); } });
+            productListModel.append(rows);
+        }
         deleteProduct = [];
         countCheck = 0;
         selectAllCheck.checked = false;
@@ -481,6 +488,7 @@ Item {
             }
             SpecificationTools {
                 id: specificationTools
+                objectName: "specificationTools"
                 width: parent.width
                 screen: root
             }

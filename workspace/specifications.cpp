@@ -7,6 +7,8 @@
 #include <QDate>
 #include <QDebug>
 #include <QGuiApplication>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QLocale>
 #include <QUrl>
 
@@ -19,6 +21,20 @@ bool sameValue(const QVariant &a, const QVariant &b) {
         return a.isNull() == b.isNull();
     }
     return qFuzzyCompare(1.0 + a.toDouble(), 1.0 + b.toDouble());
+}
+
+// The rows as the basket store takes them in one statement: a JSON array of [product_id, quantity,
+// title, measure, price_value, weight, volume] arrays (null for what is not set). Much faster to
+// hand over than a list of objects.
+QString basketJson(const QVector<SpecificationRow> &rows) {
+    QJsonArray array;
+    for (const SpecificationRow &r : rows) {
+        array.append(QJsonArray{r.productId, r.quantity, r.title, r.measure,
+                                r.priceValue.isNull() ? QJsonValue() : QJsonValue(r.priceValue.toLongLong()),
+                                r.weight.isNull() ? QJsonValue() : QJsonValue(r.weight.toDouble()),
+                                r.volume.isNull() ? QJsonValue() : QJsonValue(r.volume.toDouble())});
+    }
+    return QString::fromUtf8(QJsonDocument(array).toJson(QJsonDocument::Compact));
 }
 
 QString stateName(ImportMatch::State state) {
@@ -262,7 +278,6 @@ QVariantMap Specifications::open(qint64 id) {
     if (!compared) {
         qWarning().noquote() << "Specification" << id << "not compared with the catalogue:" << lookup.error();
     }
-    QVariantList basketRows;
     QVector<SpecificationRow> present;
     OpenState state;
     state.id = spec->summary.cleared ? 0 : id;
@@ -275,7 +290,6 @@ QVariantMap Specifications::open(qint64 id) {
             continue;
         }
         present.append(row);
-        basketRows.append(row.toVariantMap());
         if (!compared) {
             continue;
         }
@@ -300,7 +314,8 @@ QVariantMap Specifications::open(qint64 id) {
     setOpen(state);
     result.insert(QStringLiteral("ok"), true);
     result.insert(QStringLiteral("name"), spec->summary.name);
-    result.insert(QStringLiteral("rows"), basketRows);
+    result.insert(QStringLiteral("rows"), basketJson(present));
+    result.insert(QStringLiteral("rowCount"), present.size());
     result.insert(QStringLiteral("changed"), changed);
     result.insert(QStringLiteral("missing"), state.missing.size());
     qDebug().noquote() << "Specification" << id << "opened:" << present.size() << "rows," << changed << "changed,"

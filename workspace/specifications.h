@@ -51,8 +51,8 @@ public:
     Q_INVOKABLE bool rename(qint64 id, const QString &name);
     Q_INVOKABLE qint64 duplicate(qint64 id);
     Q_INVOKABLE bool remove(qint64 id);
-    // Opens a saved specification: {ok, name, rows (for the basket), changed, missing}; the rows
-    // keep the prices they were saved with.
+    // Opens a saved specification: {ok, name, rows, rowCount, changed, missing}; `rows` is the
+    // JSON text the basket store's replaceBasket() takes, with the prices the rows were saved with.
     Q_INVOKABLE QVariantMap open(qint64 id);
     // Whether the basket's rows differ from the open specification as saved (true when none is open).
     Q_INVOKABLE bool isModified(const QVariantList &rows) const;

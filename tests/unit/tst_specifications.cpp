@@ -11,6 +11,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QSignalSpy>
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -42,6 +44,23 @@ void changeCatalogue(const QStringList &statements) {
         }
     }
     QSqlDatabase::removeDatabase(QStringLiteral("newer"));
+}
+
+// The rows an opened specification hands to the basket store (a JSON text of row arrays).
+QVariantList basketRows(const QVariantMap &opened) {
+    QVariantList rows;
+    const QJsonArray array = QJsonDocument::fromJson(opened.value("rows").toString().toUtf8()).array();
+    for (const QJsonValue &row : array) {
+        const QJsonArray r = row.toArray();
+        rows.append(QVariantMap{{"product_id", r.at(0).toVariant()},
+                                {"quantity", r.at(1).toVariant()},
+                                {"title", r.at(2).toString()},
+                                {"measure", r.at(3).toString()},
+                                {"price_value", r.at(4).toVariant()},
+                                {"weight", r.at(5).toVariant()},
+                                {"volume", r.at(6).toVariant()}});
+    }
+    return rows;
 }
 
 QList<qint64> articles(const QVariantList &rows) {
@@ -86,7 +105,7 @@ private Q_SLOTS:
         QCOMPARE(result.value("changed").toInt(), 2);
         QCOMPARE(result.value("missing").toInt(), 1);
         // The basket gets the rows as saved, prices included, without the missing article.
-        const QVariantList rows = result.value("rows").toList();
+        const QVariantList rows = basketRows(result);
         QCOMPARE(articles(rows), (QList<qint64>{123456, 123457, 99999}));
         QCOMPARE(rows.first().toMap().value("price_value").toLongLong(), 38900);
 
@@ -131,10 +150,10 @@ private Q_SLOTS:
 
         const QVariantMap back = specifications.restoreCleared(cleared);
         QVERIFY(back.value("ok").toBool());
-        QCOMPARE(articles(back.value("rows").toList()), (QList<qint64>{123456, 123457, 2345, 99999}));
+        QCOMPARE(articles(basketRows(back)), (QList<qint64>{123456, 123457, 2345, 99999}));
         QCOMPARE(specifications.openId(), id);
         QCOMPARE(specifications.openName(), QStringLiteral("Щит 2"));
-        QVERIFY(!specifications.isModified(back.value("rows").toList()));
+        QVERIFY(!specifications.isModified(basketRows(back)));
     }
 
     void namesAndListOperations() {

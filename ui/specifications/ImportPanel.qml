@@ -39,6 +39,13 @@ PanelFrame {
         if (pathField.text.trim() !== "")
             show(specifications.importFile(pathField.text));
     }
+    function readPath(path) {
+        pathField.text = /^file:/.test(String(path)) ? localPath(path) : String(path);
+        readFile();
+    }
+    function close() {
+        visible = false;
+    }
     function readText() {
         show(specifications.importText(pastedText.text));
     }
@@ -49,6 +56,15 @@ PanelFrame {
     }
 
     Keys.onEscapePressed: visible = false
+
+    // A file dropped from the desktop's file manager is read at once.
+    DropArea {
+        anchors.fill: parent
+        onDropped: {
+            if (drop.hasUrls)
+                root.readPath(drop.urls[0]);
+        }
+    }
 
     FileDialog {
         id: fileDialog

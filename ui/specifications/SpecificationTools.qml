@@ -26,6 +26,9 @@ Column {
     readonly property int markCount: Object.keys(specifications.marks).length
     readonly property int missingCount: specifications.missingRows.length
 
+    // Set while a specification is being put into the basket: the screen's own updates then
+    // need no comparison with the saved rows.
+    property bool opening: false
     // The opened one: its id to open once the current one is saved (0: none waiting).
     property var pendingOpen: 0
 
@@ -35,6 +38,8 @@ Column {
         return Store.getProductsFrombasket([]);
     }
     function refresh() {
+        if (opening)
+            return;
         var current = rows();
         basketRows = current.length;
         modified = specifications.isModified(current);
@@ -100,7 +105,12 @@ Column {
         if (Store.replaceBasket(result.rows)) {
             savedList.visible = false;
             clearedId = 0;
-            rebuild();
+            opening = true;
+            screen.updateTable();
+            opening = false;
+            // Just opened: the basket is the specification as saved.
+            basketRows = result.rowCount;
+            modified = specifications.openId === 0;
         }
     }
 
@@ -114,6 +124,12 @@ Column {
             clearedId = 0;
             rebuild();
         }
+    }
+
+    // Opens the import panel on a file (a path or a file:// address).
+    function importFile(path) {
+        importPanel.open();
+        importPanel.readPath(path);
     }
 
     function acceptNewPrices() {
