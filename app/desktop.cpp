@@ -7,6 +7,10 @@
 #include <QDir>
 #include <QFileInfo>
 
+#ifdef Q_OS_WIN
+#include "platform/win32/insidedirectory.h"
+#endif
+
 namespace {
 
 // Resolves what exists of the path through symbolic links and cleans the rest, so that a path
@@ -35,7 +39,13 @@ QString updateScriptPath() {
 bool isPathInside(const QString &path, const QString &directory) {
     const QString dir = resolvedPath(directory);
     const QString target = resolvedPath(path);
+#ifdef Q_OS_WIN
+    // Windows compares file names without regard to case and takes "\" for "/".
+    return win32::isInsideDirectory(QDir::toNativeSeparators(target).toStdWString(),
+                                    QDir::toNativeSeparators(dir).toStdWString());
+#else
     return target == dir || target.startsWith(dir.endsWith('/') ? dir : dir + "/");
+#endif
 }
 
 bool isAllowedExternalUrl(const QUrl &url) {
@@ -54,7 +64,7 @@ bool isAllowedExternalUrl(const QUrl &url) {
             return false;
         }
         // The installation's own update script is the one file outside the data directory the
-        // desktop may open (on Windows the self-update starts updater.bat this way).
+        // desktop may open (on Windows the self-update asks here before it starts updater.bat).
         const QString path = url.toLocalFile();
         return isPathInside(path, dataDirectory()) || resolvedPath(path) == resolvedPath(updateScriptPath());
     }

@@ -4,6 +4,7 @@
 #include "deployment.h"
 #include "desktop.h"
 #include "preloader/preloadermanager.h"
+#include "search/productindex.h"
 #include "settings.h"
 #include "sync/filemanager.h"
 #include "workspace/specifications.h"
@@ -25,4 +26,7 @@ void registerQmlTypes() {
                                                  });
     qmlRegisterSingletonType<Desktop>("org.nevkApp.platform", 1, 0, "Desktop",
                                       [](QQmlEngine *, QJSEngine *) -> QObject * { return new Desktop; });
+    // One index per engine: the search screen and the filter panel share it.
+    qmlRegisterSingletonType<ProductIndex>("org.nevkApp.search", 1, 0, "ProductIndex",
+                                           [](QQmlEngine *, QJSEngine *) -> QObject * { return new ProductIndex; });
 }

@@ -1,11 +1,13 @@
 #include "xlsxworkbook.h"
 
+#include "platform/libraryfilename.h"
+
 #include <QDir>
 
 #include <xlsxwriter.h>
 
 XlsxWorkbook::XlsxWorkbook(const QString &path) : m_path(path) {
-    m_workbook = workbook_new(QDir::toNativeSeparators(path).toUtf8().constData());
+    m_workbook = workbook_new(libraryFileName(path).constData());
     if (m_workbook) {
         m_sheet = workbook_add_worksheet(m_workbook, nullptr);
     }

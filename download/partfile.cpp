@@ -6,7 +6,9 @@
 #include <cstdio>
 
 #ifdef Q_OS_WIN
-#include <windows.h>
+#include "platform/win32/replacefile.h"
+
+#include <QDebug>
 #endif
 
 PartFile::PartFile(const QString &target)
@@ -24,9 +26,12 @@ bool PartFile::commit() {
     m_file.close();
     const QString from = m_file.fileName();
 #ifdef Q_OS_WIN
-    const bool moved = MoveFileExW(reinterpret_cast<const wchar_t *>(QDir::toNativeSeparators(from).utf16()),
-                                   reinterpret_cast<const wchar_t *>(QDir::toNativeSeparators(m_target).utf16()),
-                                   MOVEFILE_REPLACE_EXISTING) != 0;
+    const unsigned long error = win32::replaceByRename(QDir::toNativeSeparators(from).toStdWString(),
+                                                       QDir::toNativeSeparators(m_target).toStdWString());
+    if (error != 0) {
+        qWarning().noquote() << "Windows error" << error << "replacing" << m_target;
+    }
+    const bool moved = error == 0;
 #else
     const bool moved = std::rename(QFile::encodeName(from).constData(), QFile::encodeName(m_target).constData()) == 0;
 #endif

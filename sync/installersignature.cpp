@@ -9,12 +9,7 @@
 #include <cstring>
 
 #ifdef Q_OS_WIN
-// windows.h comes first.
-// clang-format off
-#include <windows.h>
-#include <softpub.h>
-#include <wintrust.h>
-// clang-format on
+#include "platform/win32/authenticode.h"
 #else
 #include <sodium.h>
 #endif
@@ -38,22 +33,8 @@ bool verify(const QString &installerPath, QString *why) {
     if (!QFile::exists(installerPath)) {
         return fail(why, QStringLiteral("no such file"));
     }
-    const std::wstring path = QDir::toNativeSeparators(installerPath).toStdWString();
-    WINTRUST_FILE_INFO file{};
-    file.cbStruct = sizeof(file);
-    file.pcwszFilePath = path.c_str();
-    WINTRUST_DATA data{};
-    data.cbStruct = sizeof(data);
-    data.dwUIChoice = WTD_UI_NONE;
-    data.fdwRevocationChecks = WTD_REVOKE_WHOLECHAIN;
-    data.dwUnionChoice = WTD_CHOICE_FILE;
-    data.pFile = &file;
-    data.dwStateAction = WTD_STATEACTION_VERIFY;
-    GUID action = WINTRUST_ACTION_GENERIC_VERIFY_V2;
-    const LONG status = WinVerifyTrust(nullptr, &action, &data);
-    data.dwStateAction = WTD_STATEACTION_CLOSE;
-    WinVerifyTrust(nullptr, &action, &data);
-    if (status != ERROR_SUCCESS) {
+    const long status = win32::verifyAuthenticode(QDir::toNativeSeparators(installerPath).toStdWString());
+    if (status != 0) {
         return fail(why, QStringLiteral("Authenticode check failed (0x%1)").arg(ulong(status), 0, 16));
     }
     return true;

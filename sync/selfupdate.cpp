@@ -10,6 +10,10 @@
 #include <QProcess>
 #include <QUrl>
 
+#ifdef Q_OS_WIN
+#include "platform/win32/shellstart.h"
+#endif
+
 namespace SelfUpdate {
 
 bool runUpdateScript(const QString &installerPath) {
@@ -24,7 +28,20 @@ bool runUpdateScript(const QString &installerPath) {
         return false;
     }
 #ifdef Q_OS_WIN
-    return openExternally(QUrl::fromLocalFile(script));
+    // Started through the shell (cmd.exe runs the .bat) in its own folder, as a double click
+    // would; the desktop door's rules still decide whether this file may be started at all.
+    if (!isAllowedExternalUrl(QUrl::fromLocalFile(script))) {
+        qWarning().noquote() << "Refused to open" << script;
+        return false;
+    }
+    const unsigned long error =
+        win32::startWithShell(QDir::toNativeSeparators(script).toStdWString(),
+                              QDir::toNativeSeparators(QFileInfo(script).absolutePath()).toStdWString());
+    if (error != 0) {
+        qWarning().noquote() << "The update script could not be started:" << script << "Windows error" << error;
+        return false;
+    }
+    return true;
 #else
     const QString absolute = QDir::cleanPath(QFileInfo(script).absoluteFilePath());
     if (!QProcess::startDetached(absolute, QStringList(), QFileInfo(absolute).absolutePath())) {

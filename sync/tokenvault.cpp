@@ -10,11 +10,9 @@
 #include <memory>
 
 #ifdef Q_OS_WIN
-// windows.h comes first.
-// clang-format off
-#include <windows.h>
-#include <wincrypt.h>
-// clang-format on
+#include "platform/win32/dpapi.h"
+
+#include <string>
 #else
 #include <sodium.h>
 #endif
@@ -34,24 +32,21 @@ std::unique_ptr<QSettings> nativeSettings() {
 #ifdef Q_OS_WIN
 
 QByteArray seal(const QByteArray &plain) {
-    DATA_BLOB in{DWORD(plain.size()), reinterpret_cast<BYTE *>(const_cast<char *>(plain.data()))};
-    DATA_BLOB out{};
-    if (!CryptProtectData(&in, L"NEVK app token", nullptr, nullptr, nullptr, CRYPTPROTECT_UI_FORBIDDEN, &out)) {
+    std::string sealed;
+    unsigned long error = 0;
+    if (!win32::protectForUser(plain.toStdString(), L"NEVK app token", &sealed, &error)) {
+        qWarning().noquote() << "The device token cannot be protected, Windows error" << error;
         return QByteArray();
     }
-    const QByteArray sealed(reinterpret_cast<const char *>(out.pbData), int(out.cbData));
-    LocalFree(out.pbData);
-    return sealed;
+    return QByteArray(sealed.data(), int(sealed.size()));
 }
 
 bool unseal(const QByteArray &sealed, QByteArray *plain) {
-    DATA_BLOB in{DWORD(sealed.size()), reinterpret_cast<BYTE *>(const_cast<char *>(sealed.data()))};
-    DATA_BLOB out{};
-    if (!CryptUnprotectData(&in, nullptr, nullptr, nullptr, nullptr, CRYPTPROTECT_UI_FORBIDDEN, &out)) {
+    std::string opened;
+    if (!win32::unprotectForUser(sealed.toStdString(), &opened)) {
         return false;
     }
-    *plain = QByteArray(reinterpret_cast<const char *>(out.pbData), int(out.cbData));
-    LocalFree(out.pbData);
+    *plain = QByteArray(opened.data(), int(opened.size()));
     return true;
 }
 

@@ -1,5 +1,7 @@
 #include "ziparchive.h"
 
+#include "platform/libraryfilename.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QSaveFile>
@@ -14,7 +16,7 @@ constexpr zip_uint64_t kChunkSize = 1024 * 1024;
 
 ZipArchive::ZipArchive(const QString &path) {
     int error = 0;
-    m_archive = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY | ZIP_CHECKCONS, &error);
+    m_archive = zip_open(libraryFileName(path).constData(), ZIP_RDONLY | ZIP_CHECKCONS, &error);
     if (!m_archive) {
         zip_error_t details;
         zip_error_init_with_code(&details, error);

@@ -50,6 +50,9 @@ Rectangle {
             field.visible = true;
             root.store.put(root.product, 1);
             root.written();
+            // Typing a number now replaces the 1.
+            field.forceActiveFocus();
+            field.selectAll();
         }
     }
 

@@ -930,3 +930,27 @@ function getDbVersion() {
         return "";
     }
 }
+
+// Appends the product rows of the given ids to the model, in the order of the ids; ids without a
+// product are left out. Returns the model.
+function getProductsInOrder(model, ids) {
+    if (!ids || ids.length === 0)
+        return model;
+    var sql = "SELECT * FROM product WHERE product_id IN (" + placeholders(ids.length) + ")";
+    try {
+        var rows = selectRows(sql, ids.map(Number));
+        var byId = {};
+        for (var i = 0; i < rows.length; ++i) {
+            var row = rows.item(i);
+            byId[idKey(row.product_id)] = row;
+        }
+        for (var j = 0; j < ids.length; ++j) {
+            var found = byId[idKey(ids[j])];
+            if (found)
+                appendItem(model, found);
+        }
+    } catch (e) {
+        logFailure("Error execute query: ", sql, e);
+    }
+    return model;
+}

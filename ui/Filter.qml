@@ -1,6 +1,7 @@
 import QtQuick 2.5
 import QtQuick.Controls 1.4
 import "DbConnect.js" as Db
+import org.nevkApp.search 1.0
 
 // The filter panel: narrows the catalogue screen on show by search text, brand, application
 // sphere, function, price range and characteristic values, and hands an Enter over to the
@@ -183,7 +184,11 @@ Rectangle {
     }
 
     // Enter in the search field on a screen with nothing to show: search the products instead.
+    // A bar code that names one product (a scanner types it with Enter) opens its card instead,
+    // whatever the screen shows.
     function handOverToSearch() {
+        if (openScannedProduct(searchField.text))
+            return;
         var onMain = mainCategories.isActive && (!mainCategories.categories || mainCategories.categories.length === 0);
         var onFunc = funcCategoris.isActive && funcCategoris.categoryGridModel.count === 0;
         if (!onMain && !onFunc)
@@ -210,6 +215,18 @@ Rectangle {
         else
             search.setup(text, funcCategoris.idCategory);
         catalogTabs.visible = false;
+    }
+
+    function openScannedProduct(text) {
+        var productId = ProductIndex.productForBarcode(text);
+        if (productId === undefined)
+            return false;
+        searchField.text = "";
+        mainCategories.visible = false;
+        funcCategoris.visible = false;
+        prodCategoris.visible = false;
+        search.openProduct(productId);
+        return true;
     }
 
     // "Показать": the products, or the children that hold matching products.

@@ -3,6 +3,7 @@ import QtQuick.Controls 1.4
 import QtQuick.Controls.Styles 1.4
 import "DbConnect.js" as Db
 import "Format.js" as Format
+import org.nevkApp.search 1.0
 
 // The product search: by name or article number, over the whole catalogue or below one
 // category, at most 100 results in the product table.
@@ -17,6 +18,10 @@ Item {
     property var basket: []
     property alias searchText: searchStr.text
     property alias onlyArticles: searchOnlyId.checked
+    // The rows on show: those of `productListModel`, then what only the product index found.
+    readonly property alias shownRows: shown
+    // The text in the other keyboard layout when that is what the index found rows for.
+    property string otherLayoutText: ""
 
     // Takes the text and the limiting category (none: whole catalogue), then searches.
     function setup(str, idCat) {
@@ -38,13 +43,23 @@ Item {
     // Searches with the field's text, the check box and the category limit.
     function startSearch() {
         var text = searchStr.text;
+        var scanned;
         if (text !== "") {
             Db.getDatabase(fileManager.dbName);
             if (results.count > 0)
                 results.clear();
-            Db.searchProducts(results, text, searchOnlyId.checked, idCategory);
+            shown.clear();
+            // The rows reach the results and the table alike, each model in one append.
+            var rows = [];
+            Db.searchProducts({ append: function (row) { rows.push(row); } }, text, searchOnlyId.checked, idCategory);
+            if (rows.length > 0) {
+                results.append(rows);
+                rows.forEach(function (row) { row.resultGroup = "found"; });
+            }
             notFound.visible = results.count === 0;
             viewOnSite.url = "catalog#?find=" + text + "&";
+            showMore(text, rows);
+            scanned = ProductIndex.productForBarcode(text);
         } else {
             notFound.visible = false;
             viewOnSite.url = "catalog";
@@ -61,6 +76,30 @@ Item {
         documentationTab.visible = false;
         specTab.visible = false;
         basket = basketActions.contents();
+        // A bar code naming one product, as a scanner types it: its card at once.
+        if (scanned !== undefined)
+            openProduct(scanned);
+    }
+
+    // After the product search's rows, up to the same 100 in all, what the product index finds
+    // beyond them: article fragments, look-alike letters, the other keyboard layout.
+    // `rows` are the product search's own; all go into the table at once.
+    function showMore(text, rows) {
+        otherLayoutText = "";
+        var room = 100 - rows.length;
+        if (room > 0) {
+            var options = { onlyArticles: searchOnlyId.checked, limit: room, otherLayout: rows.length === 0,
+                            exclude: rows.map(function (row) { return row.product_id; }) };
+            if (idCategory)
+                options.categories = Db.getDescendants(idCategory);
+            var more = ProductIndex.find(text, options);
+            var before = rows.length;
+            Db.getProductsInOrder({ append: function (row) { row.resultGroup = "more"; rows.push(row); } }, more.ids);
+            if (rows.length > before)
+                otherLayoutText = more.shownFor;
+        }
+        if (rows.length > 0)
+            shown.append(rows);
     }
 
     // Leaves the category limit: the next search covers the whole catalogue.
@@ -93,6 +132,10 @@ Item {
 
     ListModel {
         id: results
+    }
+
+    ListModel {
+        id: shown
     }
 
     BasketActions {
@@ -235,12 +278,16 @@ Item {
             anchors.left: parent.left
             anchors.leftMargin: 15
             anchors.right: parent.right
-            anchors.top: countText.bottom
+            // Below the not-found text when only the index found something.
+            anchors.top: notFound.visible ? notFound.bottom : countText.bottom
+            anchors.topMargin: notFound.visible ? 15 : 0
             anchors.bottom: parent.bottom
             anchors.bottomMargin: 10
-            visible: results.count > 0
+            visible: shown.count > 0
             numberWidth: 25
-            model: results
+            model: shown
+            listView.section.property: "resultGroup"
+            listView.section.delegate: moreHeading
             basket: root.basket
             store: basketActions
             onProductClicked: root.openProduct(productId)
@@ -277,11 +324,52 @@ Item {
         }
     }
 
-    // Back from the basket or a product card: the result rows follow the store again.
+    // The line over the rows only the product index found.
+    Component {
+        id: moreHeading
+        Item {
+            width: parent ? parent.width : 0
+            height: section === "more" ? moreColumn.height + 10 : 0
+            visible: section === "more"
+            Column {
+                id: moreColumn
+                y: 5
+                spacing: 3
+                Text {
+                    objectName: "moreHeadingText"
+                    text: "Возможно, вы искали"
+                    font.family: droidSans.name
+                    font.pixelSize: 14
+                    font.bold: true
+                    color: "#303030"
+                }
+                Text {
+                    objectName: "otherLayoutText"
+                    visible: root.otherLayoutText !== ""
+                    text: "Показаны результаты для «" + root.otherLayoutText + "»"
+                    font.family: droidSans.name
+                    font.pixelSize: 12
+                    color: "#6d6d6d"
+                }
+            }
+        }
+    }
+
+    // Each catalogue gets its own index, built while the user looks around.
+    Connections {
+        target: fileManager
+        function onDbChanged() { ProductIndex.rebuild(); }
+    }
+    Component.onCompleted: ProductIndex.rebuild()
+
+    // Back from the basket or a product card: the result rows follow the store again. The cursor
+    // goes into the search field, its text selected, so typing (or a scan) replaces it.
     onVisibleChanged: {
         if (visible) {
             basket = basketActions.contents();
             resultsTable.showBasket(basket);
+            searchStr.input.forceActiveFocus();
+            searchStr.input.selectAll();
         }
     }
 }

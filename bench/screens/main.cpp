@@ -6,6 +6,7 @@
 // each followed by the milliseconds the query layer alone takes for the screen's question.
 // Arguments: the catalogue database file, the id of the large product group.
 #include "../common/frametimer.h"
+#include "../common/harness.h"
 #include "app/paths.h"
 #include "app/qmltypes.h"
 #include "app/settings.h"
@@ -28,32 +29,6 @@
 #include <functional>
 
 namespace {
-
-const char kCatalogueName[] = "0database01.03.2016";
-
-bool installCatalogue(const QString &file) {
-    const QString base = OfflineStorage::baseName(kCatalogueName);
-    QDir().mkpath(databasesDirectory());
-    QFile::remove(OfflineStorage::databasePath(base));
-    if (!QFile::copy(file, OfflineStorage::databasePath(base)) || !OfflineStorage::writeCatalogueDescriptor(base)) {
-        return false;
-    }
-    QSettings ini(Settings::filePath(), QSettings::IniFormat);
-    ini.setValue("dbHash", base);
-    ini.setValue("dbName", kCatalogueName);
-    ini.sync();
-    return true;
-}
-
-QVariant call(QObject *object, const char *method, const QVariant &argument = QVariant()) {
-    QVariant result;
-    if (argument.isValid()) {
-        QMetaObject::invokeMethod(object, method, Q_RETURN_ARG(QVariant, result), Q_ARG(QVariant, argument));
-    } else {
-        QMetaObject::invokeMethod(object, method, Q_RETURN_ARG(QVariant, result));
-    }
-    return result;
-}
 
 double queryTime(QObject *window, const char *kind, const QVariant &argument) {
     QVariant ms;
@@ -79,7 +54,7 @@ double median(QVector<double> values) {
 int main(int argc, char *argv[]) {
     prepareWebEngine();
     QApplication app(argc, argv);
-    if (argc < 3 || !installCatalogue(QString::fromLocal8Bit(argv[1]))) {
+    if (argc < 3 || !bench::installCatalogue(QString::fromLocal8Bit(argv[1]))) {
         std::fprintf(stderr, "usage: bench-screens CATALOGUE GROUP_ID\n");
         return 2;
     }
@@ -97,34 +72,34 @@ int main(int argc, char *argv[]) {
     // The unfiltered tree after its set-up.
     QVector<double> tree;
     for (int i = 0; i < 7; ++i) {
-        tree.append(timeToFrame(window, [&] { call(window, "showTree"); }));
-        std::fprintf(stderr, "tree %.1f ms, %d rows\n", tree.last(), call(window, "treeRows").toInt());
+        tree.append(timeToFrame(window, [&] { bench::call(window, "showTree"); }));
+        std::fprintf(stderr, "tree %.1f ms, %d rows\n", tree.last(), bench::call(window, "treeRows").toInt());
     }
 
     // Keystrokes: a word typed letter by letter, then taken back.
-    call(window, "focusFilterSearch");
+    bench::call(window, "focusFilterSearch");
     timeToFrame(window, [] {});
     const QString word = QString::fromUtf8("автоматичес");
     QVector<double> keys;
     for (int i = 0; i < word.size(); ++i) {
         keys.append(timeToFrame(window, [&] { sendKey(window, 0, word.mid(i, 1)); }));
         std::fprintf(stderr, "key %s %.1f ms, %d rows\n", qPrintable(word.left(i + 1)), keys.last(),
-                     call(window, "treeRows").toInt());
+                     bench::call(window, "treeRows").toInt());
     }
     while (keys.size() < 20) {
         keys.append(timeToFrame(window, [&] { sendKey(window, Qt::Key_Backspace, QString()); }));
-        std::fprintf(stderr, "backspace %.1f ms, %d rows\n", keys.last(), call(window, "treeRows").toInt());
+        std::fprintf(stderr, "backspace %.1f ms, %d rows\n", keys.last(), bench::call(window, "treeRows").toInt());
     }
-    call(window, "focusFilterSearch");
+    bench::call(window, "focusFilterSearch");
 
     // The large product group.
     QVector<double> group;
     for (int i = 0; i < 7; ++i) {
-        call(window, "showTree");
+        bench::call(window, "showTree");
         timeToFrame(window, [] {});
-        group.append(timeToFrame(window, [&] { call(window, "openGroup", groupId); }));
-        std::fprintf(stderr, "group %.1f ms, %d rows\n", group.last(), call(window, "productRows").toInt());
-        if (call(window, "productRows").toInt() != 2000) {
+        group.append(timeToFrame(window, [&] { bench::call(window, "openGroup", groupId); }));
+        std::fprintf(stderr, "group %.1f ms, %d rows\n", group.last(), bench::call(window, "productRows").toInt());
+        if (bench::call(window, "productRows").toInt() != 2000) {
             return 1;
         }
     }

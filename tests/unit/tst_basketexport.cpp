@@ -1,6 +1,7 @@
 // The basket workbook, written from a real basket database and read back with openpyxl.
 #include "app/paths.h"
 #include "basket/basketexport.h"
+#include "currentfolder.h"
 #include "storage/offlinestorage.h"
 #include "testinstallation.h"
 
@@ -376,6 +377,22 @@ private Q_SLOTS:
             QCOMPARE(QDir(folder).entryList(QDir::Files).size(), 0);
             QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         }
+    }
+
+    // A data folder under a Cyrillic user name (C:\Users\Иван\ on Windows): the workbook's
+    // name reaches libxlsxwriter intact and the saved file reads back.
+    void exportsIntoACyrillicDataFolder() {
+        CurrentFolder folder(appDirectory() + "/Пользователи/Иван/НЭВК/Win32");
+        QVERIFY(folder.isValid());
+        QVERIFY(BasketExport::documentsFolder().contains("Иван"));
+        BasketExport exporter;
+        const QString path = exportOneLine(exporter);
+        QVERIFY(!path.isEmpty());
+        QVERIFY(QFileInfo(path).isFile());
+        QCOMPARE(QFileInfo(path).absolutePath(), QDir(dataDirectory()).filePath("Documents"));
+        const QJsonArray rows = readBack(path)["rows"].toArray();
+        QVERIFY(rows.size() > 1);
+        QCOMPARE(rows.at(1).toArray().at(2).toArray().at(1).toString(), QStringLiteral("Розетка"));
     }
 };
 

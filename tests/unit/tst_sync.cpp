@@ -1,6 +1,7 @@
 // The catalogue installer on archives made here: naming, descriptor, the app.ini pair, removal of
 // older catalogues, document reconciliation, and archives that must not be installed.
 #include "app/settings.h"
+#include "currentfolder.h"
 #include "messagecapture.h"
 #include "storage/offlinestorage.h"
 #include "sync/filemanager.h"
@@ -253,6 +254,24 @@ private Q_SLOTS:
         QCOMPARE(manager.dbName(), QString("0database01.01.2016"));
         readOnly.restore();
         QCOMPARE(storageState(), before);
+    }
+
+    // A data folder under a Cyrillic user name (C:\Users\Иван\ on Windows): the archive's name
+    // reaches libzip intact and the catalogue is installed.
+    void installsIntoACyrillicDataFolder() {
+        CurrentFolder folder(appDirectory() + "/Пользователи/Иван/НЭВК/Win32");
+        QVERIFY(folder.isValid());
+        QVERIFY(dataDirectory().contains("Иван"));
+        const QString archive = archivePath("каталог.zip");
+        QVERIFY(SyncTest::makeZip(archive, {{"каталог.sqlite", {}, madeCatalogue("07.07.2016")}}));
+        FileManager manager;
+        MessageCapture log;
+        manager.sync()->setDbPath(archive);
+        manager.sync()->startSyncFiles();
+        QVERIFY(log.contains("Unpacking db name: каталог.sqlite"));
+        QCOMPARE(manager.sync()->dbPath(), OfflineStorage::databasePath(OfflineStorage::baseName(todayName(0))));
+        QVERIFY(QFile::exists(manager.sync()->dbPath()));
+        QCOMPARE(manager.getStatus(), QString("Данные актуальны на 07.07.2016"));
     }
 
     void hostileEntriesBeforeTheCatalogueAreSkipped() {

@@ -1,0 +1,40 @@
+#pragma once
+
+#include "app/paths.h"
+#include "app/settings.h"
+#include "storage/offlinestorage.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSettings>
+#include <QVariant>
+
+// What the window benchmarks share: a catalogue installed as the current one of the installation
+// in the working directory, and calls of the harness window's functions.
+namespace bench {
+
+inline bool installCatalogue(const QString &file, const QString &logicalName = QStringLiteral("0database01.03.2016")) {
+    const QString base = OfflineStorage::baseName(logicalName);
+    QDir().mkpath(databasesDirectory());
+    QFile::remove(OfflineStorage::databasePath(base));
+    if (!QFile::copy(file, OfflineStorage::databasePath(base)) || !OfflineStorage::writeCatalogueDescriptor(base)) {
+        return false;
+    }
+    QSettings ini(Settings::filePath(), QSettings::IniFormat);
+    ini.setValue("dbHash", base);
+    ini.setValue("dbName", logicalName);
+    ini.sync();
+    return true;
+}
+
+inline QVariant call(QObject *object, const char *method, const QVariant &argument = QVariant()) {
+    QVariant result;
+    if (argument.isValid()) {
+        QMetaObject::invokeMethod(object, method, Q_RETURN_ARG(QVariant, result), Q_ARG(QVariant, argument));
+    } else {
+        QMetaObject::invokeMethod(object, method, Q_RETURN_ARG(QVariant, result));
+    }
+    return result;
+}
+
+}  // namespace bench

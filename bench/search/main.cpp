@@ -1,0 +1,182 @@
+// bench-search index CATALOGUE
+//   build <median ms> <resident MB> <buffer MB> <products>   three builds of the product index
+//   query <label> <median ms> <rows>                          one search, median of 31, per text
+// bench-search screen CATALOGUE
+//   enter <median> <worst> <search> <index>   Enter in the search field to the first frame that
+//       shows the result list with the index's rows (20 searches, real window), then the median
+//       milliseconds of the query layer's product search and of the index's share (its search
+//       and the reading of its rows) for the same texts
+// The texts are those the run script gives sqlite3 too; see `kTexts`.
+#include "../common/frametimer.h"
+#include "../common/harness.h"
+#include "app/paths.h"
+#include "app/qmltypes.h"
+#include "app/settings.h"
+#include "app/webengine.h"
+#include "search/productindexdata.h"
+#include "storage/backendconnection.h"
+#include "storage/offlinestorage.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QKeyEvent>
+#include <QQmlApplicationEngine>
+#include <QQuickWindow>
+#include <QSettings>
+#include <QThread>
+
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+
+namespace {
+
+struct BenchText {
+    const char *label;
+    const char *text;
+};
+
+// One, two and three words, and a 4-digit article fragment, from the large catalogue's titles.
+const BenchText kTexts[] = {
+    {"1 word", "выключатель"},
+    {"2 words", "выключатель 3P"},
+    {"3 words", "выключатель автоматический C16"},
+    {"4-digit fragment", "2368"},
+};
+
+void quiet(QtMsgType, const QMessageLogContext &, const QString &) {}
+
+double median(QVector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values.at(values.size() / 2);
+}
+
+double residentMegabytes() {
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly)) {
+        return 0;
+    }
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith("VmRSS:")) {
+            return line.mid(6).trimmed().split(' ').first().toDouble() / 1024.0;
+        }
+    }
+    return 0;
+}
+
+std::unique_ptr<ProductIndexData> build(const QString &file) {
+    auto data = std::make_unique<ProductIndexData>();
+    BackendConnection connection(file);
+    QString error;
+    if (!connection.isOpen() || !data->build(connection.database(), {}, &error)) {
+        return nullptr;
+    }
+    return data;
+}
+
+int benchIndex(const QString &file) {
+    QVector<double> times;
+    const double before = residentMegabytes();
+    QElapsedTimer timer;
+    timer.start();
+    std::unique_ptr<ProductIndexData> kept = build(file);
+    times.append(timer.nsecsElapsed() / 1e6);
+    if (!kept) {
+        std::fprintf(stderr, "cannot build the index of %s\n", qPrintable(file));
+        return 1;
+    }
+    const double resident = residentMegabytes() - before;
+    for (int i = 0; i < 2; ++i) {
+        timer.restart();
+        build(file);
+        times.append(timer.nsecsElapsed() / 1e6);
+    }
+    std::printf("build %.1f %.1f %.1f %d\n", median(times), resident, kept->bytes() / 1048576.0, kept->size());
+    for (const BenchText &text : kTexts) {
+        ProductQuery query;
+        query.text = QString::fromUtf8(text.text);
+        QVector<double> runs;
+        int rows = 0;
+        for (int i = 0; i < 31; ++i) {
+            timer.restart();
+            rows = kept->find(query).size();
+            runs.append(timer.nsecsElapsed() / 1e6);
+        }
+        std::printf("query %s\t%.2f %d\n", text.label, median(runs), rows);
+    }
+    return 0;
+}
+
+int benchScreen(const QString &file) {
+    if (!bench::installCatalogue(file)) {
+        std::fprintf(stderr, "cannot install %s\n", qPrintable(file));
+        return 2;
+    }
+    registerQmlTypes();
+    QQmlApplicationEngine engine;
+    engine.setOfflineStoragePath(dataDirectory());
+    engine.load(QUrl("qrc:/bench-search/harness.qml"));
+    if (engine.rootObjects().isEmpty()) {
+        return 2;
+    }
+    auto *window = qobject_cast<QQuickWindow *>(engine.rootObjects().first());
+    timeToFrame(window, [] {});
+    // The index is built in the background at start; the figure is for searches once it is there.
+    QElapsedTimer wait;
+    wait.start();
+    while (!bench::call(window, "prepare", QString()).toBool() && wait.elapsed() < 30000) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        QThread::msleep(20);
+    }
+    QVector<double> times;
+    const QStringList texts{QString::fromUtf8("2368"), QString::fromUtf8("fdnjvfn"),
+                            QString::fromUtf8("выключатель 3р с16"), QString::fromUtf8("автомат 16"),
+                            QString::fromUtf8("ва-101 3p")};
+    for (int i = 0; i < 20; ++i) {
+        const QString text = texts.at(i % texts.size());
+        bench::call(window, "prepare", text);
+        timeToFrame(window, [] {});
+        times.append(timeToFrame(window, [&] {
+            QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+            QCoreApplication::sendEvent(window, &press);
+            QKeyEvent release(QEvent::KeyRelease, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+            QCoreApplication::sendEvent(window, &release);
+        }));
+        std::fprintf(stderr, "enter \"%s\" %.1f ms, rows %s\n", qPrintable(text), times.last(),
+                     qPrintable(bench::call(window, "rows").toString()));
+    }
+    QVector<double> own;
+    QVector<double> index;
+    for (const QString &text : texts) {
+        const QVariantList shares = bench::call(window, "shareTimes", text).toList();
+        own.append(shares.value(0).toDouble());
+        index.append(shares.value(1).toDouble());
+        std::fprintf(stderr, "\"%s\": product search %.0f ms, index %.0f ms\n", qPrintable(text), own.last(),
+                     index.last());
+    }
+    std::printf("enter %.1f %.1f %.1f %.1f\n", median(times), *std::max_element(times.begin(), times.end()),
+                median(own), median(index));
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char *argv[]) {
+    if (argc < 3) {
+        std::fprintf(stderr, "usage: bench-search index|screen CATALOGUE\n");
+        return 2;
+    }
+    const QString mode = QString::fromLocal8Bit(argv[1]);
+    const QString file = QString::fromLocal8Bit(argv[2]);
+    if (mode == QLatin1String("index")) {
+        QCoreApplication app(argc, argv);
+        qInstallMessageHandler(quiet);
+        return benchIndex(file);
+    }
+    prepareWebEngine();
+    QApplication app(argc, argv);
+    qInstallMessageHandler(quiet);
+    return benchScreen(file);
+}

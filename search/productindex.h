@@ -1,0 +1,54 @@
+#pragma once
+
+#include <QObject>
+#include <QVariant>
+
+#include <memory>
+
+class ProductIndexBuilder;
+class ProductIndexData;
+
+// The search beyond the words of the product search, for the screens: article fragments, bar
+// codes, look-alike letters, any case and the other keyboard layout, answered from an index of
+// the current catalogue that a worker thread builds. One object serves the whole program.
+class ProductIndex : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(bool ready READ isReady NOTIFY readyChanged)
+    Q_PROPERTY(int productCount READ productCount NOTIFY readyChanged)
+public:
+    explicit ProductIndex(QObject *parent = nullptr);
+    // A build still running is asked to stop and awaited.
+    ~ProductIndex() override;
+
+    bool isReady() const { return m_data != nullptr; }
+    int productCount() const;
+
+    // Builds the index of the current catalogue (the one "dbHash" of app.ini names) anew, in the
+    // worker thread; a call while a build runs makes another one follow it.
+    Q_INVOKABLE void rebuild();
+
+    // Searches the text. Options: "onlyArticles" (bool), "categories" (list of category ids the
+    // products must belong to), "exclude" (ids not to return), "limit" (default 100),
+    // "otherLayout" (bool: when the text finds nothing, try it as typed in the other keyboard
+    // layout). Returns { "ids": product ids in rank order, "shownFor": the text in the other
+    // layout when that is what found them, else "" }. Waits for a build that is running.
+    Q_INVOKABLE QVariantMap find(const QString &text, const QVariantMap &options = QVariantMap());
+
+    // The id of the one product whose bar code the text is (an EAN-13 code, white space around
+    // it allowed), or undefined when it is none or names several products.
+    Q_INVOKABLE QVariant productForBarcode(const QString &text);
+
+    // Blocks until the running build, if any, has finished and been taken over.
+    void waitForBuild();
+
+Q_SIGNALS:
+    void readyChanged();
+
+private:
+    void takeBuild();
+    void startBuild();
+
+    ProductIndexBuilder *m_builder;
+    std::shared_ptr<const ProductIndexData> m_data;
+    bool m_rebuildQueued = false;
+};

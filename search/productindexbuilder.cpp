@@ -1,0 +1,46 @@
+#include "productindexbuilder.h"
+
+#include "storage/backendconnection.h"
+
+#include <QDebug>
+#include <QElapsedTimer>
+#include <QMutexLocker>
+
+ProductIndexBuilder::ProductIndexBuilder(QObject *parent) : QThread(parent) {}
+
+ProductIndexBuilder::~ProductIndexBuilder() {
+    requestInterruption();
+    wait();
+}
+
+std::shared_ptr<const ProductIndexData> ProductIndexBuilder::takeResult() {
+    QMutexLocker locker(&m_lock);
+    return std::move(m_result);
+}
+
+void ProductIndexBuilder::run() {
+    QElapsedTimer timer;
+    timer.start();
+    auto data = std::make_shared<ProductIndexData>();
+    {
+        BackendConnection connection(m_file);
+        if (!connection.isOpen()) {
+            qWarning().noquote() << "[ProductIndex] Cannot open the catalogue" << m_file << connection.errorText();
+            return;
+        }
+        QString error;
+        if (!data->build(
+                connection.database(), [this] { return isInterruptionRequested(); }, &error)) {
+            if (isInterruptionRequested()) {
+                qDebug() << "[ProductIndex] Build stopped";
+            } else {
+                qWarning().noquote() << "[ProductIndex] Cannot read the products of" << m_file << error;
+            }
+            return;
+        }
+    }
+    qDebug().noquote() << "[ProductIndex] Built:" << data->size() << "products," << data->bytes() / 1024 << "KiB in"
+                       << timer.elapsed() << "ms from" << m_file;
+    QMutexLocker locker(&m_lock);
+    m_result = std::move(data);
+}

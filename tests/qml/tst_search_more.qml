@@ -1,0 +1,193 @@
+// ctest-labels: window
+import QtQuick 2.5
+import QtTest 1.1
+import org.nevkApp.search 1.0
+
+// What the search screen shows beyond the product search: the index's rows after the search's
+// own under "Возможно, вы искали", the other keyboard layout, bar codes from both search fields,
+// and the cursor where the user types next.
+ScreensFixture {
+    id: fixture
+
+    ScreensTestCase {
+        name: "SearchMore"
+
+        property Item form
+        property Item search
+
+        // Three terminals of the test's own in the empty group 42; the designations use Latin
+        // "P", as the maker's titles do.
+        function initTestCase() {
+            form = fixture.start();
+            search = findItem(form, "search");
+            var insert = "INSERT INTO product (product_id, product_category_id, title, name, barcode, price_value, measure)"
+                         + " VALUES (?, 42, ?, ?, ?, 1000, 'шт')";
+            fixture.catalogueSql([
+                [insert, [9410, "Клемма винтовая КВ-16", "Klemma vintovaya KV-16", "4607000094105"]],
+                [insert, [941077, "Клемма пружинная КП-25 3P", "Klemma pruzhinnaya KP-25 3P", "4607009410777"]],
+                [insert, [109410, "Зажим ответвительный ЗО-4", "Zazhim otvetvitel'ny'j ZO-4", "4607009109411"]]
+            ]);
+            ProductIndex.rebuild();
+            tryVerify(function () { return ProductIndex.ready && ProductIndex.productCount === 27; }, 10000);
+        }
+
+        function cleanupTestCase() {
+            fixture.catalogueSql(["DELETE FROM product WHERE product_category_id = 42"]);
+        }
+
+        function init() {
+            form.openSearch();
+            search.onlyArticles = false;
+            search.setup("");
+            search.productListModel.clear();
+            search.shownRows.clear();
+        }
+
+        function type(text) {
+            var field = findItem(search, "searchField");
+            field.text = text;
+            field.input.forceActiveFocus();
+            keyClick(Qt.Key_Return);
+        }
+
+        function rows(group) {
+            var ids = [];
+            for (var i = 0; i < search.shownRows.count; ++i) {
+                var row = search.shownRows.get(i);
+                if (row.resultGroup === group)
+                    ids.push(row.product_id);
+            }
+            return ids;
+        }
+
+        // Each row: the text, the article-number mode, the product search's rows in their order,
+        // then the index's rows in theirs, and the other-layout text shown for them.
+        function test_whatIsShown_data() {
+            return [
+                { tag: "4-digit fragment: exact, prefix, inside", text: "9410", articles: false,
+                  found: [], more: [9410, 941077, 109410], layout: "" },
+                { tag: "fragment in article mode after the exact article", text: "9410", articles: true,
+                  found: [9410], more: [941077, 109410], layout: "" },
+                { tag: "cyrillic letters for latin designations", text: "клемма кп 25 3р", articles: false,
+                  found: [], more: [941077], layout: "" },
+                { tag: "six digits: the search's own row only", text: "941077", articles: false,
+                  found: [941077], more: [], layout: "" },
+                { tag: "found as typed: no other layout", text: "клемма", articles: false,
+                  found: [9410, 941077], more: [], layout: "" },
+                { tag: "other keyboard layout", text: "rktvvf", articles: false,
+                  found: [], more: [9410, 941077], layout: "клемма" },
+                { tag: "bar code in the text", text: "зажим 4607009109411", articles: false,
+                  found: [], more: [109410], layout: "" },
+                { tag: "nothing at all", text: "ъъъъ", articles: false, found: [], more: [], layout: "" },
+                { tag: "only punctuation", text: "?!.,;:", articles: false, found: [], more: [], layout: "" }
+            ];
+        }
+        function test_whatIsShown(data) {
+            search.onlyArticles = data.articles;
+            type(data.text);
+            compare(rows("found"), data.found);
+            compare(rows("more"), data.more);
+            var ids = [];
+            for (var i = 0; i < search.productListModel.count; ++i)
+                ids.push(search.productListModel.get(i).product_id);
+            compare(ids, data.found, "the product search's own rows are left as they are");
+            compare(search.otherLayoutText, data.layout);
+            compare(findItem(search, "searchNotFound").visible, data.found.length === 0);
+            var table = findItem(search, "searchTable");
+            compare(table.visible, data.found.length + data.more.length > 0);
+            if (data.more.length > 0) {
+                var heading = null;
+                tryVerify(function () { heading = findItem(table, "moreHeadingText", shown); return heading !== null; });
+                compare(heading.text, "Возможно, вы искали");
+                var line = findItem(table, "otherLayoutText", shown);
+                compare(line !== null, data.layout !== "");
+                if (data.layout !== "")
+                    compare(line.text, "Показаны результаты для «" + data.layout + "»");
+            }
+        }
+
+        // A category limit holds for the index's rows too.
+        function test_categoryLimit() {
+            search.setup("9410", 40);
+            compare(rows("more"), [9410, 941077, 109410]);
+            search.setup("9410", 10);
+            compare(rows("more"), []);
+        }
+
+        // A hundred rows of the product search leave no room for more.
+        function test_hundredRowsInAll() {
+            var extra = [];
+            for (var i = 0; i < 98; ++i)
+                extra.push(["INSERT INTO product (product_id, product_category_id, title, name, price_value, measure)"
+                            + " VALUES (?, 42, ?, '', 100, 'шт')", [960000 + i, "Клемма проходная " + i]]);
+            fixture.catalogueSql(extra);
+            try {
+                ProductIndex.rebuild();
+                type("клемма");
+                compare(search.productListModel.count, 100);
+                compare(search.shownRows.count, 100);
+                fixture.catalogueSql(["DELETE FROM product WHERE product_id = 960000"]);
+                type("клемма");
+                compare(search.productListModel.count, 99);
+                compare(search.shownRows.count, 99, "the removed row is not brought back by a stale index");
+            } finally {
+                fixture.catalogueSql(["DELETE FROM product WHERE product_id >= 960000 AND product_id < 960100"]);
+                ProductIndex.rebuild();
+            }
+        }
+
+        function test_barcodeOpensTheCard_data() {
+            return [
+                { tag: "search field", field: "search" },
+                { tag: "filter panel on the start page", field: "filter" }
+            ];
+        }
+        function test_barcodeOpensTheCard(data) {
+            var card = findItem(form, "productPage");
+            if (data.field === "search") {
+                type("4607009410777");
+            } else {
+                form.openCatalogue();
+                findItem(form, "funcCategoris").goHome();
+                verify(findItem(form, "filter").visible);
+                var input = findItem(findItem(form, "filter"), "filterSearchField").input;
+                input.forceActiveFocus();
+                input.text = "4607009410777";
+                keyClick(Qt.Key_Return);
+                compare(input.text, "", "the field is ready for the next scan");
+            }
+            tryVerify(function () { return card.visible; });
+            compare(card.productId, 941077);
+            verify(!search.visible);
+            verify(findItem(form, "catalogMenuEntry").isActive);
+            verify(!findItem(form, "mainCategories").visible);
+        }
+
+        function test_barcodeOfNoProductSearches() {
+            type("4607009410778");  // wrong check digit
+            verify(search.visible);
+            verify(!findItem(form, "productPage").visible);
+        }
+
+        function test_cursorInTheFieldOnOpening() {
+            type("клемма");
+            form.openCatalogue();
+            form.openSearch();
+            var input = findItem(search, "searchField").input;
+            tryVerify(function () { return input.activeFocus; });
+            compare(input.selectedText, "клемма", "typing replaces the previous text");
+        }
+
+        function test_typingAfterAddGivesTheQuantity() {
+            basketSql("DELETE FROM basket");
+            type("9410");
+            var list = findItem(findItem(search, "searchTable"), "productList");
+            var button = findItem(productRow(list, 941077), "buyButton");
+            clickItem(findItem(button, "addToBasketButton"));
+            keyClick(Qt.Key_1);
+            keyClick(Qt.Key_2);
+            compare(button.quantityText, "12");
+            compare(basketQuantity(941077), 12);
+        }
+    }
+}
