@@ -1,5 +1,7 @@
 #include "xlsxsheetreader.h"
 
+#include "platform/libraryfilename.h"
+
 #include <QDebug>
 #include <QFile>
 #include <QHash>
@@ -123,7 +125,7 @@ bool XlsxSheetReader::read(const QString &fileName) {
     probe.close();
 
     int zipError = 0;
-    std::unique_ptr<zip_t, ZipCloser> archive(zip_open(QFile::encodeName(fileName).constData(), ZIP_RDONLY, &zipError));
+    std::unique_ptr<zip_t, ZipCloser> archive(zip_open(libraryFileName(fileName).constData(), ZIP_RDONLY, &zipError));
     if (!archive) {
         return fail(Error::NotAWorkbook, QStringLiteral("not a zip archive (libzip error %1)").arg(zipError));
     }
