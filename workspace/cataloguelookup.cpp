@@ -4,22 +4,11 @@
 #include "storage/offlinestorage.h"
 
 #include <QDebug>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QStringList>
-
-namespace {
-
-QString placeholders(int count) {
-    QStringList marks;
-    marks.reserve(count);
-    for (int i = 0; i < count; ++i) {
-        marks.append(QStringLiteral("?"));
-    }
-    return marks.join(',');
-}
-
-}  // namespace
 
 CatalogueLookup::CatalogueLookup(const QString &catalogueFile)
     : m_file(catalogueFile.isEmpty() ? OfflineStorage::currentCatalogueFile() : catalogueFile) {}
@@ -40,23 +29,34 @@ bool CatalogueLookup::find(const QList<qint64> &articles, const QStringList &bar
         m_error = connection.errorText();
         return false;
     }
+    // The keys go in as two JSON arrays, each one bound value: thousands of placeholders cost far
+    // more to bind than the query takes to run.
+    QJsonArray articleKeys;
+    for (qint64 article : articles) {
+        articleKeys.append(article);
+    }
+    QJsonArray barcodeKeys;
+    for (const QString &barcode : barcodes) {
+        barcodeKeys.append(barcode);
+    }
+    // Only the lists there are: a bar code condition alone makes SQLite read the whole table.
     QStringList where;
     if (!articles.isEmpty()) {
-        where.append(QStringLiteral("product_id IN (%1)").arg(placeholders(articles.size())));
+        where.append(QStringLiteral("product_id IN (SELECT value FROM json_each(?))"));
     }
     if (!barcodes.isEmpty()) {
-        where.append(QStringLiteral("barcode IN (%1)").arg(placeholders(barcodes.size())));
+        where.append(QStringLiteral("barcode IN (SELECT value FROM json_each(?))"));
     }
     QSqlQuery q(connection.database());
     q.setForwardOnly(true);
     q.prepare(QStringLiteral("SELECT product_id, title, measure, price_value, weight, volume, barcode FROM product"
                              " WHERE ") +
               where.join(QStringLiteral(" OR ")));
-    for (qint64 article : articles) {
-        q.addBindValue(article);
+    if (!articles.isEmpty()) {
+        q.addBindValue(QString::fromUtf8(QJsonDocument(articleKeys).toJson(QJsonDocument::Compact)));
     }
-    for (const QString &barcode : barcodes) {
-        q.addBindValue(barcode);
+    if (!barcodes.isEmpty()) {
+        q.addBindValue(QString::fromUtf8(QJsonDocument(barcodeKeys).toJson(QJsonDocument::Compact)));
     }
     if (!q.exec()) {
         m_error = q.lastError().text();

@@ -37,5 +37,10 @@ Text {
         return lines.join("\n");
     }
 
-    TooltipArea { text: root.describe() }
+    // Only marked rows carry a tooltip: most rows of a long specification have none.
+    Loader {
+        anchors.fill: parent
+        active: root.marked
+        sourceComponent: TooltipArea { text: root.describe() }
+    }
 }
