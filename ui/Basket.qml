@@ -132,7 +132,9 @@ Item {
     }
 
     function clearAll() {
-        specificationTools.keepCleared();
+        // Kept for undo first; when the copy cannot be written the rows stay where they are.
+        if (!specificationTools.keepCleared())
+            return;
         Store.clearBasket();
         updateTable();
     }

@@ -365,7 +365,8 @@ qint64 Specifications::keepCleared(const QVariantList &rows) {
     const qint64 id =
         store().keepCleared(rowsOf(rows), CatalogueLookup().catalogueDate(), QDateTime::currentDateTime());
     if (id == 0) {
-        setStatus(QStringLiteral("Очищенная спецификация не сохранена: ") + store().lastError());
+        setStatus(QStringLiteral("Спецификация не очищена: не удалось сохранить её копию для отмены (%1)")
+                      .arg(store().lastError()));
         return 0;
     }
     m_clearedId = id;

@@ -144,6 +144,24 @@ Item {
             verify(names.some(function (n) { return /^Очищено \d\d\.\d\d\.\d{4} \d\d:\d\d:\d\d$/.test(n); }), names);
         }
 
+        // When the copy for undo cannot be written, the clear does not happen and the status says why.
+        function test_clearKeepsTheRowsWhenTheCopyFails() {
+            Store.addToBasket(breaker, 3);
+            reopen();
+            tools().list();  // the store exists
+            var store = LocalStorage.openDatabaseSync("specifications", "0.1", "SpecificationsDatabase", 100);
+            store.transaction(function (tx) {
+                tx.executeSql("CREATE TRIGGER full BEFORE INSERT ON specification BEGIN SELECT RAISE(ABORT, 'disk full'); END");
+            });
+            click("clearButton");
+            store.transaction(function (tx) { tx.executeSql("DROP TRIGGER full"); });
+            compare(quantities()[123456], 3);
+            compare(basket.productListModel.count, 1);
+            var status = item("specificationsStatusText").text;
+            verify(status.indexOf("Спецификация не очищена: не удалось сохранить её копию для отмены (disk full") === 0,
+                   status);
+        }
+
         function test_openAsksToSaveTheCurrentOne_data() {
             return [
                 { tag: "save first", answer: 0, opened: true, savedAs: "Черновик" },

@@ -114,9 +114,12 @@ Column {
         }
     }
 
-    // Called by the screen's clear, before the basket is emptied.
+    // Called by the screen's clear, before the basket is emptied: false when the rows could not
+    // be kept (the status says why), and then they are not cleared.
     function keepCleared() {
-        clearedId = specifications.keepCleared(rows());
+        var current = rows();
+        clearedId = current.length > 0 ? specifications.keepCleared(current) : 0;
+        return current.length === 0 || clearedId > 0;
     }
     function undoClear() {
         var result = specifications.restoreCleared(clearedId);
