@@ -83,6 +83,11 @@ PanelFrame {
                     visible: root.renaming !== index
                     text: modelData.name + (modelData.customer ? " · " + modelData.customer : "")
                     color: modelData.cleared ? "#808080" : "#325A81"
+
+                    TooltipArea {
+                        text: (modelData.catalogueDate ? "Цены каталога на " + modelData.catalogueDate : "")
+                              + (modelData.note ? (modelData.catalogueDate ? "\n" : "") + modelData.note : "")
+                    }
                 }
                 TextField {
                     id: renameField
