@@ -477,7 +477,8 @@ QVariantMap Specifications::importText(const QString &text) {
 }
 
 void Specifications::copyText(const QString &text) const {
-    if (QClipboard *clipboard = QGuiApplication::clipboard()) {
-        clipboard->setText(text);
+    // Only a GUI application has a clipboard.
+    if (qobject_cast<QGuiApplication *>(QCoreApplication::instance())) {
+        QGuiApplication::clipboard()->setText(text);
     }
 }
