@@ -1,9 +1,14 @@
 #include "qmltypes.h"
 
 #include "about.h"
+#include "choosing/comparisonlist.h"
+#include "choosing/facetcounter.h"
+#include "choosing/productsortmodel.h"
 #include "deployment.h"
 #include "desktop.h"
 #include "preloader/preloadermanager.h"
+#include "quote/dealerdetails.h"
+#include "quote/quotemaker.h"
 #include "search/productindex.h"
 #include "settings.h"
 #include "sync/filemanager.h"
@@ -17,6 +22,8 @@ void registerQmlTypes() {
     qmlRegisterType<FileManager>("org.nevkApp.fileManager", 1, 0, "FileManager");
     qmlRegisterType<Settings>("org.nevkApp.settings", 1, 0, "Settings");
     qmlRegisterType<Specifications>("org.nevkApp.workspace", 1, 0, "Specifications");
+    qmlRegisterType<QuoteMaker>("org.nevkApp.quote", 1, 0, "QuoteMaker");
+    qmlRegisterType<DealerDetails>("org.nevkApp.quote", 1, 0, "DealerDetails");
 
     qmlRegisterSingletonType<DeploymentSettings>("org.nevkApp.platform", 1, 0, "Deployment",
                                                  [](QQmlEngine *, QJSEngine *) -> QObject * {
@@ -24,6 +31,11 @@ void registerQmlTypes() {
                                                      QQmlEngine::setObjectOwnership(settings, QQmlEngine::CppOwnership);
                                                      return settings;
                                                  });
+    // Choosing products: the filter's value counts, the product tables' order and the comparison.
+    qmlRegisterType<FacetCounter>("org.nevkApp.choosing", 1, 0, "FacetCounter");
+    qmlRegisterType<ProductSortModel>("org.nevkApp.choosing", 1, 0, "ProductSortModel");
+    qmlRegisterSingletonType<ComparisonList>("org.nevkApp.choosing", 1, 0, "Comparison",
+                                             [](QQmlEngine *, QJSEngine *) -> QObject * { return new ComparisonList; });
     qmlRegisterSingletonType<Desktop>("org.nevkApp.platform", 1, 0, "Desktop",
                                       [](QQmlEngine *, QJSEngine *) -> QObject * { return new Desktop; });
     // One index per engine: the search screen and the filter panel share it.

@@ -4,6 +4,7 @@ import "DbConnect.js" as DbConnect
 import "Basket.js" as Store
 import "Format.js" as Format
 import "specifications"
+import "choosing"
 
 // The specification screen: the basket's rows with article, unit, quantity, price and cost, the
 // totals with and without VAT, volume, weight and units, deletion of the ticked rows, clearing,
@@ -58,8 +59,25 @@ Item {
             hasPrice: isSet(row.price_value),
             hasWeight: isSet(row.weight),
             hasVolume: isSet(row.volume),
-            isChecked: false
+            isChecked: false,
+            package_quantity: 0
         };
+    }
+
+    // The catalogue's package quantities of the rows, read in one query, for the rounding notes.
+    function readPackages() {
+        var ids = [];
+        for (var i = 0; i < productListModel.count; ++i)
+            ids.push(productListModel.get(i).product_id);
+        if (ids.length === 0 || typeof fileManager === "undefined" || !fileManager)
+            return;
+        DbConnect.getDatabase(fileManager.dbName);
+        var packages = DbConnect.getPackageQuantities(ids);
+        for (var j = 0; j < productListModel.count; ++j) {
+            var pack = packages[productListModel.get(j).product_id];
+            if (pack)
+                productListModel.setProperty(j, "package_quantity", Number(pack));
+        }
     }
 
     // The product as the store takes it, NULLs restored.
@@ -82,6 +100,7 @@ Item {
             Store.getProductsFrombasket({ append: function (row) { rows.push(listRow(row)); } });
             productListModel.append(rows);
         }
+        readPackages();
         deleteProduct = [];
         countCheck = 0;
         selectAllCheck.checked = false;
@@ -318,7 +337,7 @@ Item {
                         objectName: "nameText"
                         anchors.left: numberCell.right
                         anchors.leftMargin: 5
-                        anchors.right: articleCell.left
+                        anchors.right: packageNote.visible ? packageNote.left : articleCell.left
                         anchors.rightMargin: 5
                         text: model.title
                         color: nameMouse.containsMouse ? "#F86608" : "#325A81"
@@ -333,6 +352,19 @@ Item {
                             hoverEnabled: true
                             cursorShape: Qt.PointingHandCursor
                             onClicked: root.openProduct(model.product_id)
+                        }
+                    }
+                    // Beside the quantity, but in the name's room, so the columns stay in place.
+                    PackageNote {
+                        id: packageNote
+                        anchors.right: articleCell.left
+                        anchors.rightMargin: 5
+                        anchors.verticalCenter: parent.verticalCenter
+                        packageQuantity: model.package_quantity
+                        quantity: quantityField.text
+                        onRoundUp: {
+                            quantityField.text = String(quantity);
+                            root.changeQuantity(index, String(quantity));
                         }
                     }
                     RowCell {
@@ -488,6 +520,13 @@ Item {
                     onClicked: root.clearAll()
                 }
             }
+            BasketButton {
+                objectName: "quoteButton"
+                width: 264
+                text: "Коммерческое предложение…"
+                visible: root.productListModel.count > 0
+                onClicked: quoteForm.open()
+            }
             SpecificationTools {
                 id: specificationTools
                 objectName: "specificationTools"
@@ -496,5 +535,11 @@ Item {
             }
         }
 
+    }
+
+    QuoteForm {
+        id: quoteForm
+        objectName: "quoteForm"
+        anchors.fill: parent
     }
 }

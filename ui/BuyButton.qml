@@ -19,6 +19,14 @@ Rectangle {
 
     signal written()
 
+    // Puts the product into the basket with this quantity, as if the user had typed it.
+    function setQuantity(quantity) {
+        field.text = String(quantity);
+        field.visible = true;
+        root.store.put(root.product, quantity);
+        root.written();
+    }
+
     // Shows the stored quantity (0: not in the basket) without writing anything.
     function show(quantity) {
         var q = Number(quantity) || 0;

@@ -682,6 +682,23 @@ function getProduct(id) {
     return firstRow("SELECT * FROM product WHERE product_id = ?", [idValue(id)]);
 }
 
+// product id → package_quantity for the given products (those packed by more than one).
+function getPackageQuantities(ids) {
+    var result = {};
+    if (!ids || ids.length === 0)
+        return result;
+    var sql = "SELECT product_id, package_quantity FROM product WHERE package_quantity > 1 AND product_id IN ("
+              + placeholders(ids.length) + ")";
+    try {
+        var rows = selectRows(sql, ids.map(idValue));
+        for (var i = 0; i < rows.length; ++i)
+            result[rows.item(i).product_id] = rows.item(i).package_quantity;
+    } catch (e) {
+        logFailure("Error execute query: ", sql, e);
+    }
+    return result;
+}
+
 function searchProducts(model, search, onlyId, catId) {
     var clauses = [];
     var params = [];

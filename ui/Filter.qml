@@ -1,5 +1,6 @@
 import QtQuick 2.5
 import QtQuick.Controls 1.4
+import org.nevkApp.choosing 1.0
 import "DbConnect.js" as Db
 import org.nevkApp.search 1.0
 
@@ -37,7 +38,15 @@ Rectangle {
 
     property bool databaseOpen: false
 
-    onSelectedSpecChanged: ++selectionVersion
+    // On a product group: spec id → { value → products it would list } for the current
+    // selection, words and prices (null elsewhere), and the number "Показать" will list (-1: none).
+    property var chipCounts: null
+    property int showCount: -1
+
+    onSelectedSpecChanged: {
+        ++selectionVersion;
+        refreshCounts();
+    }
 
     // Selects the current catalogue for this panel's queries.
     function openDatabase() {
@@ -87,6 +96,56 @@ Rectangle {
             values.push(value);
         }
         ++selectionVersion;
+        refreshCounts();
+    }
+
+    // The chosen values per characteristic, empty slots left out, for the counter.
+    function chosenValues() {
+        var chosen = {};
+        for (var id in selectedSpec) {
+            var values = selectedSpec[id];
+            if (!values || typeof values.length !== "number")
+                continue;
+            var kept = [];
+            for (var i = 0; i < values.length; ++i)
+                if (values[i] !== null && values[i] !== undefined && values[i] !== "")
+                    kept.push(String(values[i]));
+            if (kept.length > 0)
+                chosen[id] = kept;
+        }
+        return chosen;
+    }
+
+    // Recounts every chip of the product group on show; elsewhere the chips carry no counts.
+    function refreshCounts() {
+        if (!prodCategoris.visible || currentCategory !== prodCategoris.idCategory || currentCategory === 0) {
+            chipCounts = null;
+            showCount = -1;
+            return;
+        }
+        // Set here rather than bound, so a new catalogue is in use before the first count on it.
+        facetCounter.databaseName = fileManager.dbName;
+        // A group seen for the first time is read from the catalogue: its products come on
+        // screen first and the counts a moment later.
+        if (!facetCounter.hasRead(currentCategory) && !deferredCount.running && !deferredCount.counting) {
+            chipCounts = null;
+            showCount = -1;
+            deferredCount.restart();
+            return;
+        }
+        var result = facetCounter.count(currentCategory, searchField.text, priceBound(fromField.text),
+                                        priceBound(toField.text), chosenValues());
+        if (result.total < 0) {
+            chipCounts = null;
+            showCount = -1;
+            return;
+        }
+        chipCounts = result.values;
+        showCount = result.total;
+    }
+
+    function formatCount(n) {
+        return Number(n).toLocaleString(Qt.locale("ru_RU"), "f", 0);
     }
 
     // Re-queries the visible screen with the current selection.
@@ -117,6 +176,7 @@ Rectangle {
         } else if (prodCategoris.visible) {
             fillProducts(search, from, to);
         }
+        refreshCounts();
     }
 
     // Replaces the product group's list; the rows go in at once, which a list of thousands of
@@ -268,6 +328,27 @@ Rectangle {
 
     color: "#e1e6eb"
 
+    FacetCounter {
+        id: facetCounter
+    }
+
+    Timer {
+        id: deferredCount
+        property bool counting: false
+        interval: 0
+        onTriggered: {
+            counting = true;
+            root.refreshCounts();
+            counting = false;
+        }
+    }
+
+    // The price bounds are typed with or without VAT as shown, so the counts follow the choice.
+    Connections {
+        target: setting
+        function onVatChanged() { root.refreshCounts(); }
+    }
+
     ListModel { id: spheres }
     ListModel { id: funcs }
 
@@ -371,12 +452,14 @@ Rectangle {
                     id: fromField
                     objectName: "priceFromField"
                     onAccepted: root.filterApply()
+                    onTextChanged: if (!root.quiet) root.refreshCounts()
                 }
                 Text { anchors.verticalCenter: parent.verticalCenter; text: "До"; font.family: droidSans.name; font.pixelSize: 12 }
                 PriceField {
                     id: toField
                     objectName: "priceToField"
                     onAccepted: root.filterApply()
+                    onTextChanged: if (!root.quiet) root.refreshCounts()
                 }
             }
         }
@@ -440,11 +523,11 @@ Rectangle {
         }
         FilterButton {
             objectName: "showButton"
-            width: 100
+            width: Math.max(100, implicitWidth + 20)
             height: 30
             color: "#F86608"
             textColor: "white"
-            text: "Показать"
+            text: root.showCount >= 0 ? "Показать (" + root.formatCount(root.showCount) + ")" : "Показать"
             pixelSize: 14
             onClicked: root.show()
         }
@@ -455,9 +538,13 @@ Rectangle {
         function onDbChanged() {
             root.openDatabase();
             root.reload(true);
+            root.refreshCounts();
             console.log("Component filter reloaded");
         }
     }
+
+    // Back on a product group after another screen: the counts follow what happened meanwhile.
+    onVisibleChanged: if (visible) refreshCounts()
 
     Component.onCompleted: {
         if (!databaseOpen)

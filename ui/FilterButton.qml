@@ -10,7 +10,10 @@ Rectangle {
 
     signal clicked()
 
+    implicitWidth: label.implicitWidth
+
     Text {
+        id: label
         anchors.centerIn: parent
         text: root.text
         color: root.textColor

@@ -5,6 +5,8 @@ import org.nevkApp.platform 1.0
 import org.nevkApp.preLoader 1.0
 import "DbConnect.js" as DB
 import "Basket.js" as BasketStore
+import "choosing"
+import org.nevkApp.choosing 1.0
 
 // The main form: the header (logo, slogan, basket button, main menu, view-on-site link and the
 // catalogue tab bar) and every screen of the program as a panel below it. Navigation shows and
@@ -82,6 +84,7 @@ Item {
     }
 
     function openSearch() {
+        comparison.visible = false
         activateMenuEntry(rec0)
         filter.visible = false
         hideCatalogueScreens()
@@ -94,6 +97,7 @@ Item {
 
     function openCatalogue() {
         activateMenuEntry(rec1)
+        comparison.visible = false
         basket.visible = false
         contact.visible = false
         tuningSettings.visible = false
@@ -104,6 +108,7 @@ Item {
     }
 
     function openContacts() {
+        comparison.visible = false
         activateMenuEntry(rec2)
         filter.visible = false
         hideCatalogueScreens()
@@ -115,6 +120,7 @@ Item {
     }
 
     function openSettings() {
+        comparison.visible = false
         activateMenuEntry(rec3)
         filter.visible = false
         hideCatalogueScreens()
@@ -124,6 +130,7 @@ Item {
 
     function openBasket() {
         hideContentPanels(null)
+        comparison.visible = false
         search.visible = false
         filter.visible = false
         contact.visible = false
@@ -132,6 +139,19 @@ Item {
         activateMenuEntry(null)
         basket.visible = true
         viewOnSite.url = "cart/"
+    }
+
+    // The comparison of the chosen products, in place of every other screen.
+    function openComparison() {
+        hideContentPanels(null)
+        search.visible = false
+        filter.visible = false
+        contact.visible = false
+        tuningSettings.visible = false
+        basket.visible = false
+        hideCatalogueScreens()
+        activateMenuEntry(null)
+        comparison.visible = true
     }
 
     // "Просмотр": back to the active catalogue screen.
@@ -328,7 +348,7 @@ Item {
             objectName: "sloganText"
             anchors.left: logo.right
             anchors.leftMargin: 30
-            anchors.right: toolButton1.left
+            anchors.right: compareButton.left
             anchors.rightMargin: 30
             y: 12
             // Above the menu row, whose entries' backgrounds reach up to the second line.
@@ -339,6 +359,35 @@ Item {
             font.family: droidSans.name
             font.pixelSize: 18
             text: Deployment.fullName.toUpperCase() + "\nНАДЕЖНЫЙ ОТЕЧЕСТВЕННЫЙ ПРОИЗВОДИТЕЛЬ"
+        }
+
+        // The comparison with the number of products chosen for it.
+        Rectangle {
+            id: compareButton
+            objectName: "comparisonButton"
+            anchors.top: parent.top
+            anchors.topMargin: 10
+            anchors.right: toolButton1.left
+            anchors.rightMargin: 10
+            width: 150
+            height: 30
+            radius: 10
+            color: compareArea.pressed ? "#27496b" : "#325A81"
+            border.color: "#888"
+            Text {
+                objectName: "comparisonButtonText"
+                anchors.centerIn: parent
+                text: "Сравнение (" + Comparison.count + ")"
+                color: "#ffffff"
+                font.family: droidSans.name
+                font.pixelSize: 16
+            }
+            TooltipArea {
+                id: compareArea
+                text: "Сравнить отмеченные товары"
+                cursorShape: Qt.PointingHandCursor
+                onClicked: root.openComparison()
+            }
         }
 
         Item {
@@ -852,6 +901,17 @@ Item {
         anchors.right: parent.right
         anchors.bottom: parent.bottom
         visible: false
+    }
+
+    ComparisonScreen {
+        id: comparison
+        objectName: "comparison"
+        anchors.top: header.bottom
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
+        visible: false
+        enabled: visible
     }
 
     Contact {

@@ -18,6 +18,9 @@ Item {
 
     // Shows the products of the product group.
     function setModel(categoryId) {
+        // The order chosen in the table holds while the user stays in this group.
+        if (Number(categoryId) !== Number(idCategory))
+            table.resetOrder();
         idCategory = categoryId;
         Db.getDatabase(fileManager.dbName);
         category = Db.getCategory(categoryId) || { product_category_id: categoryId, parent_id: 1 };

@@ -2,6 +2,7 @@ import QtQuick 2.5
 import QtQuick.Controls 1.4
 import "DbConnect.js" as Db
 import "Format.js" as Format
+import "choosing"
 
 // The product card's right-hand column: pictures, price, the add-to-basket control, units,
 // packing, weight, volume, package dimensions and the bar code.
@@ -85,6 +86,21 @@ Rectangle {
                 iconHeight: 20
                 store: basketActions
                 product: root.product
+            }
+
+            PackageNote {
+                objectName: "cardPackageNote"
+                packageQuantity: root.product.package_quantity
+                quantity: root.known && buyButton.inBasket ? buyButton.quantityText : ""
+                pixelSize: 12
+                onRoundUp: buyButton.setQuantity(quantity)
+            }
+
+            CompareTick {
+                objectName: "cardCompareTick"
+                visible: root.known
+                productId: root.product.product_id
+                label: "Сравнить"
             }
 
             CardText { visible: root.known; objectName: "unitText"; text: "Единица измерения: " + root.unit }

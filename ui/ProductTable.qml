@@ -1,5 +1,7 @@
 import QtQuick 2.5
 import QtQuick.Controls 1.4
+import org.nevkApp.choosing 1.0
+import "choosing"
 
 // The product table of the product groups and the search: number, name, article, unit, price
 // and the add-to-basket control on every row, with the VAT choice in the header.
@@ -20,8 +22,17 @@ Item {
     readonly property int unitWidth: 50
     readonly property int priceWidth: 80
     readonly property int basketWidth: 87
+    readonly property int compareWidth: 76
     readonly property int gap: 8
     readonly property alias listView: list
+    // The order the user chose by a column heading ("" while the list keeps its own order).
+    readonly property alias sortKey: sorter.sortKey
+    readonly property alias sortDescending: sorter.descending
+
+    // Back to the list's own order (a new product group).
+    function resetOrder() {
+        sorter.reset();
+    }
 
     // The basket may have changed on another screen while this table was hidden: every row on
     // hand shows the stored quantity again (rows made later read `basket` themselves).
@@ -34,9 +45,10 @@ Item {
         }
     }
 
-    // The name takes what the other five columns and the five gaps between the six leave.
+    // The name takes what the other six columns and the six gaps between the seven leave.
     function nameWidth(total) {
-        return Math.max(80, total - numberWidth - articleWidth - unitWidth - priceWidth - basketWidth - 5 * gap);
+        return Math.max(80, total - numberWidth - articleWidth - unitWidth - priceWidth - compareWidth - basketWidth
+                        - 6 * gap);
     }
 
     Item {
@@ -50,10 +62,36 @@ Item {
             spacing: root.gap
 
             HeaderText { width: root.numberWidth; text: "#" }
-            HeaderText { width: root.nameWidth(header.width); text: "Наименование" }
-            HeaderText { width: root.articleWidth; text: "Артикул"; horizontalAlignment: Text.AlignHCenter }
+            SortHeader {
+                objectName: "titleSortHeader"
+                width: root.nameWidth(header.width)
+                text: "Наименование"
+                key: "title"
+                sorter: sorter
+            }
+            SortHeader {
+                objectName: "articleSortHeader"
+                width: root.articleWidth
+                text: "Артикул"
+                horizontalAlignment: Text.AlignHCenter
+                key: "product_id"
+                sorter: sorter
+            }
             HeaderText { width: root.unitWidth; text: "Ед. изм."; horizontalAlignment: Text.AlignHCenter }
-            HeaderText { objectName: "priceHeaderText"; width: root.priceWidth; text: "Цена"; horizontalAlignment: Text.AlignHCenter }
+            SortHeader {
+                objectName: "priceHeaderText"
+                width: root.priceWidth
+                text: "Цена"
+                horizontalAlignment: Text.AlignHCenter
+                key: "price_value"
+                sorter: sorter
+            }
+            HeaderText {
+                objectName: "compareHeaderText"
+                width: root.compareWidth
+                text: "Сравнить"
+                horizontalAlignment: Text.AlignHCenter
+            }
             Item {
                 width: root.basketWidth
                 height: 20
@@ -65,6 +103,12 @@ Item {
                 }
             }
         }
+    }
+
+    // Used only while a column is chosen, so the list's own order costs nothing extra.
+    ProductSortModel {
+        id: sorter
+        source: sortKey !== "" ? root.model : null
     }
 
     ScrollView {
@@ -79,7 +123,7 @@ Item {
         ListView {
             id: list
             objectName: "productList"
-            model: root.model
+            model: sorter.sortKey !== "" ? sorter : root.model
             boundsBehavior: Flickable.StopAtBounds
             cacheBuffer: 300
 
@@ -91,6 +135,9 @@ Item {
                 readonly property var productId: model.product_id
                 readonly property alias buyButton: buyButton
                 width: list.width
+                // Whether the quantity in the basket is not a whole number of packages.
+                readonly property bool offPackage: buyButton.inBasket && Number(model.package_quantity) > 1
+                                                   && (parseInt(buyButton.quantityText, 10) || 0) % Number(model.package_quantity) !== 0
                 height: Math.max(30, nameText.implicitHeight + 10)
                 color: rowArea.containsMouse ? "#dfe2e9" : "white"
 
@@ -133,6 +180,15 @@ Item {
                             font.pixelSize: 12
                             horizontalAlignment: Text.AlignRight
                         }
+                        Item {
+                            width: root.compareWidth
+                            height: 20
+                            CompareTick {
+                                objectName: "compareTick"
+                                anchors.centerIn: parent
+                                productId: model.product_id
+                            }
+                        }
                         Item { width: root.basketWidth; height: 20 }
                     }
 
@@ -142,10 +198,27 @@ Item {
                         anchors.right: parent.right
                         anchors.rightMargin: 10
                         anchors.verticalCenter: parent.verticalCenter
+                        // Up to the row's top while the package note shows under it: the row keeps
+                        // its height, so nothing below moves while a quantity is typed.
+                        anchors.verticalCenterOffset: row.offPackage ? 1 - (row.height - height) / 2 : 0
                         store: root.store
                         product: model
                         initialQuantity: root.basket ? root.basket[model.product_id] : 0
                         onWritten: root.basketWritten()
+                    }
+
+                    // Made only while the note shows: a table has many rows.
+                    Loader {
+                        anchors.right: buyButton.right
+                        anchors.top: buyButton.bottom
+                        active: row.offPackage
+                        sourceComponent: PackageNote {
+                            height: 9
+                            pixelSize: 9
+                            packageQuantity: model.package_quantity
+                            quantity: buyButton.quantityText
+                            onRoundUp: buyButton.setQuantity(quantity)
+                        }
                     }
                 }
             }

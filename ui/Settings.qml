@@ -236,6 +236,10 @@ Rectangle {
                     onClicked: fileManager.getSyncInfoApp()
                 }
             }
+
+            DealerSection {
+                objectName: "dealerSection"
+            }
         }
     }
 }

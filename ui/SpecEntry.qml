@@ -1,4 +1,4 @@
-import QtQuick 2.5
+import QtQuick 2.6
 
 // A characteristic in the filter panel: its title with a fold arrow and the grid of its values.
 // Chips are as wide as the widest value needs (7 px a character, at most 200 px) and the grid
@@ -16,6 +16,9 @@ Column {
             widest = Math.max(widest, Math.min(7 * String(values[i]).length, 200));
         return widest;
     }
+    // value → products it would list, on a product group; null where chips carry no counts.
+    readonly property var counts: filterPanel && filterPanel.chipCounts && entry
+                                  ? (filterPanel.chipCounts[String(entry.spec_id)] || {}) : null
     readonly property int columnCount: Math.max(1, Math.ceil(275 / (estimate + 30)) - 1)
 
     objectName: "specEntry_" + (entry ? entry.spec_id : "")
@@ -56,6 +59,8 @@ Column {
         spacing: 20
         columns: root.columnCount
         visible: root.unfolded
+        // Room for the counts under the last row of chips.
+        bottomPadding: root.counts ? 12 : 0
 
         Repeater {
             model: root.unfolded ? root.values : []
@@ -65,10 +70,14 @@ Column {
                 property string value: modelData
                 property bool selected: root.filterPanel.selectionVersion >= 0
                                         && root.filterPanel.isSelected(root.entry.spec_id, modelData)
+                // Products the value would list with the rest of the selection; -1 without counts.
+                readonly property int count: root.counts ? (root.counts[String(modelData)] || 0) : -1
+                // A value that would list nothing cannot be ticked; a ticked one can always be unticked.
+                readonly property bool greyed: count === 0 && !selected
                 width: root.estimate + 10
                 height: chipText.lineCount * 14 + 10
                 radius: 3
-                color: selected ? "#F86608" : "#B5DAFF"
+                color: selected ? "#F86608" : greyed ? "#e4e8ec" : "#B5DAFF"
 
                 Text {
                     id: chipText
@@ -77,14 +86,27 @@ Column {
                     horizontalAlignment: Text.AlignHCenter
                     wrapMode: Text.WordWrap
                     text: modelData
-                    color: chip.selected ? "#ffffff" : "#000000"
+                    color: chip.selected ? "#ffffff" : chip.greyed ? "#9aa2ab" : "#000000"
                     font.family: droidSans.name
                     font.pixelSize: 11
                     lineHeightMode: Text.FixedHeight
                     lineHeight: 14
                 }
+                // Under the chip, in the grid's spacing, so the chips keep their size.
+                Text {
+                    objectName: "chipCountText"
+                    anchors.top: parent.bottom
+                    anchors.topMargin: 1
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    visible: chip.count >= 0
+                    text: chip.count >= 0 ? root.filterPanel.formatCount(chip.count) : ""
+                    color: chip.greyed ? "#aeb5bd" : "#3c5a78"
+                    font.family: droidSans.name
+                    font.pixelSize: 10
+                }
                 MouseArea {
                     anchors.fill: parent
+                    enabled: !chip.greyed
                     cursorShape: Qt.PointingHandCursor
                     onClicked: root.filterPanel.toggleChip(root.entry.spec_id, modelData)
                 }

@@ -79,6 +79,64 @@ ScreensFixture {
             compare(products().count, 8);
         }
 
+        function count(specId, value) {
+            return findItem(chip(specId, value), "chipCountText").text;
+        }
+
+        // Each chip counts the products it would list with the rest of the selection; values of
+        // the same characteristic do not narrow each other, and a value that lists nothing is
+        // greyed and cannot be ticked. Nothing is listed before "Показать".
+        function test_chipCounts() {
+            openGroup(111, true);
+            var show = findItem(panel, "showButton");
+            compare(show.text, "Показать (8)");
+            compare(count(1, "16"), "2");
+            compare(count(2, "1"), "4");
+            clickItem(chip(2, "1"));
+            compare(show.text, "Показать (4)");
+            compare([count(1, "10"), count(1, "16"), count(1, "25"), count(1, "32"), count(1, "40"), count(1, "63")],
+                    ["1", "1", "1", "1", "0", "0"]);
+            compare(count(2, "3"), "4", "the other pole count is not narrowed by its own choice");
+            verify(chip(1, "40").greyed);
+            verify(!chip(1, "16").greyed);
+            compare(chip(1, "40").color.toString(), "#e4e8ec");
+            clickItem(chip(1, "40"));
+            verify(!panel.isSelected(1, "40"), "a greyed value cannot be ticked");
+            clickItem(chip(1, "16"));
+            compare(show.text, "Показать (1)");
+            compare(products().count, 8, "chips still apply with the button");
+            // Typing a price bound recounts at once: up to 400 roubles keeps the two cheapest.
+            var to = findItem(panel, "priceToField");
+            to.input.forceActiveFocus();
+            keyClick(Qt.Key_4);
+            keyClick(Qt.Key_0);
+            keyClick(Qt.Key_0);
+            compare(count(1, "10"), "1");
+            compare(count(1, "25"), "0");
+            verify(chip(1, "25").greyed);
+            compare(show.text, "Показать (1)");
+            // A ticked value stays clickable even when the rest of the selection leaves it nothing.
+            keyClick(Qt.Key_Backspace);
+            keyClick(Qt.Key_Backspace);
+            keyClick(Qt.Key_Backspace);
+            clickItem(show);
+            compare(articles(), [123456]);
+            clickItem(chip(2, "1"));
+            clickItem(chip(2, "3"));
+            compare(count(1, "16"), "1");
+            compare(show.text, "Показать (1)");
+            // The search words count too.
+            panel.searchText = "C25";
+            compare(show.text, "Показать (0)");
+            compare(count(1, "25"), "1");
+            verify(!chip(1, "16").greyed, "ticked values are never greyed");
+            panel.searchText = "";
+            // On a function group the chips carry no counts and the button no number.
+            openGroup(11, false);
+            compare(panel.chipCounts, null);
+            compare(show.text, "Показать");
+        }
+
         function test_chipSizesAndFolding() {
             openGroup(111, true);
             // Six two-digit values: 14 px estimate, chips 24 × 24, six columns.

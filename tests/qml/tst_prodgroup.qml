@@ -191,6 +191,69 @@ ScreensFixture {
             compare(form.bQuantity, "(0)");
         }
 
+        // The articles as the table shows them, top to bottom.
+        function shownOrder() {
+            var list = findItem(group, "productList");
+            var order = [];
+            for (var i = 0; i < list.count; ++i) {
+                var item = list.itemAtIndex(i);
+                order.push(item ? findItem(item, "productArticleText").text : "?");
+            }
+            return order;
+        }
+
+        // Rows are made as the view lays them out, so give it the time to show the new order.
+        function compareOrder(expected) {
+            tryVerify(function () { return JSON.stringify(shownOrder()) === JSON.stringify(expected); }, 3000);
+            compare(shownOrder(), expected);
+        }
+
+        function test_columnHeadingsSortTheTable_data() {
+            return [
+                { tag: "list order", clicks: [], order: ["99999", "890123", "890124"] },
+                { tag: "name, naturally", clicks: ["titleSortHeader"], order: ["99999", "890124", "890123"] },
+                { tag: "name reversed", clicks: ["titleSortHeader", "titleSortHeader"], order: ["890123", "890124", "99999"] },
+                { tag: "price, without a price last", clicks: ["priceHeaderText"], order: ["99999", "890123", "890124"] },
+                { tag: "price reversed, without a price still last", clicks: ["priceHeaderText", "priceHeaderText"],
+                  order: ["99999", "890123", "890124"] },
+                { tag: "article", clicks: ["priceHeaderText", "articleSortHeader"], order: ["99999", "890123", "890124"] },
+                { tag: "article reversed", clicks: ["articleSortHeader", "articleSortHeader"], order: ["890124", "890123", "99999"] }
+            ];
+        }
+
+        function test_columnHeadingsSortTheTable(data) {
+            open(41);
+            for (var i = 0; i < data.clicks.length; ++i)
+                clickItem(findItem(group, data.clicks[i]));
+            compareOrder(data.order);
+            var last = data.clicks.length > 0 ? findItem(group, data.clicks[data.clicks.length - 1]) : null;
+            var arrows = findAll(findItem(group, "productTableHeader"), "sortArrow").filter(function (a) { return a.visible; });
+            compare(arrows.length, last ? 1 : 0, "one arrow marks the column");
+            if (last)
+                compare(findItem(last, "sortArrow").rotation, data.clicks.length === 2 && data.clicks[0] === data.clicks[1] ? 180 : 0);
+            // The list model itself keeps the order it was given.
+            compare(group.productListModel.get(0).product_id, 99999);
+            group.setModel(111);
+        }
+
+        // The order holds while the user stays in the group (the card and back, a filter refill)
+        // and starts afresh in another group.
+        function test_orderHoldsInTheGroup() {
+            open(41);
+            clickItem(findItem(group, "titleSortHeader"));
+            clickItem(findItem(group, "titleSortHeader"));
+            compareOrder(["890123", "890124", "99999"]);
+            findItem(form, "filter").filterApply();
+            compareOrder(["890123", "890124", "99999"]);
+            group.setModel(41);
+            compare(findItem(group, "productTable").sortKey, "title");
+            compareOrder(["890123", "890124", "99999"]);
+            group.setModel(111);
+            compare(findItem(group, "productTable").sortKey, "");
+            group.setModel(41);
+            compareOrder(["99999", "890123", "890124"]);
+        }
+
         function test_emptyGroupShowsNotFound() {
             open(42);
             compare(group.productListModel.count, 0);

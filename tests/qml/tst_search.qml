@@ -49,6 +49,43 @@ ScreensFixture {
             verify(!findItem(form, "filter").visible);
         }
 
+        // The result table sorts like a group's: by price, dearest first on the second click,
+        // and a new search keeps the order chosen.
+        function test_resultsSortByPrice() {
+            type("автомат");
+            var list = findItem(search, "productList");
+            var shown = function () {
+                var order = [];
+                for (var i = 0; i < list.count; ++i) {
+                    var item = list.itemAtIndex(i);
+                    order.push(item ? Number(findItem(item, "productArticleText").text) : -1);
+                }
+                return order;
+            };
+            var prices = {};
+            for (var i = 0; i < search.productListModel.count; ++i) {
+                var row = search.productListModel.get(i);
+                prices[row.product_id] = Number(row.price_value) || 0;
+            }
+            var byPrice = Object.keys(prices).map(Number).sort(function (a, b) {
+                if (!prices[a] !== !prices[b])
+                    return prices[a] ? -1 : 1;
+                return prices[a] - prices[b];
+            });
+            verify(byPrice.length > 2, "enough results to sort");
+            clickItem(findItem(search, "priceHeaderText"));
+            tryVerify(function () { return JSON.stringify(shown()) === JSON.stringify(byPrice); }, 3000);
+            clickItem(findItem(search, "priceHeaderText"));
+            var dearest = byPrice.filter(function (id) { return prices[id]; }).reverse()
+                    .concat(byPrice.filter(function (id) { return !prices[id]; }));
+            tryVerify(function () { return JSON.stringify(shown()) === JSON.stringify(dearest); }, 3000);
+            compare(shown(), dearest);
+            type("автомат");
+            tryVerify(function () { return JSON.stringify(shown()) === JSON.stringify(dearest); }, 3000);
+            compare(findItem(search, "searchTable").sortKey, "price_value");
+            findItem(search, "searchTable").resetOrder();
+        }
+
         function test_sixDigitsFindTheArticle() {
             type("123456");
             compare(found(), [123456]);

@@ -1,0 +1,28 @@
+#pragma once
+
+#include "quote/quote.h"
+
+#include <QString>
+#include <QStringList>
+
+// The words and number formats the quote documents share, so the workbook and the PDF say the
+// same things in the same way.
+namespace QuoteTexts {
+
+inline const QString kTitle = QStringLiteral("Коммерческое предложение");
+inline const QString kPriceOnRequest = QStringLiteral("цена по запросу");
+
+// The table's column titles, left to right.
+QStringList columnTitles();
+// The lines above the table: seller, customer, project, dates, the VAT note.
+QStringList headerLines(const Quote &quote);
+// The note under the totals about lines without a price; empty when every line has one.
+QString priceOnRequestNote(int count);
+
+// Russian number formats: a space between thousands and a decimal comma.
+QString money(double roubles);
+QString number(double value, int decimals);
+QString percent(double value);  // 5, 2,5, -10 (no trailing zeros)
+QString date(const QDate &date);
+
+}  // namespace QuoteTexts

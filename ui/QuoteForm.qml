@@ -1,0 +1,283 @@
+import QtQuick 2.5
+import QtQuick.Controls 1.4
+import QtQuick.Controls.Styles 1.4
+import QtQuick.Dialogs 1.2
+import org.nevkApp.platform 1.0
+import org.nevkApp.quote 1.0
+
+// The quote form over the specification screen: customer, project, how long the prices hold,
+// a discount (a markup with a minus sign), VAT in the prices or not, and the file format. It
+// asks for the file with the toolkit's save dialog, asks before replacing the other format's
+// file of the same name, and makes the quote; the outcome goes to the status line.
+Rectangle {
+    id: root
+
+    // The files the last save wrote; while set, the form shows them instead of its fields.
+    property var savedFiles: []
+    // The path chosen in the save dialog, kept while the replace question is open.
+    property string pendingPath: ""
+    readonly property var formats: [
+        { value: "xlsx", text: "XLSX" },
+        { value: "pdf", text: "PDF" },
+        { value: "both", text: "XLSX и PDF" }
+    ]
+    property string format: "both"
+
+    function open() {
+        savedFiles = [];
+        errorText.text = "";
+        vatCheck.checked = setting.isVat;
+        visible = true;
+        customerField.forceActiveFocus();
+    }
+
+    function close() {
+        visible = false;
+    }
+
+    // The desktop opens only what lies in the program's data folder; elsewhere the user opens it.
+    function openSaved(path) {
+        if (!Desktop.openPath(path))
+            fileManager.status = "Откройте сохранённое предложение сами: " + path;
+        close();
+    }
+
+    function form() {
+        return {
+            customer: customerField.text,
+            project: projectField.text,
+            validDays: validityField.text,
+            discount: discountField.text,
+            withVat: vatCheck.checked,
+            format: root.format
+        };
+    }
+
+    function save() {
+        var problem = maker.check(form());
+        errorText.text = problem;
+        if (problem !== "")
+            return;
+        var path = maker.chooseFile(customerField.text, root.format);
+        if (path === "")
+            return;
+        var others = maker.otherExistingFiles(path, root.format);
+        if (others.length > 0) {
+            pendingPath = path;
+            replaceDialog.text = "Файл " + others.join(", ") + " уже существует. Заменить его?";
+            replaceDialog.open();
+            return;
+        }
+        makeAt(path);
+    }
+
+    function makeAt(path) {
+        var result = maker.make(form(), path);
+        fileManager.status = result.message;
+        if (result.ok) {
+            savedFiles = result.files;
+            errorText.text = "";
+        } else {
+            errorText.text = result.message;
+        }
+    }
+
+    color: "#80808080"
+    visible: false
+    z: 50
+    Keys.onEscapePressed: close()
+
+    QuoteMaker {
+        id: maker
+    }
+
+    MessageDialog {
+        id: replaceDialog
+        title: "Замена файла"
+        icon: StandardIcon.Question
+        standardButtons: StandardButton.Yes | StandardButton.No
+        onYes: root.makeAt(root.pendingPath)
+    }
+
+    // The shade takes every click, so the screen below waits until the form is closed.
+    MouseArea {
+        anchors.fill: parent
+        hoverEnabled: true
+    }
+
+    component Label: Text {
+        width: 190
+        font.family: droidSans.name
+        font.pixelSize: 13
+        anchors.verticalCenter: parent ? parent.verticalCenter : undefined
+    }
+    component Field: TextField {
+        width: 280
+        font.family: droidSans.name
+        font.pixelSize: 13
+    }
+
+    Rectangle {
+        objectName: "quotePanel"
+        anchors.centerIn: parent
+        width: 520
+        height: content.height + 30
+        color: "#ffffff"
+
+        Column {
+            id: content
+            x: 15
+            y: 15
+            width: parent.width - 30
+            spacing: 10
+
+            Text {
+                text: "Коммерческое предложение"
+                font.family: droidSans.name
+                font.pixelSize: 16
+                font.bold: true
+            }
+
+            Column {
+                spacing: 8
+                visible: root.savedFiles.length === 0
+
+                Row {
+                    spacing: 10
+                    Label { text: "Заказчик" }
+                    Field { id: customerField; objectName: "quoteCustomerField"; maximumLength: 2000 }
+                }
+                Row {
+                    spacing: 10
+                    Label { text: "Проект" }
+                    Field { id: projectField; objectName: "quoteProjectField"; maximumLength: 2000 }
+                }
+                Row {
+                    spacing: 10
+                    Label { text: "Цены действительны, дней" }
+                    Field {
+                        id: validityField
+                        objectName: "quoteValidityField"
+                        width: 80
+                        text: "10"
+                        validator: RegExpValidator { regExp: /\d{0,3}/ }
+                    }
+                }
+                Row {
+                    spacing: 10
+                    Label { text: "Скидка, % (наценка: минус)" }
+                    Field {
+                        id: discountField
+                        objectName: "quoteDiscountField"
+                        width: 80
+                        text: "0"
+                        validator: RegExpValidator { regExp: /[-−]?\d{0,3}([.,]\d{0,2})?/ }
+                    }
+                }
+                CheckBox {
+                    id: vatCheck
+                    objectName: "quoteVatCheckBox"
+                    text: "Цены с НДС 20%"
+                    style: CheckBoxStyle {
+                        label: Text {
+                            text: control.text
+                            font.family: droidSans.name
+                            font.pixelSize: 13
+                        }
+                    }
+                }
+                ExclusiveGroup { id: formatGroup }
+                Row {
+                    spacing: 10
+                    Label { text: "Формат файла" }
+                    Row {
+                        spacing: 15
+                        Repeater {
+                            model: root.formats
+                            RadioButton {
+                                objectName: "quoteFormatRadio_" + modelData.value
+                                anchors.verticalCenter: parent.verticalCenter
+                                text: modelData.text
+                                exclusiveGroup: formatGroup
+                                checked: root.format === modelData.value
+                                onClicked: root.format = modelData.value
+                                style: RadioButtonStyle {
+                                    label: Text {
+                                        text: control.text
+                                        font.family: droidSans.name
+                                        font.pixelSize: 13
+                                    }
+                                }
+                            }
+                        }
+                    }
+                }
+            }
+
+            Text {
+                objectName: "quoteSavedText"
+                width: parent.width
+                visible: root.savedFiles.length > 0
+                wrapMode: Text.Wrap
+                font.family: droidSans.name
+                font.pixelSize: 13
+                text: "Сохранено: " + root.savedFiles.join(", ")
+            }
+
+            Text {
+                id: errorText
+                objectName: "quoteErrorText"
+                width: parent.width
+                visible: text !== ""
+                wrapMode: Text.Wrap
+                color: "#ff0000"
+                font.family: droidSans.name
+                font.pixelSize: 13
+            }
+
+            Row {
+                spacing: 10
+                visible: root.savedFiles.length === 0
+                BasketButton {
+                    objectName: "quoteSaveButton"
+                    width: 120
+                    text: "Сохранить…"
+                    onClicked: root.save()
+                }
+                BasketButton {
+                    objectName: "quoteCancelButton"
+                    width: 79
+                    color: "grey"
+                    text: "Отмена"
+                    onClicked: root.close()
+                }
+            }
+            Row {
+                spacing: 10
+                visible: root.savedFiles.length > 0
+                BasketButton {
+                    objectName: "quoteOpenFileButton"
+                    width: 110
+                    text: "Открыть файл"
+                    onClicked: root.openSaved(root.savedFiles[root.savedFiles.length - 1])
+                }
+                BasketButton {
+                    objectName: "quoteOpenFolderButton"
+                    width: 120
+                    text: "Открыть папку"
+                    onClicked: {
+                        var file = String(root.savedFiles[0]);
+                        root.openSaved(file.substring(0, file.lastIndexOf("/")));
+                    }
+                }
+                BasketButton {
+                    objectName: "quoteCloseButton"
+                    width: 79
+                    color: "grey"
+                    text: "Закрыть"
+                    onClicked: root.close()
+                }
+            }
+        }
+    }
+}
