@@ -64,19 +64,18 @@ Item {
         };
     }
 
-    // The catalogue's package quantities of the rows, read in one query, for the rounding notes.
-    function readPackages() {
-        var ids = [];
-        for (var i = 0; i < productListModel.count; ++i)
-            ids.push(productListModel.get(i).product_id);
+    // The catalogue's package quantities of the rows, read in one query, for the rounding notes;
+    // set on the rows before they go into the model.
+    function readPackages(rows) {
+        var ids = rows.map(function (row) { return row.product_id; });
         if (ids.length === 0 || typeof fileManager === "undefined" || !fileManager)
             return;
         DbConnect.getDatabase(fileManager.dbName);
         var packages = DbConnect.getPackageQuantities(ids);
-        for (var j = 0; j < productListModel.count; ++j) {
-            var pack = packages[productListModel.get(j).product_id];
+        for (var j = 0; j < rows.length; ++j) {
+            var pack = packages[rows[j].product_id];
             if (pack)
-                productListModel.setProperty(j, "package_quantity", Number(pack));
+                rows[j].package_quantity = Number(pack);
         }
     }
 
@@ -98,9 +97,9 @@ Item {
             // Handed to the model at once: one insertion for the list instead of one per row.
             var rows = [];
             Store.getProductsFrombasket({ append: function (row) { rows.push(listRow(row)); } });
+            readPackages(rows);
             productListModel.append(rows);
         }
-        readPackages();
         deleteProduct = [];
         countCheck = 0;
         selectAllCheck.checked = false;

@@ -15,10 +15,12 @@ Window {
     Backend.Settings { id: setting }
     QtObject {
         id: fileManager
-        property string dbName: ""
+        // The catalogue the benchmark installs, as the file manager would name it.
+        property string dbName: "0database15.12.2026"
         signal dbChanged()
         signal basketSave()
         function getBasket() {}
+        function fileExists(path) { return false; }
     }
 
     function basketRows() { return basket.productListModel.count; }
