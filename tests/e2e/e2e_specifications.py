@@ -59,13 +59,16 @@ def reprice(tree):
 
 
 def clear_basket(app):
-    """"Очистить", answering the question before it when the program asks one."""
+    """"Очистить", answering "Да" when the program asks first (its question "Очистить
+    спецификацию?" is a dialog window titled "Спецификация")."""
     app.click("clearButton")
-    deadline = time.time() + 10
+    deadline = time.time() + 15
     while basket_count(app) != "(0)" and time.time() < deadline:
-        for name in ("clearQuestionYesButton", "confirmClearButton"):
-            if app.visible_items(name):
-                app.click(name)
+        try:
+            app.dialog_window("Спецификация", timeout=1)
+            app.answer_dialog("Спецификация")
+        except Exception:
+            pass
         time.sleep(0.2)
     equal(basket_count(app), "(0)", "the counter after the clear")
 

@@ -1,5 +1,6 @@
 // ctest-labels: window
 import QtQuick 2.5
+import QtQuick.Dialogs 1.2
 import QtQuick.LocalStorage 2.0
 import QtTest 1.1
 import org.nevkApp.fileManager 1.0
@@ -58,6 +59,15 @@ Item {
             basket.visible = true;
         }
         function quantities() { return Store.getFromBasket(); }
+        // "Очистить", answering "Да" when the screen asks first.
+        function clearThroughTheButton() {
+            click("clearButton");
+            var question = findChild(basket, "clearBasketDialog");
+            if (question) {
+                tryCompare(question, "visible", true);
+                question.click(StandardButton.Yes);
+            }
+        }
         function catalogue(sql) {
             LocalStorage.openDatabaseSync(catalogueName, "0.1", "MainDatabase", 100).transaction(function (tx) {
                 tx.executeSql(sql);
@@ -130,7 +140,7 @@ Item {
             Store.addToBasket(contact, 7);
             reopen();
             saveAs("До очистки");
-            click("clearButton");
+            clearThroughTheButton();
             compare(basket.productListModel.count, 0);
             compare(item("specificationTitleText").text, "");
             click("undoClearButton");
@@ -153,7 +163,7 @@ Item {
             store.transaction(function (tx) {
                 tx.executeSql("CREATE TRIGGER full BEFORE INSERT ON specification BEGIN SELECT RAISE(ABORT, 'disk full'); END");
             });
-            click("clearButton");
+            clearThroughTheButton();
             store.transaction(function (tx) { tx.executeSql("DROP TRIGGER full"); });
             compare(quantities()[123456], 3);
             compare(basket.productListModel.count, 1);
