@@ -2,6 +2,7 @@
 // their usual encodings and delimiters, workbooks by openpyxl, and the bad input that must give
 // a message and no lines.
 #include "app/paths.h"
+#include "basket/basketexport.h"
 #include "storage/offlinestorage.h"
 #include "testenvironment.h"
 #include "testinstallation.h"
@@ -83,6 +84,25 @@ private Q_SLOTS:
                     {QStringLiteral(NEVK_SOURCE_DIR "/tests/fixtures/workbooks/make-workbooks.py"), m_dir.path()});
         QVERIFY(maker.waitForFinished(60000));
         QVERIFY2(maker.exitCode() == 0, maker.readAllStandardError().constData());
+
+        // A workbook of the program's own export, from a basket of two rows.
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("basket"));
+            db.setDatabaseName(OfflineStorage::databasePath(OfflineStorage::baseName(QStringLiteral("basket"))));
+            QVERIFY(db.open());
+            QSqlQuery q(db);
+            QVERIFY(
+                q.exec("CREATE TABLE basket (basket_id INTEGER PRIMARY KEY AUTOINCREMENT NOT NULL, product_id "
+                       "INTEGER NOT NULL, quantity INTEGER NOT NULL, title VARCHAR(255) NOT NULL, measure "
+                       "VARCHAR(12) NOT NULL, price_value INTEGER NULL, weight REAL NULL, volume REAL NULL)"));
+            QVERIFY(
+                q.exec("INSERT INTO basket (product_id, quantity, title, measure, price_value) VALUES "
+                       "(123456, 3, 'Выключатель', 'шт', 38900), (2345, 12, 'Контакт', 'шт', 24000)"));
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("basket"));
+        BasketExport exporter;
+        QCOMPARE(exporter.exportBasket(), BasketExport::Result::Saved);
+        QVERIFY(QFile::copy(exporter.currentBasket(), m_dir.filePath(QStringLiteral("own-export.xlsx"))));
     }
 
     void pastedLines_data() {
@@ -207,6 +227,8 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("expected");
         QTest::newRow("openpyxl: article, bar code as a number, text article")
             << "openpyxl.xlsx" << QStringList{"2: 123456 found 10", "3: 4607001234567 invalid 0", "5: A-17 notFound 3"};
+        QTest::newRow("the program's own export")
+            << "own-export.xlsx" << QStringList{"2: 123456 found 3", "3: 2345 found 12"};
         QTest::newRow("a parts list: title rows, «Код», «Количество, шт», a totals row")
             << "parts-list.xlsx" << QStringList{"4: 456789 found 4", "5: 567890 found 2"};
     }
