@@ -1,5 +1,6 @@
 #include "uiprobe.h"
 
+#include <QDateTime>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -27,6 +28,19 @@ UiProbe::UiProbe(QQmlApplicationEngine *engine, const QString &socketName)
     }
     qDebug() << "UI probe listening on" << socketName;
     connect(m_server, &QLocalServer::newConnection, this, &UiProbe::onNewConnection);
+    // Frame times let a benchmark tell when the window first showed something.
+    if (auto *window = qobject_cast<QQuickWindow *>(engine->rootObjects().value(0))) {
+        connect(
+            window, &QQuickWindow::frameSwapped, this,
+            [this] {
+                const qint64 now = QDateTime::currentMSecsSinceEpoch();
+                m_lastFrameMs = now;
+                if (m_frames++ == 0) {
+                    m_firstFrameMs = now;
+                }
+            },
+            Qt::DirectConnection);
+    }
 }
 
 void UiProbe::onNewConnection() {
@@ -110,6 +124,10 @@ QByteArray UiProbe::answer(const QByteArray &request) const {
         auto *window = qobject_cast<QQuickWindow *>(m_engine->rootObjects().value(0));
         const bool saved = window && window->grabWindow().save(command.value("path").toString());
         reply.insert("ok", saved);
+    } else if (cmd == QLatin1String("frames")) {
+        reply.insert("count", m_frames.load());
+        reply.insert("first", m_firstFrameMs.load());
+        reply.insert("last", m_lastFrameMs.load());
     } else {
         reply = {{"ok", false}, {"error", "unknown command"}};
     }

@@ -2,6 +2,8 @@
 
 #include <QObject>
 
+#include <atomic>
+
 class QLocalServer;
 class QLocalSocket;
 class QQmlApplicationEngine;
@@ -16,6 +18,8 @@ class QQmlApplicationEngine;
 //                                         (screen coordinates; every object named N, in tree order)
 //   {"cmd":"prop","name":N,"prop":P,"index":I} -> {"ok":true,"value":...}
 //   {"cmd":"grab","path":FILE}         -> {"ok":true}
+//   {"cmd":"frames"}                   -> {"ok":true,"count":N,"first":MS,"last":MS}
+//                                         (frames the main window has shown; times since the epoch)
 class UiProbe : public QObject {
     Q_OBJECT
 public:
@@ -32,4 +36,8 @@ private:
 
     QQmlApplicationEngine *m_engine;
     QLocalServer *m_server;
+    // Written on the render thread, which may not be the probe's.
+    std::atomic<qint64> m_frames{0};
+    std::atomic<qint64> m_firstFrameMs{0};
+    std::atomic<qint64> m_lastFrameMs{0};
 };

@@ -8,6 +8,7 @@
 
 #include <QDebug>
 #include <QDir>
+#include <QFileInfo>
 #include <QTimer>
 #include <QUrl>
 
@@ -24,7 +25,7 @@ QString normalised(QString path) {
 DownloadQueue::DownloadQueue(FileDownloader *downloader, QObject *parent) : QObject(parent), m_downloader(downloader) {
     connect(m_downloader, &FileDownloader::downloadFinish, this, [this] {
         m_inFlight = false;
-        m_lastDownloadOk = m_downloader->lastSucceeded();
+        m_lastOutcome = m_downloader->lastOutcome();
         nextLoadFile();
     });
 }
@@ -33,12 +34,30 @@ void DownloadQueue::addToQueue(const QString &fid, const QString &filename, int 
     if (m_queue.contains(fid)) {
         return;
     }
-    if (!ServerPath::isSafe(filename, "download queue")) {
+    if (!isAcceptable(filename, type)) {
         return;
     }
     qDebug().noquote().nospace() << "Add file for download: " << filename;
     m_queue.insert(fid, QVariantList{fid, filename, type});
     refreshQueueStatus();
+}
+
+bool DownloadQueue::isAcceptable(const QString &filename, int type) {
+    if (!ServerPath::isSafe(filename, "download queue")) {
+        return false;
+    }
+    const QString decoded = QDir::cleanPath(QUrl::fromPercentEncoding(filename.toUtf8()));
+    const bool rest = decoded.startsWith(QLatin1String("/f/rest/")) && decoded.size() > 8;
+    bool acceptable = decoded.startsWith(QLatin1String("/f/")) && decoded.size() > 3;
+    if (type == typeCatalogue) {
+        acceptable = rest && QFileInfo(decoded).suffix().compare(QLatin1String("zip"), Qt::CaseInsensitive) == 0;
+    } else if (type == typeProgram) {
+        acceptable = rest;
+    }
+    if (!acceptable) {
+        qWarning().noquote().nospace() << "Refused file name (download queue): " << filename;
+    }
+    return acceptable;
 }
 
 bool DownloadQueue::checkExecute() {
@@ -66,19 +85,26 @@ void DownloadQueue::nextLoadFile() {
     const QVariantList finished = m_currentItem;
     const int type = finished.value(2).toInt();
     const QString filename = finished.value(1).toString();
-    const bool downloaded = !finished.isEmpty() && m_lastDownloadOk;
-    m_lastDownloadOk = false;
+    FileDownloader::Outcome outcome = finished.isEmpty() ? FileDownloader::Outcome() : m_lastOutcome;
+    m_lastOutcome = FileDownloader::Outcome();
     if (!finished.isEmpty()) {
         m_queue.remove(finished.value(0).toString());
     }
     m_currentItem.clear();
-    const bool announce = dispatch(type, filename, downloaded);
+    const bool announce = dispatch(type, filename, outcome);
     refreshQueueStatus(announce);
     checkExecute();
 }
 
-bool DownloadQueue::dispatch(int type, const QString &filename, bool downloaded) {
-    if (!downloaded && (type == typeCatalogue || type == typeProgram)) {
+bool DownloadQueue::dispatch(int type, const QString &filename, const FileDownloader::Outcome &outcome) {
+    if (type == typeCatalogue && outcome.notModified) {
+        qDebug().noquote().nospace() << "The archive has not changed: " << filename;
+        if (m_catalogueUnchangedHandler) {
+            m_catalogueUnchangedHandler();
+        }
+        return true;
+    }
+    if (!outcome.stored && (type == typeCatalogue || type == typeProgram)) {
         // An older copy may still lie there: it must not be installed as if it were the new one.
         qWarning().noquote().nospace() << "Download failed, nothing is installed: " << filename;
         if (type == typeCatalogue) {
@@ -87,16 +113,19 @@ bool DownloadQueue::dispatch(int type, const QString &filename, bool downloaded)
         }
         return true;
     }
+    // The file the worker wrote: the server's name with its percent-escapes decoded.
+    const QString local = outcome.stored ? outcome.savedPath : normalised(dataDirectory() + filename);
     switch (type) {
         case typeOpenDocument:
             qDebug().noquote().nospace() << "Attempt open loaded file: " << filename;
-            openExternally(QUrl::fromLocalFile(QDir::cleanPath(dataDirectory() + filename)));
+            openExternally(QUrl::fromLocalFile(QDir::cleanPath(local)));
             return true;
         case typeCatalogue:
-            return !m_catalogueHandler || m_catalogueHandler(normalised(dataDirectory() + filename));
+            return !m_catalogueHandler || m_catalogueHandler(local, outcome.validators);
         case typeProgram:
-            if (m_programHandler) {
-                m_programHandler(normalised(dataDirectory() + filename));
+            if (m_programHandler && !m_programHandler(local)) {
+                Q_EMIT statusRequested(QStringLiteral("Обновление программы не прошло проверку и не установлено"));
+                return false;
             }
             return true;
         default:

@@ -24,6 +24,25 @@ QString normalised(QString path) {
     return path;
 }
 
+int httpStatus(QNetworkReply *reply) {
+    return reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+}
+
+// The content encoding of an answer other than the body as it is; empty for a plain body.
+QString contentEncoding(QNetworkReply *reply) {
+    const QString encoding = QString::fromLatin1(reply->rawHeader("Content-Encoding")).trimmed().toLower();
+    return encoding == QLatin1String("identity") ? QString() : encoding;
+}
+
+DownloadValidators validatorsOf(QNetworkReply *reply, qint64 written) {
+    DownloadValidators validators;
+    validators.etag = QString::fromLatin1(reply->rawHeader("ETag")).trimmed();
+    validators.lastModified = QString::fromLatin1(reply->rawHeader("Last-Modified")).trimmed();
+    const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
+    validators.totalSize = length.isValid() ? length.toLongLong() : written;
+    return validators;
+}
+
 bool isSuccessStatus(QNetworkReply *reply) {
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     if (!status.isValid()) {
@@ -58,13 +77,31 @@ void FileDownloader::execute() {
     }
 }
 
+void FileDownloader::setCondition(const QUrl &url, const DownloadValidators &held) {
+    m_conditions.insert(url, held);
+}
+
 void FileDownloader::startDownload(const QUrl &url) {
     QNetworkRequest request(url);
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
-    applyTrustedTls(request);
+    // Set by us, the network layer neither asks for a compressed body nor inflates one: what is
+    // written is what the server sent, and its size is what was announced.
+    request.setRawHeader("Accept-Encoding", "identity");
+    prepareServerRequest(request);
+    Transfer transfer;
+    const DownloadValidators held = m_conditions.take(url);
+    if (!held.isEmpty()) {
+        transfer.conditional = true;
+        if (!held.etag.isEmpty()) {
+            request.setRawHeader("If-None-Match", held.etag.toLatin1());
+        }
+        if (!held.lastModified.isEmpty()) {
+            request.setRawHeader("If-Modified-Since", held.lastModified.toLatin1());
+        }
+    }
     QNetworkReply *reply = manager.get(request);
     reply->setReadBufferSize(kReadBufferSize);
-    m_transfers.insert(reply, Transfer());
+    m_transfers.insert(reply, transfer);
     connect(reply, &QNetworkReply::sslErrors, this, &FileDownloader::sslErrors);
     connect(reply, &QNetworkReply::readyRead, this, [this, reply] { receive(reply); });
     activeReplies.append(reply);
@@ -81,8 +118,10 @@ QString FileDownloader::targetFilePath(const QUrl &url) {
     const QString joined = normalised(saveFilePath + url.path(QUrl::FullyDecoded));
     const QString resolved = QDir::cleanPath(joined);
     const bool keepsTrailingSlash = joined.endsWith('/');
-    if (!isPathInside(resolved, saveFilePath) || QDir::cleanPath(saveFilePath) == resolved) {
-        qWarning().noquote() << "Refused download target outside" << saveFilePath << ":" << url.toString();
+    // Nothing the server names is written next to the databases, the logs or the user's files.
+    const QString area = QDir::cleanPath(saveFilePath + "/f");
+    if (!isPathInside(resolved, saveFilePath) || !isPathInside(resolved, area) || area == resolved) {
+        qWarning().noquote() << "Refused download target outside" << area << ":" << url.toString();
         return QString();
     }
     const int slash = resolved.lastIndexOf('/');
@@ -127,6 +166,10 @@ void FileDownloader::receive(QNetworkReply *reply) {
         reply->skip(reply->bytesAvailable());  // nothing of an error answer is kept
         return;
     }
+    if (!contentEncoding(reply).isEmpty()) {
+        refuseEncodedBody(transfer, reply);
+        return;
+    }
     if (!transfer.file && !openTransfer(transfer, reply)) {
         reply->skip(reply->bytesAvailable());
         return;
@@ -143,17 +186,29 @@ void FileDownloader::receive(QNetworkReply *reply) {
     }
 }
 
+void FileDownloader::refuseEncodedBody(Transfer &transfer, QNetworkReply *reply) {
+    reportFailure("Download of %s failed: %s\n", reply->url().toString(QUrl::FullyEncoded),
+                  QStringLiteral("the body came with the content encoding \"%1\", which was not asked for")
+                      .arg(contentEncoding(reply)));
+    transfer.failed = true;
+    reply->skip(reply->bytesAvailable());
+    // Not a byte more of it: the rest of the body is not even fetched.
+    QMetaObject::invokeMethod(reply, &QNetworkReply::abort, Qt::QueuedConnection);
+}
+
 bool FileDownloader::saveReply(Transfer &transfer, QNetworkReply *reply) {
     if (transfer.failed) {
+        return false;
+    }
+    if (!contentEncoding(reply).isEmpty()) {
+        refuseEncodedBody(transfer, reply);
         return false;
     }
     if (!transfer.file && !openTransfer(transfer, reply)) {
         return false;  // an empty body still replaces the file, as the server sent it
     }
     const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
-    const bool encoded =
-        !reply->rawHeader("Content-Encoding").isEmpty() && reply->rawHeader("Content-Encoding").toLower() != "identity";
-    if (length.isValid() && !encoded && length.toLongLong() != transfer.written) {
+    if (length.isValid() && length.toLongLong() != transfer.written) {
         reportFailure(
             "Download of %s failed: %s\n", reply->url().toString(QUrl::FullyEncoded),
             QStringLiteral("the body ended after %1 of %2 bytes").arg(transfer.written).arg(length.toLongLong()));
@@ -170,15 +225,22 @@ void FileDownloader::downloadFinished(QNetworkReply *reply) {
     const QUrl url = reply->url();
     receive(reply);  // whatever is still buffered
     Transfer transfer = m_transfers.take(reply);
-    m_lastSucceeded = false;
-    if (reply->error() != QNetworkReply::NoError) {
+    m_lastOutcome = Outcome();
+    if (transfer.failed && reply->error() == QNetworkReply::OperationCanceledError) {
+        // Given up on purpose; the reason has been logged.
+    } else if (reply->error() != QNetworkReply::NoError) {
         reportFailure("Download of %s failed: %s\n", url.toString(QUrl::FullyEncoded), reply->errorString());
+    } else if (transfer.conditional && httpStatus(reply) == 304) {
+        m_lastOutcome.notModified = true;
+        qDebug().noquote().nospace() << "Not modified since the copy held: " << url.toString(QUrl::FullyEncoded);
     } else if (!isSuccessStatus(reply)) {
         reportFailure(
             "Download of %s failed: %s\n", url.toString(QUrl::FullyEncoded),
             QStringLiteral("HTTP status %1").arg(reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt()));
     } else if (saveReply(transfer, reply)) {
-        m_lastSucceeded = true;
+        m_lastOutcome.stored = true;
+        m_lastOutcome.savedPath = transfer.path;
+        m_lastOutcome.validators = validatorsOf(reply, transfer.written);
         qDebug().noquote().nospace() << "Download of " << url.toString(QUrl::FullyEncoded) << " succeeded (saved to "
                                      << transfer.path << ")";
     }

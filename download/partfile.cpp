@@ -9,7 +9,25 @@
 #include "platform/win32/replacefile.h"
 
 #include <QDebug>
+#else
+#include <sys/stat.h>
 #endif
+
+namespace {
+
+#ifndef Q_OS_WIN
+// The process's file creation mask. Read once: umask() can only be read by setting it.
+mode_t creationMask() {
+    static const mode_t mask = [] {
+        const mode_t current = ::umask(022);
+        ::umask(current);
+        return current;
+    }();
+    return mask;
+}
+#endif
+
+}  // namespace
 
 PartFile::PartFile(const QString &target)
     : m_target(target)
@@ -23,6 +41,14 @@ bool PartFile::commit() {
     if (!m_file.flush()) {
         return false;
     }
+#ifndef Q_OS_WIN
+    // A temporary file is made private (0600) and the rename keeps that; a finished download is
+    // an ordinary file, with the mode any file the program writes gets.
+    if (::fchmod(m_file.handle(), 0666 & ~creationMask()) != 0) {
+        m_error = QStringLiteral("cannot set the mode of %1").arg(m_file.fileName());
+        return false;
+    }
+#endif
     m_file.close();
     const QString from = m_file.fileName();
 #ifdef Q_OS_WIN

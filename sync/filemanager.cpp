@@ -9,18 +9,21 @@
 #include "download/filedownloader.h"
 #include "reachability.h"
 #include "selfupdate.h"
+#include "storage/downloadrecords.h"
+#include "storage/offlinestorage.h"
 #include "sync.h"
 
 #include <QDateTime>
 #include <QDebug>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QSettings>
 
 #include <limits>
 
-FileManager::FileManager(QObject *parent) : QObject(parent) {
+FileManager::FileManager(QObject *parent) : QObject(parent), m_startedAt(QDateTime::currentDateTime()) {
     qDebug().noquote().nospace() << "Program started - " << currentDateStamp() + " " + currentTimeStamp();
     auto *about = new About;
     qDebug().noquote().nospace() << "OS - " << about->getOsVersion();
@@ -35,8 +38,12 @@ FileManager::FileManager(QObject *parent) : QObject(parent) {
     connect(m_queue, &DownloadQueue::statusRequested, this, &FileManager::setStatus);
     connect(m_queue, &DownloadQueue::loadAllFilesFinished, this, &FileManager::loadAllFilesFinished);
     connect(m_queue, &DownloadQueue::loadCustomFilesFinished, this, &FileManager::loadCustomFilesFinished);
-    m_queue->setCatalogueHandler([this](const QString &path) { return m_sync->installDownloadedArchive(path); });
-    m_queue->setProgramHandler([](const QString &path) { SelfUpdate::runUpdateScript(path); });
+    m_queue->setCatalogueHandler([this](const QString &path, const DownloadValidators &validators) {
+        return m_sync->installDownloadedArchive(path, validators);
+    });
+    m_queue->setCatalogueUnchangedHandler([this] { m_sync->archiveUnchanged(); });
+    m_queue->setProgramHandler(
+        [](const QString &path) { return SelfUpdate::startUpdate(path) != SelfUpdate::Outcome::NotVerified; });
     m_queue->setLoadAllActive(false);
 
     m_basketExport = new BasketExport(this);
@@ -47,7 +54,8 @@ FileManager::FileManager(QObject *parent) : QObject(parent) {
     connect(m_documents, &DocumentFiles::loadAllFilesFinished, this, &FileManager::loadAllFilesFinished);
 
     m_sync = new Sync(this);
-    checkInternet();
+    // The window must not wait for the answer: the first call that needs it waits instead.
+    startInternetCheck();
     delete about;
 }
 
@@ -223,9 +231,28 @@ void FileManager::deleteOldFiles() {
     const QDir databases(databasesDirectory());
     for (const QString &name : databases.entryList({QStringLiteral("*.sqlite")}, QDir::Files)) {
         const QString base = name.section('.', 0, 0);
+        if (name == QLatin1String(DownloadRecords::kFileName)) {
+            continue;  // the backend's own store, which has no descriptor
+        }
         if (!QFileInfo::exists(databases.filePath(base + ".ini"))) {
             QFile::remove(databases.filePath(name));
         }
+    }
+
+    // Part files of downloads an earlier run did not finish (one of this run is newer).
+    for (QDirIterator it(filesDirectory(), {QStringLiteral(".*.part")}, QDir::Files | QDir::Hidden,
+                         QDirIterator::Subdirectories);
+         it.hasNext();) {
+        it.next();
+        if (it.fileInfo().lastModified() < m_startedAt) {
+            qDebug().noquote() << "Part file of an earlier run removed:" << it.filePath();
+            QFile::remove(it.filePath());
+        }
+    }
+    // Catalogues app.ini does not name (a run ended between installing one and removing the
+    // older), once it names one that is there.
+    if (m_sync->dbPath() == OfflineStorage::currentCatalogueFile() && !m_sync->dbPath().isEmpty()) {
+        m_sync->deleteOldDbs();
     }
 
     const QString archiveFolder = dataDirectory() + "/f/rest/";

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDateTime>
 #include <QMap>
 #include <QObject>
 #include <QString>
@@ -101,4 +102,6 @@ private:
     QString m_status;
     BasketExport *m_basketExport = nullptr;
     DocumentFiles *m_documents = nullptr;
+    // Files older than this were left by an earlier run.
+    QDateTime m_startedAt;
 };

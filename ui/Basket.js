@@ -17,8 +17,14 @@ var CREATE_TABLE = "CREATE TABLE IF NOT EXISTS basket ("
         + "volume REAL NULL)";
 var DELETE_PRODUCT = "DELETE FROM basket WHERE product_id = ?";
 var DELETE_OTHER_ROWS = "DELETE FROM basket WHERE product_id = ? AND basket_id <> ?";
+// LocalStorage binds an empty text as NULL: COALESCE stores the empty text a product without a
+// title or a unit has, where the NOT NULL columns would refuse the row.
 var INSERT_PRODUCT = "INSERT INTO basket (product_id, quantity, title, measure, price_value, weight, volume)"
-        + " VALUES (?, ?, ?, ?, ?, ?, ?)";
+        + " VALUES (?, ?, COALESCE(?, ''), COALESCE(?, ''), ?, ?, ?)";
+
+// The largest quantity, either sign, a basket row takes: the quantity fields hold five digits.
+// A larger number would not fit the screens, and in the spreadsheet it would lose digits.
+var MAX_QUANTITY = 99999;
 
 function getDatabase() {
     if (!db)
@@ -77,13 +83,19 @@ function textValue(value) {
 // Puts the product into the basket with the quantity, replacing its earlier row. An absent or
 // non-integer quantity takes it out. The new row is written first and the earlier one removed
 // after it in the same transaction, so an insert that fails leaves the earlier row in place
-// (LocalStorage commits what ran before a failing statement).
+// (LocalStorage commits what ran before a failing statement). A whole quantity beyond
+// MAX_QUANTITY is refused and changes nothing. True when the basket now holds what was asked.
 function addToBasket(product, quantity) {
     var productId = productIdOf(product);
     if (productId === 0)
-        return;
+        return false;
     createTable();
     var insert = !isAbsentQuantity(quantity) && /^-?[0-9]+$/.test(String(quantity));
+    if (insert && Math.abs(parseInt(String(quantity), 10)) > MAX_QUANTITY) {
+        console.error("Basket: quantity " + String(quantity) + " of product " + productId + " refused: more than "
+                      + MAX_QUANTITY);
+        return false;
+    }
     var current = insert ? INSERT_PRODUCT : DELETE_PRODUCT;
     try {
         getDatabase().transaction(function (tx) {
@@ -101,7 +113,9 @@ function addToBasket(product, quantity) {
         });
     } catch (e) {
         logFailure(current, e);
+        return false;
     }
+    return true;
 }
 
 function deleteFromBasket(productId) {

@@ -1,5 +1,6 @@
 import QtQuick 2.5
 import QtQuick.Controls 1.4
+import QtQuick.Dialogs 1.2
 import "DbConnect.js" as DbConnect
 import "Basket.js" as Store
 import "Format.js" as Format
@@ -157,11 +158,29 @@ Item {
         updateTable();
     }
 
+    // "Очистить" asks first: the specification may be a whole job's bill of materials.
+    function askToClear() {
+        clearQuestion.open();
+    }
+
+    MessageDialog {
+        id: clearQuestion
+        objectName: "clearBasketDialog"
+        title: "Спецификация"
+        text: "Очистить спецификацию?"
+        icon: StandardIcon.Question
+        standardButtons: StandardButton.Yes | StandardButton.Cancel
+        onYes: root.clearAll()
+    }
+
     // A quantity typed into a row: the row is stored again and the totals follow; the list keeps
     // its order until the next rebuild.
     function changeQuantity(index, text) {
+        if (!Store.addToBasket(productOf(productListModel.get(index)), text)) {
+            updateTable();  // the write failed: the rows show what the basket still holds
+            return;
+        }
         productListModel.setProperty(index, "quantity", parseInt(text, 10));
-        Store.addToBasket(productOf(productListModel.get(index)), text);
         updateBasket();
     }
 
@@ -516,7 +535,7 @@ Item {
                     width: 79
                     color: "grey"
                     text: "Очистить"
-                    onClicked: root.clearAll()
+                    onClicked: root.askToClear()
                 }
             }
             BasketButton {

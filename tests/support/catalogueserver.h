@@ -20,7 +20,11 @@
 //   register-error "text"   token abc      db-size 0      app-version 0.0.18      app-size 10
 //   http-status 404 | 500 (http-status-path REGEX)     rest-body not-json | empty
 //   slow MS (slow-path REGEX)     cut-file BYTES (cut-file-path)     drop-file BYTES (drop-file-path)
-//   redirect /f/... (redirect-path)     archive corrupt | escape     reachability empty
+//   redirect /f/... (redirect-path)     reachability empty
+//   archive corrupt | escape | padded | bomb-first | empty-info     zip-url f/rest/other.zip
+//   stall BYTES (stall-path)     content-encoding gzip (content-encoding-path)
+//   validators none (file answers carry ETag and Last-Modified and answer 304 unless so)
+//   catch-all BODY (unknown GET paths answered 200 with it)
 // The internet test path is reachabilityUrl() (".../reachability", answers "ok").
 //
 // Request log lines: "METHOD PATH" and, for a POST, " " + the body ("POST /restapi/register os=...").

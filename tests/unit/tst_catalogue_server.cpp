@@ -31,6 +31,9 @@ struct Answer {
     QNetworkReply::NetworkError error = QNetworkReply::NoError;
     qint64 contentLength = -1;
     QString location;
+    QByteArray etag;
+    QByteArray lastModified;
+    QByteArray contentEncoding;
 };
 
 QByteArray fileBytes(const QString &path) {
@@ -47,8 +50,13 @@ class TestCatalogueServer : public QObject {
     QNetworkAccessManager m_network;
 
     // One request the way the program sends it; `trustCa` false leaves out the run's CA.
-    Answer fetch(const QString &path, const QByteArray &postBody = QByteArray(), bool trustCa = true) {
+    Answer fetch(const QString &path, const QByteArray &postBody = QByteArray(), bool trustCa = true,
+                 const QList<QPair<QByteArray, QByteArray>> &headers = {}, int transferTimeoutMs = 0) {
         QNetworkRequest request(QUrl(m_server.origin() + path));
+        for (const auto &header : headers) {
+            request.setRawHeader(header.first, header.second);
+        }
+        request.setTransferTimeout(transferTimeoutMs);
         request.setHeader(QNetworkRequest::ContentTypeHeader, "application/x-www-form-urlencoded");
         request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
         QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
@@ -70,6 +78,9 @@ class TestCatalogueServer : public QObject {
         answer.error = reply->error();
         answer.contentLength = reply->header(QNetworkRequest::ContentLengthHeader).toLongLong();
         answer.location = QString::fromUtf8(reply->rawHeader("Location"));
+        answer.etag = reply->rawHeader("ETag");
+        answer.lastModified = reply->rawHeader("Last-Modified");
+        answer.contentEncoding = reply->rawHeader("Content-Encoding");
         delete reply;
         return answer;
     }
@@ -299,11 +310,25 @@ private Q_SLOTS:
 
     void brokenArchives_data() {
         QTest::addColumn<QString>("kind");
-        QTest::newRow("corrupt") << "corrupt";
-        QTest::newRow("escape") << "escape";
+        QTest::addColumn<QString>("lastName");
+        QTest::addColumn<bool>("readsWhole");
+        QTest::addColumn<bool>("inflates");  // unpacks to 16 MB more than the database
+        QTest::newRow("corrupt") << "corrupt"
+                                 << "catalogue.sqlite" << false << false;
+        QTest::newRow("escape") << "escape"
+                                << "../../escaped.sqlite" << true << false;
+        QTest::newRow("padded") << "padded"
+                                << "catalogue.sqlite" << true << true;
+        QTest::newRow("bomb-first") << "bomb-first"
+                                    << "catalogue.sqlite" << true << true;
+        QTest::newRow("empty-info") << "empty-info"
+                                    << "catalogue.sqlite" << true << false;
     }
     void brokenArchives() {
         QFETCH(QString, kind);
+        QFETCH(QString, lastName);
+        QFETCH(bool, readsWhole);
+        QFETCH(bool, inflates);
         QVERIFY(m_server.setBehaviour("archive", kind));
         const Answer answer = fetch("/" + syncInfo()["db"]["zip"]["url"].toString());
         QCOMPARE(answer.status, 200);
@@ -319,7 +344,7 @@ private Q_SLOTS:
         zip_t *zip = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, &code);
         QVERIFY(zip);
         const zip_int64_t last = zip_get_num_entries(zip, 0) - 1;
-        QVERIFY(last >= 1);
+        QVERIFY(last >= 0);
         const QString name = QString::fromUtf8(zip_get_name(zip, zip_uint64_t(last), 0));
         bool readWhole = false;
         if (zip_file_t *entry = zip_fopen_index(zip, zip_uint64_t(last), 0)) {
@@ -330,14 +355,73 @@ private Q_SLOTS:
             readWhole = n == 0;
             zip_fclose(entry);
         }
-        zip_discard(zip);
-        if (kind == "corrupt") {
-            QCOMPARE(name, QStringLiteral("catalogue.sqlite"));
-            QVERIFY(!readWhole);  // the check of the damaged data fails
-        } else {
-            QVERIFY(name.startsWith("../"));
-            QVERIFY(readWhole);
+        qint64 unpacked = 0;
+        for (zip_int64_t i = 0; i <= last; ++i) {
+            zip_stat_t stat;
+            QCOMPARE(zip_stat_index(zip, zip_uint64_t(i), 0, &stat), 0);
+            unpacked += qint64(stat.size);
         }
+        zip_discard(zip);
+        QCOMPARE(name, lastName);
+        QCOMPARE(readWhole, readsWhole);
+        const qint64 database = QFileInfo(CatalogueServer::tinyDatabase()).size();
+        QCOMPARE(unpacked >= database + (16 << 20), inflates);
+        QVERIFY(answer.body.size() < (1 << 20));
+    }
+
+    // File answers carry their validators; a conditional request for the copy held gets 304.
+    void validatorsAndNotModified() {
+        const QString path = "/f/rest/catalogue.zip";
+        const Answer plain = fetch(path);
+        QCOMPARE(plain.status, 200);
+        QVERIFY(plain.etag.startsWith('"') && plain.etag.endsWith('"'));
+        QVERIFY(plain.lastModified.endsWith(" GMT"));
+        using Headers = QList<QPair<QByteArray, QByteArray>>;
+        const Answer sameTag = fetch(path, QByteArray(), true, Headers{{"If-None-Match", plain.etag}});
+        QCOMPARE(sameTag.status, 304);
+        QVERIFY(sameTag.body.isEmpty());
+        QCOMPARE(fetch(path, QByteArray(), true, Headers{{"If-None-Match", "\"other\""}}).status, 200);
+        QCOMPARE(fetch(path, QByteArray(), true, Headers{{"If-Modified-Since", plain.lastModified}}).status, 304);
+        QCOMPARE(
+            fetch(path, QByteArray(), true, Headers{{"If-Modified-Since", "Mon, 01 Jan 2001 00:00:00 GMT"}}).status,
+            200);
+        // A server without validators.
+        QVERIFY(m_server.setBehaviour("validators", "none"));
+        const Answer bare = fetch(path, QByteArray(), true, Headers{{"If-None-Match", plain.etag}});
+        QCOMPARE(bare.status, 200);
+        QVERIFY(bare.etag.isEmpty() && bare.lastModified.isEmpty());
+        QCOMPARE(bare.body, fileBytes(m_server.tree() + path));
+    }
+
+    // A stalled body sends its first bytes and then nothing: the client gives up.
+    void stalledBody() {
+        QVERIFY(m_server.setBehaviour("stall", "1000"));
+        QVERIFY(m_server.setBehaviour("stall-path", "^/f/20"));
+        QElapsedTimer timer;
+        timer.start();
+        const Answer answer = fetch("/f/2001/instrukciya-va-101.pdf", QByteArray(), true, {}, 1000);
+        QCOMPARE(answer.error, QNetworkReply::OperationCanceledError);
+        QVERIFY(answer.body.size() <= 1000);
+        QVERIFY(timer.elapsed() < 10000);
+        QCOMPARE(fetch("/f/1001/va-101.png").status, 200);  // outside its scope
+    }
+
+    void encodedBody() {
+        QVERIFY(m_server.setBehaviour("content-encoding", "gzip"));
+        const Answer answer = fetch("/f/rest/catalogue.zip");  // inflated by the network layer
+        QCOMPARE(answer.status, 200);
+        QCOMPARE(answer.contentEncoding, QByteArray("gzip"));
+        QCOMPARE(answer.body, fileBytes(m_server.tree() + "/f/rest/catalogue.zip"));
+    }
+
+    void catchAllAndArchiveUrl() {
+        QCOMPARE(fetch("/Databases/app.ini").status, 404);
+        QVERIFY(m_server.setBehaviour("catch-all", "served anyway"));
+        const Answer answer = fetch("/Databases/app.ini");
+        QCOMPARE(answer.status, 200);
+        QCOMPARE(answer.body, QByteArray("served anyway"));
+        QVERIFY(m_server.setBehaviour("zip-url", "Databases/app.ini"));
+        QCOMPARE(syncInfo()["db"]["zip"]["url"].toString(), QString("Databases/app.ini"));
     }
 
     void reachability() {

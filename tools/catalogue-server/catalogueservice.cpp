@@ -1,11 +1,13 @@
 #include "catalogueservice.h"
 
 #include <QByteArray>
+#include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLocale>
 #include <QString>
 
 #include <chrono>
@@ -14,6 +16,7 @@
 #include <random>
 #include <sstream>
 #include <thread>
+#include <zlib.h>
 
 namespace {
 
@@ -54,6 +57,26 @@ std::string contentType(const std::string &path) {
     return "application/octet-stream";
 }
 
+// How long a stalled body holds its connection at most.
+constexpr int kStallHoldMs = 120000;
+
+// The bytes as a gzip stream (RFC 1952).
+std::string gzip(const QByteArray &bytes) {
+    z_stream stream{};
+    if (deflateInit2(&stream, Z_BEST_SPEED, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY) != Z_OK) {
+        return std::string();
+    }
+    std::string out(deflateBound(&stream, uLong(bytes.size())), '\0');
+    stream.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(bytes.constData()));
+    stream.avail_in = uInt(bytes.size());
+    stream.next_out = reinterpret_cast<Bytef *>(&out[0]);
+    stream.avail_out = uInt(out.size());
+    const int result = deflate(&stream, Z_FINISH);
+    out.resize(result == Z_STREAM_END ? stream.total_out : 0);
+    deflateEnd(&stream);
+    return out;
+}
+
 std::string targetOf(const httplib::Request &req) {
     const size_t query = req.target.find('?');
     return query == std::string::npos ? req.path : req.path + req.target.substr(query);
@@ -92,7 +115,12 @@ void CatalogueService::install(httplib::Server &server) {
     server.Get("/control/.*", bind(&CatalogueService::control));
     server.Post("/control/.*", bind(&CatalogueService::control));
     const Handler notFound = [this](const httplib::Request &req, httplib::Response &res) {
-        if (begin(req, res)) {
+        if (!begin(req, res)) {
+            return;
+        }
+        if (const auto body = m_behaviours.value("catch-all"); body && req.method == "GET") {
+            res.set_content(*body, "application/octet-stream");
+        } else {
             res.status = 404;
             res.set_content("Not found\n", "text/plain");
         }
@@ -153,6 +181,11 @@ void CatalogueService::syncInfo(const httplib::Request &req, httplib::Response &
     if (const auto size = m_behaviours.value("app-size")) {
         app["size"] = static_cast<qint64>(std::stoll(*size));
     }
+    if (const auto url = m_behaviours.value("zip-url")) {
+        QJsonObject zip = db.value("zip").toObject();
+        zip["url"] = QString::fromStdString(*url);
+        db["zip"] = zip;
+    }
     db["file"] = dbFile;
     info["db"] = db;
     info["app"] = app;
@@ -204,6 +237,27 @@ void CatalogueService::file(const httplib::Request &req, httplib::Response &res)
         res.set_content("Not found\n", "text/plain");
         return;
     }
+    const QFileInfo info(path);
+    if (!m_behaviours.value("validators")) {
+        if (answerValidators(req, res, info)) {
+            return;  // 304: the client's copy is current
+        }
+    }
+    size_t length = static_cast<size_t>(info.size());
+    if (const auto cut = m_behaviours.value("cut-file"); cut && m_behaviours.inScope("cut-file", req.path)) {
+        length = std::min(length, static_cast<size_t>(std::stoll(*cut)));
+    }
+    if (m_behaviours.value("content-encoding") && m_behaviours.inScope("content-encoding", req.path)) {
+        QFile whole(path);
+        if (!whole.open(QIODevice::ReadOnly)) {
+            res.status = 500;
+            res.set_content("Cannot read the file\n", "text/plain");
+            return;
+        }
+        res.set_header("Content-Encoding", "gzip");
+        res.set_content(gzip(whole.read(qint64(length))), contentType(path.toStdString()));
+        return;
+    }
     std::shared_ptr<FILE> body(std::fopen(QFile::encodeName(path).constData(), "rb"), [](FILE *f) {
         if (f) {
             std::fclose(f);
@@ -214,28 +268,60 @@ void CatalogueService::file(const httplib::Request &req, httplib::Response &res)
         res.set_content("Cannot read the file\n", "text/plain");
         return;
     }
-    const size_t size = static_cast<size_t>(QFileInfo(path).size());
-    size_t length = size;
-    if (const auto cut = m_behaviours.value("cut-file"); cut && m_behaviours.inScope("cut-file", req.path)) {
-        length = std::min(size, static_cast<size_t>(std::stoll(*cut)));
-    }
     size_t dropAfter = SIZE_MAX;
     if (const auto drop = m_behaviours.value("drop-file"); drop && m_behaviours.inScope("drop-file", req.path)) {
         dropAfter = static_cast<size_t>(std::stoll(*drop));
     }
-    res.set_content_provider(length, contentType(path.toStdString()),
-                             [body, dropAfter](size_t offset, size_t remaining, httplib::DataSink &sink) {
-                                 if (offset >= dropAfter) {
-                                     return false;  // closes the connection mid-body
-                                 }
-                                 char buffer[64 * 1024];
-                                 size_t want = std::min({remaining, sizeof buffer, dropAfter - offset});
-                                 if (std::fseek(body.get(), static_cast<long>(offset), SEEK_SET) != 0) {
-                                     return false;
-                                 }
-                                 const size_t got = std::fread(buffer, 1, want, body.get());
-                                 return got > 0 && sink.write(buffer, got);
-                             });
+    size_t stallAfter = SIZE_MAX;
+    if (const auto stall = m_behaviours.value("stall"); stall && m_behaviours.inScope("stall", req.path)) {
+        stallAfter = static_cast<size_t>(std::stoll(*stall));
+    }
+    res.set_content_provider(
+        length, contentType(path.toStdString()),
+        [body, dropAfter, stallAfter](size_t offset, size_t remaining, httplib::DataSink &sink) {
+            if (offset >= dropAfter) {
+                return false;  // closes the connection mid-body
+            }
+            if (offset >= stallAfter) {
+                // Sends nothing more while the client waits; a client that gives up is let go.
+                for (int waited = 0; waited < kStallHoldMs && sink.is_writable(); waited += 100) {
+                    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+                }
+                return false;
+            }
+            char buffer[64 * 1024];
+            const size_t want = std::min({remaining, sizeof buffer, dropAfter - offset, stallAfter - offset});
+            if (std::fseek(body.get(), static_cast<long>(offset), SEEK_SET) != 0) {
+                return false;
+            }
+            const size_t got = std::fread(buffer, 1, want, body.get());
+            return got > 0 && sink.write(buffer, got);
+        });
+}
+
+bool CatalogueService::answerValidators(const httplib::Request &req, httplib::Response &res, const QFileInfo &file) {
+    const QDateTime modified = file.lastModified().toUTC();
+    const std::string etag =
+        QStringLiteral("\"%1-%2\"").arg(file.size(), 0, 16).arg(modified.toMSecsSinceEpoch(), 0, 16).toStdString();
+    const std::string lastModified =
+        QLocale::c().toString(modified, QStringLiteral("ddd, dd MMM yyyy hh:mm:ss 'GMT'")).toStdString();
+    res.set_header("ETag", etag);
+    res.set_header("Last-Modified", lastModified);
+    bool current = false;
+    if (req.has_header("If-None-Match")) {
+        const std::string tags = req.get_header_value("If-None-Match");
+        current = tags == "*" || tags.find(etag) != std::string::npos;
+    } else if (req.has_header("If-Modified-Since")) {
+        const QDateTime since = QLocale::c().toDateTime(
+            QString::fromStdString(req.get_header_value("If-Modified-Since")).replace(" GMT", QString()),
+            QStringLiteral("ddd, dd MMM yyyy hh:mm:ss"));
+        current = since.isValid() &&
+                  modified.toSecsSinceEpoch() <= QDateTime(since.date(), since.time(), Qt::UTC).toSecsSinceEpoch();
+    }
+    if (current) {
+        res.status = 304;
+    }
+    return current;
 }
 
 void CatalogueService::control(const httplib::Request &req, httplib::Response &res) {
