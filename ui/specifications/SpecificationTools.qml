@@ -23,8 +23,10 @@ Column {
     readonly property string titleText: specifications.openId > 0
         ? "«" + specifications.openName + "»" + (modified ? " — изменена, не сохранена" : "") : ""
 
-    readonly property int markCount: Object.keys(specifications.marks).length
-    readonly property int missingCount: specifications.missingRows.length
+    // Read once per change: every read of the backend's property converts it anew.
+    readonly property var missingRows: specifications.missingRows
+    readonly property int markCount: Object.keys(marks).length
+    readonly property int missingCount: missingRows.length
 
     // Set while a specification is being put into the basket: the screen's own updates then
     // need no comparison with the saved rows.
@@ -239,7 +241,7 @@ Column {
         font.pixelSize: 13
     }
     Repeater {
-        model: specifications.missingRows.slice(0, 5)
+        model: root.missingRows.slice(0, 5)
         Text {
             objectName: "missingRow"
             width: root.width
