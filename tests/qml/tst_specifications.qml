@@ -85,7 +85,8 @@ Item {
             for (var i = 0; i < list.count; ++i) {
                 list.positionViewAtIndex(i, ListView.Contain);
                 var row = list.itemAtIndex(i);
-                if (row && findChild(row, "savedName").text.indexOf(name) === 0)
+                var shown = row ? findChild(row, "savedName").text : "";
+                if (shown === name || shown.indexOf(name + " · ") === 0)  // " · " and the customer
                     return row;
             }
             return null;
@@ -204,6 +205,46 @@ Item {
             compare(q[123456] === 4, !data.opened);
             compare(item("savedListPanel").visible, !data.opened);
             item("savedListPanel").visible = false;
+        }
+
+        function clickIn(row, name) {
+            var target = findChild(row, name);
+            verify(target, name);
+            mouseClick(target, target.width / 2, target.height / 2, Qt.LeftButton, Qt.NoModifier,
+                       Qt.styleHints.mouseDoubleClickInterval + 50);
+        }
+        function savedNames() { return tools().list().map(function (s) { return s.name; }); }
+
+        function test_listRenamesCopiesAndDeletes() {
+            Store.addToBasket(contact, 2);
+            reopen();
+            saveAs("Список А");
+            click("savedListButton");
+            tryCompare(item("savedListPanel"), "visible", true);
+
+            clickIn(savedRowNamed("Список А"), "renameSavedButton");
+            var field = findChild(savedRowNamed("Список А"), "renameField");
+            tryCompare(field, "visible", true);
+            field.text = "Список Б";
+            clickIn(savedRowNamed("Список А"), "renameSavedButton");  // "Готово"
+            tryVerify(function () { return savedRowNamed("Список Б") !== null; });
+            compare(item("specificationTitleText").text, "«Список Б»");
+
+            clickIn(savedRowNamed("Список Б"), "duplicateSavedButton");
+            tryVerify(function () { return savedRowNamed("Список Б (копия)") !== null; });
+
+            clickIn(savedRowNamed("Список Б (копия)"), "deleteSavedButton");
+            var question = item("deleteQuestion");
+            tryCompare(question, "visible", true);
+            compare(findChild(question, "questionText").text, "Удалить спецификацию «Список Б (копия)»?");
+            clickIn(question, "questionButton1");  // "Отмена"
+            verify(savedNames().indexOf("Список Б (копия)") >= 0);
+            clickIn(savedRowNamed("Список Б (копия)"), "deleteSavedButton");
+            tryCompare(question, "visible", true);
+            clickIn(question, "questionButton0");  // "Удалить"
+            tryVerify(function () { return savedRowNamed("Список Б (копия)") === null; });
+            verify(savedNames().indexOf("Список Б (копия)") < 0);
+            verify(savedNames().indexOf("Список Б") >= 0);
         }
 
         function test_priceChangesAreMarked() {
