@@ -44,9 +44,6 @@ Item {
     }
 
     // The store hands over rows with NULLs, which a list model cannot hold: keep them as flags.
-    function appendRow(row) {
-        productListModel.append(listRow(row));
-    }
     function listRow(row) {
         return {
             basket_id: row.basket_id,
