@@ -35,6 +35,7 @@ const QStringList kKnownKeys = {"server/origin",
                                 "server/reachabilityUrl",
                                 "server/reachabilityTimeoutMs",
                                 "server/reachabilityCacheMs",
+                                "server/transferTimeoutMs",
                                 "server/caCertificates",
                                 "server/installerPublicKey",
                                 "maker/domain",
@@ -173,6 +174,7 @@ void DeploymentSettings::apply(const QSettings &source, bool isOverride) {
     }
     positive("server/reachabilityTimeoutMs", m_reachabilityTimeoutMs);
     positive("server/reachabilityCacheMs", m_reachabilityCacheMs);
+    positive("server/transferTimeoutMs", m_transferTimeoutMs);
     if (source.contains("server/caCertificates")) {
         QString path = source.value("server/caCertificates").toString().trimmed();
         if (!path.isEmpty() && isOverride && QFileInfo(path).isRelative()) {

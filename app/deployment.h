@@ -41,6 +41,8 @@ public:
     QUrl reachabilityUrl() const { return m_reachabilityUrl; }
     int reachabilityTimeoutMs() const { return m_reachabilityTimeoutMs; }
     int reachabilityCacheMs() const { return m_reachabilityCacheMs; }
+    // How long a request to the server may go without a byte moving before it fails.
+    int transferTimeoutMs() const { return m_transferTimeoutMs; }
     QString caCertificates() const { return m_caCertificates; }
     QString installerPublicKey() const { return m_installerPublicKey; }
     QString domain() const { return m_domain; }
@@ -74,6 +76,7 @@ private:
     QUrl m_reachabilityUrl;
     int m_reachabilityTimeoutMs = 5000;
     int m_reachabilityCacheMs = 10000;
+    int m_transferTimeoutMs = 30000;
     QString m_caCertificates;
     QString m_installerPublicKey;
     QString m_domain;

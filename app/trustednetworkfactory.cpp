@@ -7,7 +7,7 @@
 
 namespace {
 
-// Every https request it makes carries the trusted TLS configuration.
+// Every request it makes carries the trusted TLS configuration and the transfer timeout.
 class TrustedNetworkAccessManager : public QNetworkAccessManager {
 public:
     using QNetworkAccessManager::QNetworkAccessManager;
@@ -16,7 +16,7 @@ protected:
     QNetworkReply *createRequest(Operation operation, const QNetworkRequest &request,
                                  QIODevice *outgoingData) override {
         QNetworkRequest trusted(request);
-        applyTrustedTls(trusted);
+        prepareServerRequest(trusted);
         return QNetworkAccessManager::createRequest(operation, trusted, outgoingData);
     }
 };

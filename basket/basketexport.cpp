@@ -19,9 +19,11 @@ namespace {
 constexpr double kVatFactor = 1.2;
 
 // One basket row as the workbook needs it.
+// The numbers are read as the database holds them: a whole number too long for 64 bits is
+// stored as a real, and converting it to an integer would wrap it.
 struct BasketLine {
-    qlonglong productId = 0;
-    qlonglong quantity = 0;
+    double productId = 0;
+    double quantity = 0;
     QString title;
     QString measure;
     double price = 0;  // hundredths of a rouble; a missing price counts as 0
@@ -55,8 +57,8 @@ bool readBasket(QVector<BasketLine> &lines) {
     const int price = record.indexOf(QStringLiteral("price_value"));
     while (query.next()) {
         BasketLine line;
-        line.productId = query.value(productId).toLongLong();
-        line.quantity = query.value(quantity).toLongLong();
+        line.productId = query.value(productId).toDouble();
+        line.quantity = query.value(quantity).toDouble();
         line.title = query.value(title).toString();
         line.measure = query.value(measure).toString();
         const QVariant priceValue = query.value(price);
@@ -76,8 +78,8 @@ void writeWorkbook(XlsxWorkbook &book, const QVector<BasketLine> &lines) {
     }
     int row = 1;
     for (const BasketLine &line : lines) {
-        const double quantity = double(line.quantity);
-        book.writeNumber(row, 0, double(line.productId));
+        const double quantity = line.quantity;
+        book.writeNumber(row, 0, line.productId);
         book.writeNumber(row, 1, quantity);
         book.writeText(row, 2, line.title);
         book.writeText(row, 3, line.measure);

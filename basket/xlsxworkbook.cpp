@@ -2,6 +2,7 @@
 
 #include "platform/libraryfilename.h"
 
+#include <QDebug>
 #include <QDir>
 
 #include <xlsxwriter.h>
@@ -28,10 +29,44 @@ void XlsxWorkbook::writeNumber(int row, int column, double value) {
     }
 }
 
-void XlsxWorkbook::writeText(int row, int column, const QString &text) {
-    if (m_sheet) {
-        worksheet_write_string(m_sheet, lxw_row_t(row), lxw_col_t(column), text.toUtf8().constData(), nullptr);
+QString XlsxWorkbook::cellText(const QString &text, const QString &cell) {
+    // The library takes C strings: a NUL would end the text there.
+    QString kept = text;
+    kept.remove(QChar(0));
+    if (kept.size() > kMaxCellText) {
+        int length = kMaxCellText;
+        if (kept.at(length - 1).isHighSurrogate()) {
+            --length;  // never half a character
+        }
+        qWarning().noquote() << QStringLiteral(
+                                    "Workbook: the text of cell %1 has %2 characters, more than a cell holds;"
+                                    " written cut to %3")
+                                    .arg(cell)
+                                    .arg(kept.size())
+                                    .arg(length);
+        kept.truncate(length);
     }
+    return kept;
+}
+
+void XlsxWorkbook::writeText(int row, int column, const QString &text) {
+    if (!m_sheet) {
+        return;
+    }
+    const QString cell = cellName(row, column);
+    const lxw_error result = worksheet_write_string(m_sheet, lxw_row_t(row), lxw_col_t(column),
+                                                    cellText(text, cell).toUtf8().constData(), nullptr);
+    if (result != LXW_NO_ERROR) {
+        qWarning().noquote() << "Workbook: cell" << cell << "left empty:" << lxw_strerror(result);
+    }
+}
+
+QString XlsxWorkbook::cellName(int row, int column) {
+    QString letters;
+    for (int n = column + 1; n > 0; n = (n - 1) / 26) {
+        letters.prepend(QChar('A' + (n - 1) % 26));
+    }
+    return letters + QString::number(row + 1);
 }
 
 void XlsxWorkbook::setColumnWidth(int column, double width) {

@@ -16,13 +16,22 @@ public:
     XlsxWorkbook(const XlsxWorkbook &) = delete;
     XlsxWorkbook &operator=(const XlsxWorkbook &) = delete;
 
+    // The most characters a cell holds.
+    static constexpr int kMaxCellText = 32767;
+
     void writeNumber(int row, int column, double value);
+    // Writes the text without NUL characters, cut to kMaxCellText (logged).
     void writeText(int row, int column, const QString &text);
     void setColumnWidth(int column, double width);
 
     // Writes the file; false when it could not be written (errorText() says why).
     bool save();
     QString errorText() const { return m_error; }
+
+    // The text as a cell can hold it; `cell` names the cell in the log.
+    static QString cellText(const QString &text, const QString &cell);
+    // "C2" for row 1, column 2.
+    static QString cellName(int row, int column);
 
 private:
     QString m_path;

@@ -89,11 +89,20 @@ void DocumentFiles::loadAllFiles() {
         if (!m_queue->isBulkQueueing()) {
             break;
         }
-        const QString local = ServerPath::localCopy("/f/" + row.fid + "/" + row.filename, "download all");
+        const QString document = "/f/" + row.fid + "/" + row.filename;
+        const QString local = ServerPath::localCopy(document, "download all");
         if (local.isEmpty() || QFileInfo::exists(local) || row.size == 0) {
             continue;
         }
-        m_queue->addToQueue(row.fid, row.url, DownloadQueue::typeFile);
+        // The file is fetched from where its row says and stored where the catalogue keeps it:
+        // both must be the same place, in the document area.
+        if (QUrl::fromPercentEncoding(row.url.toUtf8()) != document) {
+            qWarning().noquote().nospace() << "Refused file row (download all): " << row.fid << " " << row.url;
+            continue;
+        }
+        if (m_queue->addToQueue(row.fid, row.url, DownloadQueue::typeFile)) {
+            m_queue->countBulkFile(row.fid, row.size);
+        }
     }
     m_queue->endBulkQueueing();
 }

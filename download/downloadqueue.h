@@ -1,13 +1,14 @@
 #pragma once
 
+#include "filedownloader.h"
+
+#include <QHash>
 #include <QMap>
 #include <QObject>
 #include <QVariant>
 #include <QVariantList>
 
 #include <functional>
-
-class FileDownloader;
 
 // The one queue of files fetched from the catalogue server's file area. Entries are
 // [fid, server file name, kind], keyed and downloaded in ascending fid order (text order), one at
@@ -38,8 +39,26 @@ public:
     bool isBulkQueueing() const { return m_bulkQueueing; }
     FileDownloader *downloader() const { return m_downloader; }
 
-    // Adds an entry unless its fid is queued already or its file name is unsafe; starts nothing.
-    void addToQueue(const QString &fid, const QString &filename, int type);
+    // Adds an entry unless its fid is queued already or its file name is not acceptable for its
+    // kind; starts nothing. True when it was added.
+    bool addToQueue(const QString &fid, const QString &filename, int type);
+    // A file the bulk download queued, with the size its catalogue row gives: it counts towards
+    // the bulk download's progress.
+    void countBulkFile(const QString &fid, qint64 size);
+    // The bulk download's progress: files and bytes (by the catalogue's sizes) of those queued.
+    struct BulkProgress {
+        int files = 0;
+        int filesDone = 0;
+        qint64 bytes = 0;
+        qint64 bytesDone = 0;
+    };
+    const BulkProgress &bulkProgress() const { return m_bulk; }
+    // The catalogue size of a file the bulk download queued; -1 for any other.
+    qint64 bulkFileSize(const QString &fid) const { return m_bulkSizes.value(fid, -1); }
+    // Whether a server file name may be downloaded as this kind: every name must be safe and lie
+    // in the file area "/f/"; the catalogue archive and the program installer must lie in
+    // "/f/rest/", the archive with the suffix ".zip" (in any case).
+    static bool isAcceptable(const QString &filename, int type);
     // Starts the first entry when nothing is downloading; true when the queue is not empty.
     bool checkExecute();
     // Dispatches the entry just downloaded, removes it and starts the next.
@@ -50,19 +69,28 @@ public:
     // error text in place) and emits the finished signals when it is empty.
     void refreshQueueStatus(bool announce = true);
 
-    // What happens to a downloaded catalogue archive (given its local path; false when it was
-    // not installed) and to a downloaded program installer.
-    void setCatalogueHandler(std::function<bool(const QString &)> handler) { m_catalogueHandler = std::move(handler); }
-    void setProgramHandler(std::function<void(const QString &)> handler) { m_programHandler = std::move(handler); }
+    // What happens to a downloaded catalogue archive (given its local path and the validators
+    // of its answer; false when it was not installed), to an archive the server says has not
+    // changed (a conditional request answered 304) and to a downloaded program installer
+    // (false when it failed its check and was not started).
+    using CatalogueHandler = std::function<bool(const QString &, const DownloadValidators &)>;
+    void setCatalogueHandler(CatalogueHandler handler) { m_catalogueHandler = std::move(handler); }
+    void setCatalogueUnchangedHandler(std::function<void()> handler) {
+        m_catalogueUnchangedHandler = std::move(handler);
+    }
+    void setProgramHandler(std::function<bool(const QString &)> handler) { m_programHandler = std::move(handler); }
 
 Q_SIGNALS:
     void statusRequested(const QString &text);
+    // The entry in progress changed (one started, or the one in progress ended), or the bulk
+    // download's figures did.
+    void progressChanged();
     void loadAllFilesFinished();
     void loadCustomFilesFinished();
 
 private:
     // Returns false when the entry ended in an error whose status text must stay.
-    bool dispatch(int type, const QString &filename, bool downloaded);
+    bool dispatch(int type, const QString &filename, const FileDownloader::Outcome &outcome);
 
     FileDownloader *m_downloader;
     QMap<QString, QVariant> m_queue;
@@ -71,9 +99,12 @@ private:
     bool m_bulkQueueing = false;
     // A download was handed to the worker and has not ended yet.
     bool m_inFlight = false;
-    bool m_lastDownloadOk = false;
+    FileDownloader::Outcome m_lastOutcome;
     bool m_bulkRanEmpty = false;
     quint64 m_refreshGeneration = 0;
-    std::function<bool(const QString &)> m_catalogueHandler;
-    std::function<void(const QString &)> m_programHandler;
+    QHash<QString, qint64> m_bulkSizes;
+    BulkProgress m_bulk;
+    CatalogueHandler m_catalogueHandler;
+    std::function<void()> m_catalogueUnchangedHandler;
+    std::function<bool(const QString &)> m_programHandler;
 };

@@ -5,6 +5,7 @@
 PreLoaderManager::PreLoaderManager(QObject *parent) : QObject(parent), m_worker(new PreLoaderThread(this)) {
     // The worker emits from its own thread, so its reports arrive queued in ours.
     connect(m_worker, &PreLoaderThread::progresChanged, this, &PreLoaderManager::progressChanged);
+    connect(m_worker, &PreLoaderThread::buildFailed, this, &PreLoaderManager::buildFailed);
 }
 
 PreLoaderManager::~PreLoaderManager() {

@@ -25,6 +25,8 @@ public:
 Q_SIGNALS:
     void progrChanged();
     void specFinish();
+    // A build ended without an index (no catalogue file, or one that does not open).
+    void buildFailed();
 
 public Q_SLOTS:
     void progressChanged(int progress);

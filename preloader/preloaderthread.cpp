@@ -69,6 +69,7 @@ void PreLoaderThread::run() {
     if (hash.isEmpty() || !QFileInfo(path).isFile()) {
         qDebug() << "[PreLoader]"
                  << "Db not found - exit;";
+        Q_EMIT buildFailed();
         return;
     }
     qDebug().noquote() << "[PreLoader]"
@@ -77,6 +78,7 @@ void PreLoaderThread::run() {
     BackendConnection connection(path);
     if (!connection.isOpen()) {
         qDebug().noquote() << "[PreLoader] Error: not open db" << connection.errorText();
+        Q_EMIT buildFailed();
         return;
     }
     QSqlDatabase &db = connection.database();

@@ -27,6 +27,9 @@ public:
 Q_SIGNALS:
     // Emitted from the worker thread: 0 … 99 after each category, 100 when the index is complete.
     void progresChanged(int progress);
+    // Emitted from the worker thread when a build ends without an index: no catalogue file, or
+    // one that does not open.
+    void buildFailed();
 
 protected:
     void run() override;

@@ -5,22 +5,27 @@
 #include "app/settings.h"
 #include "basket/basketexport.h"
 #include "download/documentfiles.h"
+#include "download/downloadprogress.h"
 #include "download/downloadqueue.h"
 #include "download/filedownloader.h"
+#include "download/resumerecord.h"
 #include "reachability.h"
 #include "selfupdate.h"
+#include "storage/downloadrecords.h"
+#include "storage/offlinestorage.h"
 #include "sync.h"
 
 #include <QDateTime>
 #include <QDebug>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QSettings>
 
 #include <limits>
 
-FileManager::FileManager(QObject *parent) : QObject(parent) {
+FileManager::FileManager(QObject *parent) : QObject(parent), m_startedAt(QDateTime::currentDateTime()) {
     qDebug().noquote().nospace() << "Program started - " << currentDateStamp() + " " + currentTimeStamp();
     auto *about = new About;
     qDebug().noquote().nospace() << "OS - " << about->getOsVersion();
@@ -35,9 +40,14 @@ FileManager::FileManager(QObject *parent) : QObject(parent) {
     connect(m_queue, &DownloadQueue::statusRequested, this, &FileManager::setStatus);
     connect(m_queue, &DownloadQueue::loadAllFilesFinished, this, &FileManager::loadAllFilesFinished);
     connect(m_queue, &DownloadQueue::loadCustomFilesFinished, this, &FileManager::loadCustomFilesFinished);
-    m_queue->setCatalogueHandler([this](const QString &path) { return m_sync->installDownloadedArchive(path); });
-    m_queue->setProgramHandler([](const QString &path) { SelfUpdate::runUpdateScript(path); });
+    m_queue->setCatalogueHandler([this](const QString &path, const DownloadValidators &validators) {
+        return m_sync->installDownloadedArchive(path, validators);
+    });
+    m_queue->setCatalogueUnchangedHandler([this] { m_sync->archiveUnchanged(); });
+    m_queue->setProgramHandler(
+        [](const QString &path) { return SelfUpdate::startUpdate(path) != SelfUpdate::Outcome::NotVerified; });
     m_queue->setLoadAllActive(false);
+    m_progress = new DownloadProgress(m_queue, m_downloader, this);
 
     m_basketExport = new BasketExport(this);
     m_documents = new DocumentFiles(
@@ -47,11 +57,14 @@ FileManager::FileManager(QObject *parent) : QObject(parent) {
     connect(m_documents, &DocumentFiles::loadAllFilesFinished, this, &FileManager::loadAllFilesFinished);
 
     m_sync = new Sync(this);
-    checkInternet();
+    // The window must not wait for the answer: the first call that needs it waits instead.
+    startInternetCheck();
     delete about;
 }
 
 FileManager::~FileManager() {
+    delete m_progress;
+    m_progress = nullptr;
     delete m_queue;
     m_queue = nullptr;
     delete m_downloader;
@@ -158,6 +171,22 @@ void FileManager::stopLoadFiles() {
     m_queue->stopLoadFiles();
 }
 
+QObject *FileManager::transfer() const {
+    return m_progress;
+}
+
+void FileManager::cancelTransfer() {
+    const QVariantList current = m_queue->currentItem();
+    const int type = current.value(2).toInt();
+    if (type == typeCatalogue || type == typeProgram) {
+        qDebug().noquote() << "Download cancelled by the user:" << current.value(1).toString();
+        m_downloader->cancel();
+    } else if (m_queue->loadAllActive()) {
+        qDebug() << "Bulk download stopped by the user";
+        stopLoadFiles();
+    }
+}
+
 void FileManager::updateApp() {
     qDebug() << "Download new app";
     addToQueue(QStringLiteral("0"), QString::fromLatin1(SelfUpdate::kInstallerServerPath), typeProgram);
@@ -223,9 +252,46 @@ void FileManager::deleteOldFiles() {
     const QDir databases(databasesDirectory());
     for (const QString &name : databases.entryList({QStringLiteral("*.sqlite")}, QDir::Files)) {
         const QString base = name.section('.', 0, 0);
+        if (name == QLatin1String(DownloadRecords::kFileName)) {
+            continue;  // the backend's own store, which has no descriptor
+        }
         if (!QFileInfo::exists(databases.filePath(base + ".ini"))) {
             QFile::remove(databases.filePath(name));
         }
+    }
+
+    // Part files of downloads an earlier run did not finish (one of this run is newer).
+    for (QDirIterator it(filesDirectory(), {QStringLiteral(".*.part")}, QDir::Files | QDir::Hidden,
+                         QDirIterator::Subdirectories);
+         it.hasNext();) {
+        it.next();
+        if (it.fileInfo().lastModified() < m_startedAt) {
+            qDebug().noquote() << "Part file of an earlier run removed:" << it.filePath();
+            QFile::remove(it.filePath());
+        }
+    }
+    // Resumable parts stay while their record says what they hold (a download continues them),
+    // for a month; a part without its record, or a record without its part, is a leftover.
+    const QDateTime monthAgo = m_startedAt.addDays(-30);
+    for (QDirIterator it(filesDirectory(), {QStringLiteral("*.resume"), QStringLiteral("*.resume.json")}, QDir::Files,
+                         QDirIterator::Subdirectories);
+         it.hasNext();) {
+        it.next();
+        const QString path = it.filePath();
+        const bool isRecord = path.endsWith(QLatin1String(".json"));
+        const QString target = path.left(path.size() - int(strlen(isRecord ? ".resume.json" : ".resume")));
+        ResumeRecord record;
+        const bool whole = ResumeRecord::heldBytes(target) >= 0 && ResumeRecord::load(target, &record) &&
+                           record.isUsable() && ResumeRecord::heldBytes(target) < record.validators.totalSize;
+        if (!whole || it.fileInfo().lastModified() < monthAgo) {
+            qDebug().noquote() << "Part of a download that will not be resumed removed:" << path;
+            QFile::remove(path);
+        }
+    }
+    // Catalogues app.ini does not name (a run ended between installing one and removing the
+    // older), once it names one that is there.
+    if (m_sync->dbPath() == OfflineStorage::currentCatalogueFile() && !m_sync->dbPath().isEmpty()) {
+        m_sync->deleteOldDbs();
     }
 
     const QString archiveFolder = dataDirectory() + "/f/rest/";

@@ -20,7 +20,7 @@ class ReachabilityCheck : public QObject {
 public:
     explicit ReachabilityCheck(const QUrl &url, int timeoutMs) {
         QNetworkRequest request(url);
-        applyTrustedTls(request);
+        prepareServerRequest(request);
         m_reply = m_manager.get(request);
         connect(m_reply, &QNetworkReply::finished, this, &ReachabilityCheck::finish);
         m_timer.setSingleShot(true);
@@ -79,39 +79,56 @@ bool report(bool connected) {
     return connected;
 }
 
-void waitFor(ReachabilityCheck *check) {
-    if (check->isDone()) {
+void waitFor(const QPointer<ReachabilityCheck> &check) {
+    if (!check || check->isDone()) {
         return;
     }
     QEventLoop loop;
-    QObject::connect(check, &ReachabilityCheck::done, &loop, &QEventLoop::quit);
+    QObject::connect(check.data(), &ReachabilityCheck::done, &loop, &QEventLoop::quit);
     loop.exec();
+}
+
+bool answerIsFresh() {
+    const ReachabilityState &s = state();
+    return s.known && !s.age.hasExpired(DeploymentSettings::instance().reachabilityCacheMs());
+}
+
+// The test under way, or a new one. Its answer is recorded when it arrives, whoever waits.
+QPointer<ReachabilityCheck> runningCheck() {
+    ReachabilityState &s = state();
+    if (s.running) {
+        return s.running;
+    }
+    const DeploymentSettings &deployment = DeploymentSettings::instance();
+    auto *check = new ReachabilityCheck(deployment.reachabilityUrl(), deployment.reachabilityTimeoutMs());
+    s.running = check;
+    QObject::connect(check, &ReachabilityCheck::done, check, [check] {
+        ReachabilityState &st = state();
+        st.answer = check->answer();
+        st.known = true;
+        st.age.start();
+        st.running = nullptr;
+        check->deleteLater();
+    });
+    return check;
 }
 
 }  // namespace
 
 bool checkInternet() {
     qDebug() << "Check internet";
-    ReachabilityState &s = state();
-    const DeploymentSettings &deployment = DeploymentSettings::instance();
-    if (s.known && !s.age.hasExpired(deployment.reachabilityCacheMs())) {
-        return report(s.answer);
+    if (!answerIsFresh()) {
+        waitFor(runningCheck());
     }
-    if (s.running) {
-        QPointer<ReachabilityCheck> check = s.running;
-        waitFor(check);
-        return report(check ? check->answer() : s.answer);
-    }
+    return report(state().answer);
+}
 
-    auto *check = new ReachabilityCheck(deployment.reachabilityUrl(), deployment.reachabilityTimeoutMs());
-    s.running = check;
-    waitFor(check);
-    s.answer = check->answer();
-    s.known = true;
-    s.age.start();
-    s.running = nullptr;
-    delete check;
-    return report(s.answer);
+void startInternetCheck() {
+    qDebug() << "Check internet";
+    if (!answerIsFresh()) {
+        const QPointer<ReachabilityCheck> check = runningCheck();
+        QObject::connect(check.data(), &ReachabilityCheck::done, [] { report(state().answer); });
+    }
 }
 
 void forgetInternetCheck() {

@@ -7,5 +7,9 @@
 // while a test is under way (from inside the nested loop) waits for that same test.
 bool checkInternet();
 
+// Starts a test without waiting for it (unless a fresh answer is known); its answer is logged and
+// remembered when it arrives, and a checkInternet() meanwhile waits for this same test.
+void startInternetCheck();
+
 // Drops the remembered answer, so that the next call asks again.
 void forgetInternetCheck();

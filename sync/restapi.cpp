@@ -41,7 +41,7 @@ QNetworkReply *RestApi::send(const QString &endpoint, const QByteArray *body,
     url.setPath("/" + endpoint);
     QNetworkRequest request(url);
     request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/x-www-form-urlencoded"));
-    applyTrustedTls(request);
+    prepareServerRequest(request);
     QNetworkReply *reply = body ? m_manager.post(request, *body) : m_manager.get(request);
     connect(reply, &QNetworkReply::finished, this, [this, reply, handler] { (this->*handler)(reply); });
     return reply;
@@ -115,11 +115,17 @@ void RestApi::replyFinishedSyncInfoDb(QNetworkReply *reply) {
     const QJsonObject db = answer.value("db").toObject();
     const QJsonObject file = db.value("file").toObject();
     const QJsonObject zip = db.value("zip").toObject();
-    const qint64 size = file.value("size").toInt();
+    // A double holds every size up to 2^53 exactly; toInt() would read a size past 2 GB as 0.
+    const qint64 size = qint64(file.value("size").toDouble());
+    const QString url = zip.value("url").toString();
+    installer->setAnnouncedSize(size);
     const QFileInfo local(installer->dbPath());
     if (!installer->dbPath().isEmpty() && local.exists() && local.size() == size) {
-        qDebug() << "Old db = new db, check files";
-        installer->startSyncFiles();
+        // Equal sizes may still be another catalogue (SQLite files grow in whole pages): the
+        // archive's validators tell, when the installed one left some.
+        if (!installer->askWhetherArchiveChanged("/" + url)) {
+            installer->archiveUnchanged();
+        }
         return;
     }
     if (size < 1) {
@@ -129,7 +135,6 @@ void RestApi::replyFinishedSyncInfoDb(QNetworkReply *reply) {
         installer->startSyncFiles();
         return;
     }
-    const QString url = zip.value("url").toString();
     qDebug().noquote().nospace() << "Есть свежее обновление " << url;
     installer->setStatus(QStringLiteral("Есть свежее обновление"));
     installer->downloadDb("/" + url);

@@ -10,7 +10,11 @@ namespace SelfUpdate {
 
 inline constexpr const char *kInstallerServerPath = "/f/rest/nevk-app.exe";
 
-// Checks the installer at `installerPath` and starts the script; false when nothing started.
+enum class Outcome { Started, NotVerified, NotStarted };
+
+// Checks the installer at `installerPath` and starts the script.
+Outcome startUpdate(const QString &installerPath);
+// The same; false when nothing started.
 bool runUpdateScript(const QString &installerPath);
 
 }  // namespace SelfUpdate

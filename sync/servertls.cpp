@@ -36,3 +36,8 @@ void applyTrustedTls(QNetworkRequest &request) {
         request.setSslConfiguration(trustedSslConfiguration());
     }
 }
+
+void prepareServerRequest(QNetworkRequest &request) {
+    applyTrustedTls(request);
+    request.setTransferTimeout(DeploymentSettings::instance().transferTimeoutMs());
+}

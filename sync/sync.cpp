@@ -1,37 +1,52 @@
 #include "sync.h"
 
+#include "app/faultpoint.h"
 #include "app/paths.h"
 #include "app/settings.h"
+#include "catalogueunpacker.h"
 #include "download/downloadqueue.h"
+#include "download/filedownloader.h"
+#include "download/serverpath.h"
 #include "filemanager.h"
 #include "restapi.h"
 #include "storage/backendconnection.h"
+#include "storage/downloadrecords.h"
 #include "storage/offlinestorage.h"
-#include "ziparchive.h"
 
 #include <QDateTime>
 #include <QDebug>
 #include <QDir>
 #include <QDirIterator>
+#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QThread>
 #include <QTimer>
 #include <QVariant>
 
 namespace {
 
-// Whether the file is an SQLite database holding the catalogue's `info` table.
-bool isCatalogueDatabase(const QString &file) {
-    BackendConnection connection(file);
-    if (!connection.isOpen()) {
-        return false;
+// Runs `work` on a thread of its own and waits for it in a local event loop, so that the window
+// keeps painting, timers and network answers are handled meanwhile. The user's input waits until
+// the work is done: a click cannot start a second installation in the middle of this one.
+template <typename Work>
+void runOffTheUiThread(Work work) {
+    QEventLoop loop;
+    QThread *thread = QThread::create(std::move(work));
+    QObject::connect(thread, &QThread::finished, &loop, &QEventLoop::quit);
+    thread->start();
+    if (!thread->isFinished()) {
+        loop.exec(QEventLoop::ExcludeUserInputEvents);
     }
-    QSqlQuery query(connection.database());
-    return query.exec(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' AND name = 'info';")) &&
-           query.next();
+    thread->wait();
+    delete thread;
+}
+
+bool hasZipSuffix(const QString &path) {
+    return QFileInfo(path).suffix().compare(QLatin1String("zip"), Qt::CaseInsensitive) == 0;
 }
 
 }  // namespace
@@ -49,6 +64,11 @@ Sync::Sync(QObject *parent)
         m_dbPath = candidate;
         m_dbName = m_settings.value("dbName").toString();
         m_installedPath = m_dbPath;
+    }
+    // The UI's storage keeps a connection per logical name for the whole run: a catalogue
+    // installed later must not come back under a name that has been used in this run.
+    if (!m_settings.value("dbName").toString().isEmpty()) {
+        m_usedNames.insert(m_settings.value("dbName").toString());
     }
     const QString date = m_about.getDbVersion();
     if (!date.isEmpty() && usable) {
@@ -99,15 +119,31 @@ void Sync::getSyncInfoApp() {
 }
 
 void Sync::downloadDb(const QString &db) {
+    queueArchive(db, DownloadValidators());
+}
+
+void Sync::queueArchive(const QString &db, const DownloadValidators &held) {
     if (db.isEmpty()) {
         qDebug() << "Empty string";
         return;
     }
+    if (!DownloadQueue::isAcceptable(db, DownloadQueue::typeCatalogue)) {
+        qWarning().noquote() << "Refused archive name from the server:" << db;
+        setStatus(QStringLiteral("Ошибка сервера"));
+        return;
+    }
+    if (m_installing) {
+        qDebug() << "An archive is being installed; the download waits for the next check";
+        return;
+    }
     qDebug() << "Create download manager";
+    m_archiveUrl = ServerPath::checkedServerUrl(db).toString(QUrl::FullyEncoded);
     setStatus(QStringLiteral("Загрузка базы"));
     if (!m_fileManager) {
         return;
     }
+    // A plain request clears a condition an earlier check left for this URL.
+    m_fileManager->downloader()->setCondition(ServerPath::checkedServerUrl(db), held);
     m_fileManager->addToQueue(QStringLiteral("0"), db, DownloadQueue::typeCatalogue);
     QTimer::singleShot(0, m_fileManager, [fileManager = m_fileManager] {
         if (fileManager->currentItem().isEmpty()) {
@@ -137,64 +173,53 @@ bool Sync::installDb() {
         qDebug() << "Db is ready";
         return true;
     }
-    if (suffix != QLatin1String("zip")) {
+    if (!hasZipSuffix(path)) {
         qDebug().noquote().nospace() << path << " - not zip!";
-        return true;
+        if (path.isEmpty()) {
+            return true;  // nothing was handed over
+        }
+        keepCatalogueInUse(QStringLiteral("its name does not end in .zip"));
+        return false;
     }
 
     qDebug().noquote().nospace() << "Uncompress zip: " << path;
-    const QString archiveDir = QFileInfo(path).absolutePath();
-    QString unpacked;
-    {
-        ZipArchive archive(path);
-        if (!archive.isOpen() || archive.entryNames().isEmpty()) {
-            qDebug().noquote().nospace() << "Error open archive: " << path
-                                         << (archive.isOpen() ? QString() : " (" + archive.errorText() + ")");
-            keepCatalogueInUse(QStringLiteral("the archive cannot be opened or is empty"));
-            return false;
-        }
-        const QStringList names = archive.entryNames();
-        unpacked = names.last();
-        for (int i = 0; i < names.size(); ++i) {
-            if (!archive.extract(i, archiveDir)) {
-                qWarning().noquote().nospace()
-                    << "Entry not extracted: " << names.at(i) << " (" << archive.errorText() << ")";
-                if (i == names.size() - 1) {
-                    keepCatalogueInUse(QStringLiteral("its database entry could not be extracted"));
-                    return false;
-                }
-            }
-        }
-    }
-    qDebug().noquote().nospace() << "Unpacking db name: " << unpacked;
-    const QString source = QDir::cleanPath(archiveDir + "/" + unpacked);
-    if (!isCatalogueDatabase(source)) {
-        QFile::remove(source);
-        keepCatalogueInUse(QStringLiteral("the unpacked file is not a catalogue database: ") + unpacked);
+    CatalogueUnpacker::Result unpacked;
+    const qint64 announced = m_announcedSize;
+    m_installing = true;
+    runOffTheUiThread([&unpacked, path, announced] { unpacked = CatalogueUnpacker::unpack(path, announced); });
+    m_installing = false;
+    if (!unpacked.ok) {
+        keepCatalogueInUse(unpacked.reason);
         return false;
     }
+    const QString source = unpacked.database;
 
     int n = 0;
     QString name = logicalName(n);
     QString base = OfflineStorage::baseName(name);
     QString target = OfflineStorage::databasePath(base);
     qDebug().noquote().nospace() << "Rename db: " << target;
-    while (QFileInfo::exists(target)) {
+    while (QFileInfo::exists(target) || m_usedNames.contains(name)) {
+        const bool fileExists = QFileInfo::exists(target);
         ++n;
         name = logicalName(n);
         base = OfflineStorage::baseName(name);
         target = OfflineStorage::databasePath(base);
-        qDebug().noquote().nospace() << "File exists, new filename: " << target;
+        qDebug().noquote().nospace() << (fileExists ? "File exists, new filename: "
+                                                    : "Name used earlier in this run, new filename: ")
+                                     << target;
     }
     if (!QDir(databasesDirectory()).exists()) {
         qDebug().noquote().nospace() << "Create dir - " << databasesDirectory();
         QDir().mkpath(databasesDirectory());
     }
+    FaultPoint::reach("catalogue-rename");
     if (!QFile::rename(source, target)) {
         qDebug().noquote().nospace() << "Rename - error! (" << source << ", " << target << ")";
         keepCatalogueInUse(QStringLiteral("it could not be moved into the offline storage"));
         return false;
     }
+    FaultPoint::reach("descriptor");
     if (!OfflineStorage::writeCatalogueDescriptor(base)) {
         QFile::remove(target);
         QFile::remove(OfflineStorage::descriptorPath(base));
@@ -204,10 +229,14 @@ bool Sync::installDb() {
     m_dbPath = target;
     m_dbName = name;
     m_installedPath = target;
+    m_usedNames.insert(name);
     qDebug() << "Rename - ok";
+    FaultPoint::reach("app-ini");
     m_settings.setValue("dbHash", base);
     m_settings.setValue("dbName", name);
     m_settings.sync();
+    DownloadRecords::storeCatalogueArchive(base, m_archiveUrl, m_archiveValidators);
+    m_archiveValidators = DownloadValidators();  // they belong to this archive only
     if (m_fileManager) {
         m_fileManager->newDb();
     }
@@ -216,6 +245,7 @@ bool Sync::installDb() {
 }
 
 void Sync::deleteOldDbs() {
+    FaultPoint::reach("clean-up");
     const QDir directory(databasesDirectory());
     const QString current = m_settings.value("dbHash").toString();
     const QString emptyName = OfflineStorage::baseName(QString());
@@ -233,13 +263,42 @@ void Sync::deleteOldDbs() {
     }
 }
 
-bool Sync::installDownloadedArchive(const QString &path) {
+bool Sync::installDownloadedArchive(const QString &path, const DownloadValidators &validators) {
+    const DownloadValidators installed = DownloadRecords::catalogueArchive(OfflineStorage::baseName(m_dbName));
+    if (!m_installedPath.isEmpty() && validators.sameVersion(installed)) {
+        // The server ignored the conditional request and sent the archive in use again.
+        qDebug().noquote() << "The archive is the one installed:" << path;
+        archiveUnchanged();
+        return true;
+    }
+    m_archiveValidators = validators;
     setDbPath(path);
     startSyncFiles();
     return !m_lastInstallFailed;
 }
 
+bool Sync::askWhetherArchiveChanged(const QString &archive) {
+    const DownloadValidators installed = DownloadRecords::catalogueArchive(OfflineStorage::baseName(m_dbName));
+    if (installed.isEmpty() || !m_fileManager || m_installing ||
+        !DownloadQueue::isAcceptable(archive, DownloadQueue::typeCatalogue)) {
+        return false;
+    }
+    qDebug().noquote() << "Same size, asking whether the archive changed:" << archive;
+    queueArchive(archive, installed);
+    return true;
+}
+
+void Sync::archiveUnchanged() {
+    qDebug() << "Old db = new db, check files";
+    m_dbPath = m_installedPath;
+    startSyncFiles();
+}
+
 void Sync::startSyncFiles() {
+    if (m_installing) {
+        qDebug() << "An archive is being installed; the files are checked after it";
+        return;
+    }
     qDebug() << "Start sync files";
     m_lastInstallFailed = !installDb();
     if (m_lastInstallFailed) {
@@ -269,6 +328,7 @@ void Sync::reconcileFiles() {
         return;
     }
     setStatus(QStringLiteral("Синхронизация файлов"));
+    FaultPoint::reach("reconciliation");
     const QString documents = dataDirectory() + "f/";
     // A lexical check is enough here: the names come from the catalogue, and what is removed is
     // the entry in the cache itself, never what a link there would point to.

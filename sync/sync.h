@@ -1,8 +1,10 @@
 #pragma once
 
 #include "app/about.h"
+#include "download/downloadvalidators.h"
 
 #include <QObject>
+#include <QSet>
 #include <QSettings>
 #include <QString>
 
@@ -28,9 +30,18 @@ public:
     bool installDb();
     void deleteOldDbs();
     RestApi *restApi() const { return m_restApi; }
-    // The queue hands over a downloaded archive: install it and reconcile the documents. False
-    // when the archive could not be installed (the status says so).
-    bool installDownloadedArchive(const QString &path);
+    // The queue hands over a downloaded archive with the validators its answer carried: install
+    // it and reconcile the documents. False when the archive could not be installed (the status
+    // says so). An archive with the validators of the one installed is not installed again.
+    bool installDownloadedArchive(const QString &path, const DownloadValidators &validators = {});
+    // The server's database has the size of the installed one: when the installed catalogue's
+    // archive left validators, ask for the archive only if it changed (true: asked). Without
+    // them the size rule alone decides and nothing is asked.
+    bool askWhetherArchiveChanged(const QString &archive);
+    // The archive asked for has not changed: the catalogue in use stays; its files are checked.
+    void archiveUnchanged();
+    // The database size the last sync answer announced: the bound of what an archive may unpack.
+    void setAnnouncedSize(qint64 size) { m_announcedSize = size; }
 
     // What the server client reports about the program version.
     void notifyNewApp();
@@ -49,6 +60,8 @@ public Q_SLOTS:
     void downloadDb(const QString &db);
 
 private:
+    // Queues the archive's download; with validators it is asked for only if it changed.
+    void queueArchive(const QString &db, const DownloadValidators &held);
     void reconcileFiles();
     // Back to the catalogue in use after an archive failed to install.
     void keepCatalogueInUse(const QString &reason);
@@ -64,4 +77,12 @@ private:
     // The catalogue in use when an archive was handed over, to fall back to.
     QString m_installedPath;
     bool m_lastInstallFailed = false;
+    // Every logical name of a catalogue installed, opened or named in app.ini in this run.
+    QSet<QString> m_usedNames;
+    qint64 m_announcedSize = 0;
+    // The archive being installed: its URL and validators, recorded with the new catalogue.
+    QString m_archiveUrl;
+    DownloadValidators m_archiveValidators;
+    // An archive is being unpacked (the event loop runs meanwhile).
+    bool m_installing = false;
 };

@@ -1,11 +1,14 @@
 #include "ziparchive.h"
 
+#include "app/faultpoint.h"
 #include "platform/libraryfilename.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QSaveFile>
 
+#include <algorithm>
+#include <limits>
 #include <zip.h>
 
 namespace {
@@ -46,7 +49,17 @@ bool ZipArchive::isSafeEntryName(const QString &name) {
     return cleaned != QLatin1String("..") && !cleaned.startsWith(QLatin1String("../")) && cleaned != QLatin1String(".");
 }
 
-bool ZipArchive::extract(int index, const QString &directory) {
+qint64 ZipArchive::declaredSize(int index) const {
+    zip_stat_t stat;
+    zip_stat_init(&stat);
+    if (!m_archive || index < 0 || index >= m_names.size() ||
+        zip_stat_index(m_archive, zip_uint64_t(index), 0, &stat) != 0 || !(stat.valid & ZIP_STAT_SIZE)) {
+        return 0;
+    }
+    return qint64(stat.size);
+}
+
+bool ZipArchive::extract(int index, const QString &directory, qint64 limit) {
     if (!m_archive || index < 0 || index >= m_names.size()) {
         m_error = QStringLiteral("no such entry");
         return false;
@@ -80,6 +93,10 @@ bool ZipArchive::extract(int index, const QString &directory) {
     }
     QByteArray buffer(int(kChunkSize), '\0');
     zip_uint64_t total = 0;
+    zip_uint64_t bound = (stat.valid & ZIP_STAT_SIZE) ? stat.size : std::numeric_limits<zip_uint64_t>::max();
+    if (limit >= 0) {
+        bound = std::min(bound, zip_uint64_t(limit));
+    }
     bool ok = true;
     for (;;) {
         // libzip checks the CRC when the last byte has been read and fails the read otherwise.
@@ -92,12 +109,18 @@ bool ZipArchive::extract(int index, const QString &directory) {
         if (got == 0) {
             break;
         }
+        if (zip_uint64_t(got) > bound - total) {
+            m_error = QStringLiteral("entry unpacks to more than %1 bytes").arg(bound);
+            ok = false;
+            break;
+        }
         if (out.write(buffer.constData(), got) != got) {
             m_error = QStringLiteral("cannot write %1: %2").arg(target, out.errorString());
             ok = false;
             break;
         }
         total += zip_uint64_t(got);
+        FaultPoint::reach("extraction");
     }
     if (zip_fclose(entry) != 0 && ok) {
         m_error = QStringLiteral("entry could not be read to its end");

@@ -25,9 +25,14 @@ public:
     // Whether an entry name stays inside the directory it is extracted into.
     static bool isSafeEntryName(const QString &name);
 
+    // The size the archive's directory declares for an entry once unpacked (0 when unknown).
+    qint64 declaredSize(int index) const;
+
     // Extracts entry `index` to `directory` + "/" + its name; false (with errorText()) on any
-    // failure, in which case an existing file of that name is left as it was.
-    bool extract(int index, const QString &directory);
+    // failure, in which case an existing file of that name is left as it was. An entry that
+    // unpacks to more than `limit` bytes (when not negative) or to more than its declared size
+    // fails as soon as it passes that size, so a hostile archive cannot fill the disk.
+    bool extract(int index, const QString &directory, qint64 limit = -1);
 
 private:
     zip *m_archive = nullptr;

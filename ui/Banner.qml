@@ -49,9 +49,13 @@ Item {
         asynchronous: true
         smooth: true
 
+        // The painted picture only (centred, at the bottom): blank space around it opens nothing.
         MouseArea {
             objectName: "bannerMouseArea"
-            anchors.fill: parent
+            x: (parent.width - parent.paintedWidth) / 2
+            y: parent.height - parent.paintedHeight
+            width: parent.paintedWidth
+            height: parent.paintedHeight
             cursorShape: bannerImage.bannerData ? Qt.PointingHandCursor : Qt.ArrowCursor
             onClicked: {
                 if (!bannerImage.bannerData)

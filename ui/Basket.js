@@ -17,8 +17,14 @@ var CREATE_TABLE = "CREATE TABLE IF NOT EXISTS basket ("
         + "volume REAL NULL)";
 var DELETE_PRODUCT = "DELETE FROM basket WHERE product_id = ?";
 var DELETE_OTHER_ROWS = "DELETE FROM basket WHERE product_id = ? AND basket_id <> ?";
+// LocalStorage binds an empty text as NULL: COALESCE stores the empty text a product without a
+// title or a unit has, where the NOT NULL columns would refuse the row.
 var INSERT_PRODUCT = "INSERT INTO basket (product_id, quantity, title, measure, price_value, weight, volume)"
-        + " VALUES (?, ?, ?, ?, ?, ?, ?)";
+        + " VALUES (?, ?, COALESCE(?, ''), COALESCE(?, ''), ?, ?, ?)";
+
+// The largest quantity, either sign, a basket row takes: the quantity fields hold five digits.
+// A larger number would not fit the screens, and in the spreadsheet it would lose digits.
+var MAX_QUANTITY = 99999;
 
 function getDatabase() {
     if (!db)
@@ -77,13 +83,19 @@ function textValue(value) {
 // Puts the product into the basket with the quantity, replacing its earlier row. An absent or
 // non-integer quantity takes it out. The new row is written first and the earlier one removed
 // after it in the same transaction, so an insert that fails leaves the earlier row in place
-// (LocalStorage commits what ran before a failing statement).
+// (LocalStorage commits what ran before a failing statement). A whole quantity beyond
+// MAX_QUANTITY is refused and changes nothing. True when the basket now holds what was asked.
 function addToBasket(product, quantity) {
     var productId = productIdOf(product);
     if (productId === 0)
-        return;
+        return false;
     createTable();
     var insert = !isAbsentQuantity(quantity) && /^-?[0-9]+$/.test(String(quantity));
+    if (insert && Math.abs(parseInt(String(quantity), 10)) > MAX_QUANTITY) {
+        console.error("Basket: quantity " + String(quantity) + " of product " + productId + " refused: more than "
+                      + MAX_QUANTITY);
+        return false;
+    }
     var current = insert ? INSERT_PRODUCT : DELETE_PRODUCT;
     try {
         getDatabase().transaction(function (tx) {
@@ -101,7 +113,9 @@ function addToBasket(product, quantity) {
         });
     } catch (e) {
         logFailure(current, e);
+        return false;
     }
+    return true;
 }
 
 function deleteFromBasket(productId) {
@@ -192,4 +206,70 @@ function clearBasket() {
     } catch (e) {
         logFailure(sql, e);
     }
+}
+
+// All the rows of one JSON array of [product_id, quantity, title, measure, price_value, weight,
+// volume] arrays in one statement: a statement per row costs more than the writing itself.
+var INSERT_ROWS = "INSERT INTO basket (product_id, quantity, title, measure, price_value, weight, volume)"
+        + " SELECT json_extract(value, '$[0]'), json_extract(value, '$[1]'), json_extract(value, '$[2]'),"
+        + " json_extract(value, '$[3]'), json_extract(value, '$[4]'), json_extract(value, '$[5]'),"
+        + " json_extract(value, '$[6]') FROM json_each(?) ORDER BY CAST(key AS INTEGER)";
+
+// Puts these rows (each with the columns of a basket row, or the JSON text of such arrays as
+// INSERT_ROWS reads) into the basket in place of everything in it, in one transaction: a saved
+// specification opened, or a cleared one brought back.
+function replaceBasket(rows) {
+    createTable();
+    var current = "DELETE FROM basket;";
+    try {
+        getDatabase().transaction(function (tx) {
+            tx.executeSql("DELETE FROM basket;", []);
+            current = INSERT_ROWS;
+            tx.executeSql(INSERT_ROWS, [typeof rows === "string" ? rows : JSON.stringify(rows.map(function (row) {
+                return [productIdOf(row), parseInt(String(row.quantity), 10), textValue(row.title),
+                        textValue(row.measure), optionalValue(row.price_value), optionalValue(row.weight),
+                        optionalValue(row.volume)];
+            }))]);
+        });
+        return true;
+    } catch (e) {
+        logFailure(current, e);
+        return false;
+    }
+}
+
+// Adds these rows' quantities to the basket in one transaction: an article already there gets the
+// sum of both quantities (its row is written anew, so it moves to the end, as every change does).
+function addQuantitiesToBasket(rows) {
+    createTable();
+    var current = "SELECT quantity FROM basket WHERE product_id = ?";
+    try {
+        getDatabase().transaction(function (tx) {
+            for (var i = 0; i < rows.length; ++i) {
+                var productId = productIdOf(rows[i]);
+                if (productId === 0)
+                    continue;
+                current = "SELECT quantity FROM basket WHERE product_id = ?";
+                var found = tx.executeSql(current, [productId]).rows;
+                var quantity = parseInt(String(rows[i].quantity), 10);
+                for (var j = 0; j < found.length; ++j)
+                    quantity += Number(found.item(j).quantity);
+                current = INSERT_PRODUCT;
+                var added = insertRow(tx, rows[i], quantity);
+                current = DELETE_OTHER_ROWS;
+                tx.executeSql(DELETE_OTHER_ROWS, [productId, Number(added.insertId)]);
+            }
+        });
+        return true;
+    } catch (e) {
+        logFailure(current, e);
+        return false;
+    }
+}
+
+function insertRow(tx, row, quantity) {
+    return tx.executeSql(INSERT_PRODUCT, [productIdOf(row), parseInt(String(quantity), 10),
+                                          textValue(row.title), textValue(row.measure),
+                                          optionalValue(row.price_value), optionalValue(row.weight),
+                                          optionalValue(row.volume)]);
 }

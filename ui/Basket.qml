@@ -1,8 +1,10 @@
 import QtQuick 2.5
 import QtQuick.Controls 1.4
+import QtQuick.Dialogs 1.2
 import "DbConnect.js" as DbConnect
 import "Basket.js" as Store
 import "Format.js" as Format
+import "specifications"
 import "choosing"
 
 // The specification screen: the basket's rows with article, unit, quantity, price and cost, the
@@ -42,8 +44,8 @@ Item {
     }
 
     // The store hands over rows with NULLs, which a list model cannot hold: keep them as flags.
-    function appendRow(row) {
-        productListModel.append({
+    function listRow(row) {
+        return {
             basket_id: row.basket_id,
             product_id: row.product_id,
             quantity: row.quantity,
@@ -57,22 +59,21 @@ Item {
             hasVolume: isSet(row.volume),
             isChecked: false,
             package_quantity: 0
-        });
+        };
     }
 
-    // The catalogue's package quantities of the rows, read in one query, for the rounding notes.
-    function readPackages() {
-        var ids = [];
-        for (var i = 0; i < productListModel.count; ++i)
-            ids.push(productListModel.get(i).product_id);
+    // The catalogue's package quantities of the rows, read in one query, for the rounding notes;
+    // set on the rows before they go into the model.
+    function readPackages(rows) {
+        var ids = rows.map(function (row) { return row.product_id; });
         if (ids.length === 0 || typeof fileManager === "undefined" || !fileManager)
             return;
         DbConnect.getDatabase(fileManager.dbName);
         var packages = DbConnect.getPackageQuantities(ids);
-        for (var j = 0; j < productListModel.count; ++j) {
-            var pack = packages[productListModel.get(j).product_id];
+        for (var j = 0; j < rows.length; ++j) {
+            var pack = packages[rows[j].product_id];
             if (pack)
-                productListModel.setProperty(j, "package_quantity", Number(pack));
+                rows[j].package_quantity = Number(pack);
         }
     }
 
@@ -90,9 +91,13 @@ Item {
 
     function updateTable() {
         productListModel.clear();
-        if (typeof fileManager !== "undefined" && fileManager)
-            Store.getProductsFrombasket({ append: appendRow });
-        readPackages();
+        if (typeof fileManager !== "undefined" && fileManager) {
+            // Handed to the model at once: one insertion for the list instead of one per row.
+            var rows = [];
+            Store.getProductsFrombasket({ append: function (row) { rows.push(listRow(row)); } });
+            readPackages(rows);
+            productListModel.append(rows);
+        }
         deleteProduct = [];
         countCheck = 0;
         selectAllCheck.checked = false;
@@ -143,15 +148,36 @@ Item {
     }
 
     function clearAll() {
+        // Kept for undo first; when the copy cannot be written the rows stay where they are.
+        if (!specificationTools.keepCleared())
+            return;
         Store.clearBasket();
         updateTable();
+    }
+
+    // "Очистить" asks first: the specification may be a whole job's bill of materials.
+    function askToClear() {
+        clearQuestion.open();
+    }
+
+    MessageDialog {
+        id: clearQuestion
+        objectName: "clearBasketDialog"
+        title: "Спецификация"
+        text: "Очистить спецификацию?"
+        icon: StandardIcon.Question
+        standardButtons: StandardButton.Yes | StandardButton.Cancel
+        onYes: root.clearAll()
     }
 
     // A quantity typed into a row: the row is stored again and the totals follow; the list keeps
     // its order until the next rebuild.
     function changeQuantity(index, text) {
+        if (!Store.addToBasket(productOf(productListModel.get(index)), text)) {
+            updateTable();  // the write failed: the rows show what the basket still holds
+            return;
+        }
         productListModel.setProperty(index, "quantity", parseInt(text, 10));
-        Store.addToBasket(productOf(productListModel.get(index)), text);
         updateBasket();
     }
 
@@ -200,6 +226,14 @@ Item {
             text: "Спецификация"
             font.family: droidSans.name
             font.pixelSize: 20
+        }
+        SpecificationTitle {
+            anchors.left: title.right
+            anchors.leftMargin: 10
+            anchors.right: parent.right
+            anchors.rightMargin: 15
+            anchors.baseline: title.baseline
+            text: specificationTools.titleText
         }
 
         FilterButton {
@@ -404,6 +438,12 @@ Item {
                         width: 80
                         text: row.costText
                     }
+                    PriceChangeMark {
+                        objectName: "priceChangeMark"
+                        anchors.right: priceCell.right
+                        anchors.bottom: parent.bottom
+                        mark: specificationTools.marks[String(model.product_id)]
+                    }
                 }
             }
         }
@@ -492,7 +532,7 @@ Item {
                     width: 79
                     color: "grey"
                     text: "Очистить"
-                    onClicked: root.clearAll()
+                    onClicked: root.askToClear()
                 }
             }
             BasketButton {
@@ -501,6 +541,12 @@ Item {
                 text: "Коммерческое предложение…"
                 visible: root.productListModel.count > 0
                 onClicked: quoteForm.open()
+            }
+            SpecificationTools {
+                id: specificationTools
+                objectName: "specificationTools"
+                width: parent.width
+                screen: root
             }
         }
 

@@ -21,9 +21,16 @@ QtObject {
         };
     }
 
+    // True when the basket now holds the product as asked; false when the write failed.
     function put(product, quantity) {
-        Store.addToBasket(record(product), quantity);
+        var written = Store.addToBasket(record(product), quantity);
         refreshCount();
+        return written;
+    }
+
+    // The quantity the basket holds for the product (0: not in the basket).
+    function quantityOf(productId) {
+        return Number(Store.getFromBasket(productId)[productId]) || 0;
     }
 
     function remove(productId) {

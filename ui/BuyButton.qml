@@ -54,9 +54,9 @@ Rectangle {
         visible: !field.visible
         cursorShape: Qt.PointingHandCursor
         onClicked: {
-            field.text = "1";
-            field.visible = true;
-            root.store.put(root.product, 1);
+            // shown as added only once the basket holds it
+            if (root.store.put(root.product, 1))
+                root.show(1);
             root.written();
             // Typing a number now replaces the 1.
             field.forceActiveFocus();
@@ -76,7 +76,8 @@ Rectangle {
         text: "1"
         font.pixelSize: root.fontSize
         onEdited: {
-            root.store.put(root.product, text);
+            if (!root.store.put(root.product, text))
+                root.show(root.store.quantityOf(root.product.product_id));
             root.written();
         }
     }

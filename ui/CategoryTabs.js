@@ -20,7 +20,8 @@ function show(cat, styled) {
     }
     if (cat.designation) {
         designationsTab.visible = true;
-        designationsText.loadHtml(styled ? Format.designationHtml(cat.designation) : cat.designation);
+        designationsText.loadHtml(styled ? Format.designationHtml(cat.designation)
+                                         : Format.plainDesignationHtml(cat.designation));
         designations.title = cat.title;
     } else {
         designationsTab.visible = false;

@@ -1,4 +1,5 @@
 import QtQuick 2.5
+import QtQuick.Controls 2.5 as Controls2
 import QtLocation 5.5
 import QtPositioning 5.5
 import org.nevkApp.platform 1.0
@@ -32,6 +33,14 @@ Rectangle {
         { text: "Прочие вопросы", email: Deployment.otherEmail, name: "otherMailLink" }
     ]
 
+    // The plugin's map type that takes its tiles from "osm.mapping.custom.host".
+    function customMapType(types) {
+        for (var i = 0; i < types.length; ++i)
+            if (types[i].style === MapType.CustomMap)
+                return types[i]
+        return null
+    }
+
     function openSitePage(path) {
         Desktop.openUrl(Deployment.origin + path + trackingQuery)
     }
@@ -55,6 +64,14 @@ Rectangle {
         contentHeight: infoColumn.height + 30
         boundsBehavior: Flickable.StopAtBounds
         clip: true
+
+        // Shown, and draggable, whenever the column does not fit: the wheel alone gives no hint
+        // that more lies below.
+        Controls2.ScrollBar.vertical: Controls2.ScrollBar {
+            objectName: "contactScrollBar"
+            policy: infoArea.contentHeight > infoArea.height ? Controls2.ScrollBar.AlwaysOn
+                                                             : Controls2.ScrollBar.AlwaysOff
+        }
 
         Column {
             id: infoColumn
@@ -173,6 +190,7 @@ Rectangle {
             PluginParameter { name: "osm.geocoding.host"; value: root.mapServiceHost },
             PluginParameter { name: "osm.routing.host"; value: root.mapServiceHost },
             PluginParameter { name: "osm.mapping.providersrepository.disabled"; value: true },
+            PluginParameter { name: "osm.mapping.providersrepository.address"; value: root.mapServiceHost },
             PluginParameter { name: "osm.mapping.host"; value: root.mapServiceHost },
             PluginParameter { name: "osm.mapping.custom.host"; value: root.mapServiceHost }
         ]
@@ -208,6 +226,18 @@ Rectangle {
             plugin: mapPlugin
             zoomLevel: 17
             center: QtPositioning.coordinate(Deployment.latitude, Deployment.longitude + 0.001)
+
+            // With a service host the tiles come from it: the plugin's street map would take
+            // them from the public tile server whatever host it is given.
+            function useServiceHostTiles() {
+                if (root.mapServiceHost === "")
+                    return
+                var custom = root.customMapType(supportedMapTypes)
+                if (custom && activeMapType !== custom)
+                    activeMapType = custom
+            }
+            onSupportedMapTypesChanged: useServiceHostTiles()
+            Component.onCompleted: useServiceHostTiles()
 
             MapItemView {
                 model: placeSearch

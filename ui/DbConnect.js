@@ -30,7 +30,15 @@ function forgetTables() {
     specGroups = null;
 }
 
+// An empty name is no catalogue (none is installed yet): nothing is opened, and every question
+// has an empty answer without a statement run or a failure logged.
 function getDatabase(name) {
+    if (name === undefined || name === null || String(name) === "") {
+        forgetTables();
+        openedName = null;
+        db = null;
+        return db;
+    }
     if (name !== openedName || !db) {
         forgetTables();
         openedName = name;
@@ -59,8 +67,13 @@ function logFailure(prefix, sql, e) {
     console.error(errorText(e));
 }
 
+var NO_ROWS = { length: 0, item: function () { return undefined; } };
+
 // Runs one SELECT in a read transaction and returns its rows (length, item(i)); throws on failure.
+// Without a catalogue there are no rows.
 function selectRows(sql, params) {
+    if (!db)
+        return NO_ROWS;
     var result = null;
     if (statementLog)
         statementLog.push({ sql: sql, params: params || [] });
@@ -178,6 +191,26 @@ function searchGiven(search) {
 // Cyrillic letters а to я (either case) and digits. Empty pieces are kept.
 function splitTerms(text) {
     return String(text).split(/[^A-Za-zА-Яа-я0-9]+/);
+}
+
+// At most this many words of a typed text are looked up: each adds conditions to the statement,
+// and SQLite refuses an expression tree beyond its depth limit (about a thousand words).
+var MAX_SEARCH_WORDS = 32;
+
+// The words a search looks for: those of splitTerms() in their order, each once, the first
+// MAX_SEARCH_WORDS of them. A word repeated asks nothing more than the word once.
+function searchWords(text) {
+    var seen = {};
+    var words = [];
+    var terms = splitTerms(text);
+    for (var i = 0; i < terms.length && words.length < MAX_SEARCH_WORDS; ++i) {
+        var key = "w" + terms[i];
+        if (seen[key])
+            continue;
+        seen[key] = true;
+        words.push(terms[i]);
+    }
+    return words;
 }
 
 function likePattern(term) {
@@ -371,7 +404,7 @@ function categoryConditions(c, search, brand, sphere, func) {
     var clauses = [];
     var params = [];
     if (searchGiven(search)) {
-        var terms = splitTerms(search);
+        var terms = searchWords(search);
         for (var i = 0; i < terms.length; ++i) {
             clauses.push("(" + containsTerm(c + ".title", terms[i], params, true) + " OR "
                          + containsTerm(c + ".name", transliterate(terms[i]), params) + ")");
@@ -384,20 +417,27 @@ function categoryConditions(c, search, brand, sphere, func) {
     if (isGiven(sphere)) {
         var s = getSphereByTitle(sphere);
         if (s) {
-            clauses.push("EXISTS (SELECT 1 FROM product_category_has_sphere hs WHERE hs.product_category_id = "
-                         + c + ".product_category_id AND hs.product_category_sphere_id = ?)");
+            clauses.push(linkedTo(c, "product_category_has_sphere", "product_category_sphere_id"));
             params.push(s.product_category_sphere_id);
         }
     }
     if (isGiven(func)) {
         var f = getFuncByTitle(func);
         if (f) {
-            clauses.push("EXISTS (SELECT 1 FROM product_category_has_func hf WHERE hf.product_category_id = "
-                         + c + ".product_category_id AND hf.product_category_func_id = ?)");
+            clauses.push(linkedTo(c, "product_category_has_func", "product_category_func_id"));
             params.push(f.product_category_func_id);
         }
     }
     return { clauses: clauses, params: params };
+}
+
+// "The category is linked to the sphere (or function) bound as the parameter". The link tables
+// have no index; a sub-query that does not refer to the outer row is run once and looked up per
+// category, where a correlated one would scan the link table for every category. Each category
+// is listed once however many links it has.
+function linkedTo(c, linkTable, linkColumn) {
+    return c + ".product_category_id IN (SELECT product_category_id FROM " + linkTable + " WHERE "
+           + linkColumn + " = ?)";
 }
 
 // The columns of product_category; a catalogue may carry more, which are copied as well.
@@ -442,7 +482,7 @@ function loadCategoryTree() {
     var extra = rows.length > 0 ? Object.keys(rows.item(0)).filter(function (column) {
         return CATEGORY_COLUMNS.indexOf(column) < 0;
     }) : [];
-    var table = { extra: extra, childrenOf: {}, parentKeyOf: {} };
+    var table = { extra: extra, childrenOf: {}, parentKeyOf: {}, marks: null, stamp: 0 };
     for (var i = 0; i < rows.length; ++i) {
         var row = rows.item(i);
         var entry = { key: idKey(row.product_category_id), row: row };
@@ -454,7 +494,20 @@ function loadCategoryTree() {
     return table;
 }
 
-// The nodes below the category with key `parentKey`; with `kept`, only those whose keys it holds.
+// A number per category of the table, for the filtered trees: each marks the categories it keeps
+// with a stamp of its own. Changing values is much faster in this engine than filling a fresh
+// object with a key per category, so the object is filled once, by the first filtered tree.
+function categoryMarks(table) {
+    if (!table.marks) {
+        table.marks = {};
+        for (var key in table.parentKeyOf)
+            table.marks[key] = 0;
+    }
+    return table.marks;
+}
+
+// The nodes below the category with key `parentKey`; with `kept` (a stamp), only those whose
+// mark in the table is that stamp.
 // Every row sits in the list of its one parent and the root in none, so the walk from the root
 // meets each category once even when the data has loops.
 function buildTree(table, parentKey, level, collapsed, kept) {
@@ -464,7 +517,7 @@ function buildTree(table, parentKey, level, collapsed, kept) {
         return result;
     for (var i = 0; i < children.length; ++i) {
         var entry = children[i];
-        if (kept && !kept[entry.key])
+        if (kept && table.marks[entry.key] !== kept)
             continue;
         var node = categoryNode(entry.row, table.extra, level, collapsed);
         node.subItems = buildTree(table, entry.key, level + 1, collapsed, kept);
@@ -487,19 +540,24 @@ function getAll(search, brand, sphere, func, isOpen) {
     var where = categoryConditions("product_category", search, brand, sphere, func);
     if (where.clauses.length === 0)
         return [];
-    var filterSql = "SELECT product_category_id FROM product_category WHERE " + where.clauses.join(" AND ")
-                    + " ORDER BY sort_order";
-    var kept = {};
+    // Each match comes with its key (idKey() of its id), which SQLite forms faster than the script.
+    var filterSql = "SELECT product_category_id, 'k' || product_category_id AS category_key FROM product_category"
+                    + " WHERE " + where.clauses.join(" AND ") + " ORDER BY sort_order";
+    var marks = categoryMarks(table);
+    var kept = ++table.stamp;
     var count = 0;
     try {
         var found = selectRows(filterSql, where.params);
         count = found.length;
-        // mark each match and its ancestors, up to the first one already marked
+        // mark each match and its ancestors, up to the first one already marked (the root and
+        // ids outside the table have no mark)
         for (var j = 0; j < count; ++j) {
-            var key = idKey(found.item(j).product_category_id);
-            while (key !== undefined && !kept[key]) {
-                kept[key] = true;
+            var key = found.item(j).category_key;
+            var mark = marks[key];
+            while (mark !== undefined && mark !== kept) {
+                marks[key] = kept;
                 key = table.parentKeyOf[key];
+                mark = marks[key];
             }
         }
     } catch (e) {
@@ -697,7 +755,7 @@ function getProducts(model, cat_id, search, priceFrom, priceTo, selectedSpec) {
     params = params.concat(spec.params);
     // The words are matched here rather than in SQL: SQLite folds the case of Latin letters only,
     // and a product group is small enough to compare its rows in either case.
-    var terms = searchGiven(search) ? splitTerms(search) : [];
+    var terms = searchGiven(search) ? searchWords(search) : [];
     priceConditions("price_value", priceFrom, priceTo, clauses, params);
     var sql = "SELECT * FROM product WHERE " + clauses.join(" AND ");
     try {
@@ -726,10 +784,12 @@ function getPackageQuantities(ids) {
     var result = {};
     if (!ids || ids.length === 0)
         return result;
-    var sql = "SELECT product_id, package_quantity FROM product WHERE package_quantity > 1 AND product_id IN ("
-              + placeholders(ids.length) + ")";
+    // The ids as one bound JSON array: a basket of a thousand rows would otherwise bind a
+    // thousand values, which costs more than the query.
+    var sql = "SELECT product_id, package_quantity FROM product WHERE package_quantity > 1"
+              + " AND product_id IN (SELECT value FROM json_each(?))";
     try {
-        var rows = selectRows(sql, ids.map(idValue));
+        var rows = selectRows(sql, [JSON.stringify(ids.map(idValue))]);
         for (var i = 0; i < rows.length; ++i)
             result[rows.item(i).product_id] = rows.item(i).package_quantity;
     } catch (e) {
@@ -749,7 +809,7 @@ function searchProducts(model, search, onlyId, catId) {
             params = params.concat(numbers.map(Number));
         }
     } else {
-        var terms = splitTerms(text);
+        var terms = searchWords(text);
         for (var i = 0; i < terms.length; ++i) {
             if (terms[i] !== "")
                 clauses.push(productTermCondition(terms[i], terms[i].length >= 6, params));
@@ -976,6 +1036,41 @@ function getSpecProdGroup(categoryId) {
     }
     var groups = groupRows(list, "spec_group_id", getSpecCategories());
     return groups.map(function (g) { return { group: g.group, items: g.items }; });
+}
+
+// A category's spec list in the shape getSpecProdGroup() gives, from the category's entry in the
+// specification index: { sort order: { group: spec_group record, items: [{ group: spec record,
+// items: [{ id, value }] }] } }. The index holds texts: ids and the flag become numbers and the
+// values go into natural order. Specifications outside a published group (the key "") are left
+// out, as getSpecProdGroup() leaves them out.
+function specListFromIndex(entry) {
+    var keys = Object.keys(entry || {}).filter(function (key) { return key !== ""; });
+    keys.sort(function (a, b) { return Number(a) - Number(b); });
+    return keys.map(function (key) {
+        var block = entry[key] || {};
+        var specs = block.items || [];
+        return {
+            group: block.group || {},
+            items: specs.map(function (spec) {
+                var record = spec.group || {};
+                var item = {};
+                for (var column in record)
+                    item[column] = record[column];
+                item.spec_id = Number(record.spec_id);
+                item.spec_group_id = Number(record.spec_group_id);
+                item.is_main = Number(record.is_main) || 0;
+                item.json = naturalSort((spec.items || []).map(function (v) { return v.value; }));
+                return item;
+            })
+        };
+    });
+}
+
+// The bytes the catalogue's files add up to (every row of `files`, as the bulk download takes
+// them); 0 without a catalogue or when the table cannot be read.
+function getFilesSize() {
+    var row = firstRow("SELECT SUM(size) AS total FROM files", []);
+    return row && row.total ? Number(row.total) : 0;
 }
 
 function getDbVersion() {

@@ -16,6 +16,28 @@ function price(priceValue, isVat, dashWhenEmpty) {
     return (value / 100).toLocaleString(Qt.locale("ru_RU"), "f", 2);
 }
 
+// A size in bytes as people read it: in КБ, МБ or ГБ (of 1024), one decimal below 10 of the
+// unit and whole numbers above, in the Russian number format ("9,4 МБ", "340 КБ", "2,9 ГБ").
+function fileSize(bytes) {
+    var units = ["КБ", "МБ", "ГБ"];
+    var n = Number(bytes);
+    var value = isFinite(n) && n > 0 ? n / 1024 : 0;
+    var unit = 0;
+    while (unit < units.length - 1 && roundedSize(value) >= 1024) {
+        value /= 1024;
+        ++unit;
+    }
+    var rounded = roundedSize(value);
+    if (value > 0 && rounded === 0)
+        rounded = 0.1;  // a few bytes are not nothing
+    var decimals = rounded < 10 && rounded !== Math.floor(rounded) ? 1 : 0;
+    return rounded.toLocaleString(Qt.locale("ru_RU"), "f", decimals) + " " + units[unit];
+}
+
+function roundedSize(value) {
+    return value < 10 ? Math.round(value * 10) / 10 : Math.round(value);
+}
+
 // Whether a catalogue value is present and non-zero.
 function isSet(value) {
     if (value === undefined || value === null || value === "")
@@ -50,18 +72,28 @@ function pictureUrl(mode, origin, dataDirectory, url) {
     return path.charAt(0) === "/" ? "file://" + path : "file:///" + path;
 }
 
+// The faces of the designations web view. It sees only the system's fonts, not the program's
+// own, and takes its default serif for a face it does not know: after the program's font (Noto
+// Sans, shipped as "Droid Sans") come common sans-serif faces.
+var designationFonts = "'Droid Sans', 'Noto Sans', 'DejaVu Sans', Arial, sans-serif";
+
 // The rules that make a designation table readable in the designations panel.
 var designationStyle = "<style type=\"text/css\">"
-        + "body {background: #E6F2FF;} "
+        + "body {background: #E6F2FF; font-family: " + designationFonts + ";} "
         + "p {font-size: 22px;} "
         + "TABLE {border-collapse: collapse; border: 4px solid #000; white-space: normal; "
         + "line-height: normal; font-weight: normal; font-size: 22px; font-variant: normal; "
-        + "font-style: normal; font-family: 'Droid Sans'; color: -webkit-text; text-align: start;} "
+        + "font-style: normal; font-family: " + designationFonts + "; color: -webkit-text; text-align: start;} "
         + "TD, TH {padding: 5px; border: 2px solid #000;}"
         + "</style>";
 
 function designationHtml(html) {
     return designationStyle + (html || "");
+}
+
+// A designation shown as the catalogue has it, only in the program's face.
+function plainDesignationHtml(html) {
+    return "<style type=\"text/css\">body {font-family: " + designationFonts + ";}</style>" + (html || "");
 }
 
 // The count line of a search: exactly 100 rows means the search was cut off.

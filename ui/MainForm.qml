@@ -219,6 +219,8 @@ Item {
 
         property bool sawDownloads: false
         readonly property string offlineStatus: "Интернет-подключение отсутствует"
+        // The user's own cancel is kept too, so that it is read, until the next action.
+        readonly property string cancelledStatus: "Обновление отменено"
 
         interval: 2000
         repeat: true
@@ -232,7 +234,7 @@ Item {
                 return
             }
             stop()
-            if (sawDownloads || fileManager.status !== offlineStatus)
+            if ((sawDownloads || fileManager.status !== offlineStatus) && fileManager.status !== cancelledStatus)
                 fileManager.getLastUpdate()
             updateImg.visible = true
         }
@@ -243,30 +245,18 @@ Item {
         objectName: "specPreLoaderManager"
         onProgrChanged: {
             preLoader.progressBar.value = progress
-            if (progress >= 100) {
-                preLoader.visible = false
-                fon.visible = false
-                root.enabled = true
-            }
+            if (progress >= 100)
+                preLoader.finish()
         }
+        // No catalogue file to index: the form is not left locked behind the panel.
+        onBuildFailed: preLoader.finish()
         onSpecFinish: {
             DB.getDatabase(fileManager.dbName)
             var index = specs
             var topCategories = DB.getCategoriesFromParent(1)
             var byCategory = []
-            for (var i = 0; i < topCategories.length; ++i) {
-                var id = topCategories[i]
-                var groups = index[String(id)] || {}
-                var keys = Object.keys(groups).sort(function (a, b) {
-                    if (a === "" || b === "")
-                        return a === b ? 0 : (a === "" ? 1 : -1)
-                    return Number(a) - Number(b)
-                })
-                var list = []
-                for (var k = 0; k < keys.length; ++k)
-                    list.push(groups[keys[k]])
-                byCategory[id] = list
-            }
+            for (var i = 0; i < topCategories.length; ++i)
+                byCategory[topCategories[i]] = DB.specListFromIndex(index[String(topCategories[i])])
             if (filter.specAll === undefined)
                 console.warn("Filter panel has no specAll cache; specification index not handed over")
             else
@@ -501,14 +491,17 @@ Item {
             anchors.right: parent.right
             anchors.rightMargin: 14
             anchors.top: menuRow.top
-            width: 175
+            // the whole row, icon and text, whatever width the font gives the text
+            width: Math.max(175, viewOnSiteRow.width)
             height: 36
 
             Row {
+                id: viewOnSiteRow
                 anchors.verticalCenter: parent.verticalCenter
                 anchors.right: parent.right
                 spacing: 5
                 Image {
+                    objectName: "viewOnSiteIcon"
                     anchors.verticalCenter: parent.verticalCenter
                     width: 20
                     height: 20
@@ -1040,6 +1033,12 @@ Item {
             root.enabled = false
             progressBar.maximumValue = 100
             manager.start()
+        }
+
+        function finish() {
+            visible = false
+            fon.visible = false
+            root.enabled = true
         }
     }
 

@@ -26,6 +26,7 @@ Rectangle {
         productGallery.visible = true;
         basket = known ? basketActions.contents(product.product_id) : [];
         buyButton.show(known ? basket[product.product_id] : 0);
+        scroll.flickableItem.contentY = 0;  // a new card starts at its main picture
     }
 
     color: "#e1e6eb"
@@ -42,6 +43,7 @@ Rectangle {
 
     ScrollView {
         id: scroll
+        objectName: "productRightScroll"
         anchors.fill: parent
         anchors.leftMargin: 10
         anchors.topMargin: 15

@@ -3,6 +3,8 @@ import QtQuick.Controls 1.4
 import QtQuick.Controls.Styles 1.4
 import QtQuick.Dialogs 1.2
 import org.nevkApp.about 1.0
+import "DbConnect.js" as Db
+import "Format.js" as Format
 
 // The preferences page: VAT display, how documents are reached, automatic update checks, the
 // bulk download of every document, the versions and the two update buttons.
@@ -32,6 +34,9 @@ Rectangle {
             fileNotFoundOnDisk.open()
             return
         }
+        Db.getDatabase(fileManager.dbName)
+        confirmLoadAll.text = "Объем файлов для скачивания около " + Format.fileSize(Db.getFilesSize())
+                + ", Вы хотите продолжить?"
         confirmLoadAll.open()
     }
 
@@ -56,7 +61,8 @@ Rectangle {
         id: confirmLoadAll
         objectName: "confirmLoadAllDialog"
         title: "Обновление данных"
-        text: "Объем файлов для скачивания около 3 гб, Вы хотите продолжить?"
+        // the size of the catalogue's files, set when it opens
+        text: ""
         icon: StandardIcon.Question
         standardButtons: StandardButton.Yes | StandardButton.No
         onYes: {
@@ -227,7 +233,8 @@ Rectangle {
                     objectName: "updateDbButton"
                     width: 130
                     text: "Обновить базу"
-                    onClicked: fileManager.getSyncInfoDb()
+                    // the update icon's road: the download timer ends it with the catalogue date
+                    onClicked: mainWindow.checkForUpdates()
                 }
                 SettingsButton {
                     objectName: "updateAppButton"

@@ -147,10 +147,14 @@ double referenceMs(const QString &database, const QString &script) {
     return median(times);
 }
 
-void printFigure(const QString &figure, double ours, double reference, double targetMs) {
+// With `maxRatio`, the figure passes only within that many times the reference as well.
+void printFigure(const QString &figure, double ours, double reference, double targetMs, double maxRatio = 0) {
     const QString ratio = reference > 0 ? QString::number(ours / reference, 'f', 1) : QStringLiteral("-");
+    const bool pass = ours <= targetMs && (maxRatio <= 0 || (reference > 0 && ours <= maxRatio * reference));
+    const QString target = maxRatio > 0 ? QStringLiteral("<= %1 ms and %2x ref").arg(targetMs).arg(maxRatio)
+                                        : QStringLiteral("<= %1 ms").arg(targetMs);
     out << figure << '\t' << QString::number(ours, 'f', 2) << " ms\t" << QString::number(reference, 'f', 2) << " ms\t"
-        << ratio << "\t<= " << targetMs << " ms\t" << (ours <= targetMs ? "PASS" : "FAIL") << '\n';
+        << ratio << '\t' << target << '\t' << (pass ? "PASS" : "FAIL") << '\n';
     out.flush();
 }
 
@@ -188,7 +192,50 @@ struct Case {
     // (Again), or after another catalogue was selected, so that nothing read before is kept
     // (Fresh: a newly installed catalogue).
     enum class Selection { Kept, Again, Fresh } selection = Selection::Kept;
+    // Beside the time target, at most this many times the reference (0: none).
+    double maxRatio = 0;
+    // Turns the recorded statements into the reference script (none: they are run as they are).
+    std::function<QString(const QString &)> reference;
 };
+
+// The title most categories are linked to in a link table, e.g. the sphere of most categories.
+QString mostLinkedTitle(QSqlQuery &q, const QString &vocabulary, const QString &linkTable, const QString &idColumn) {
+    if (q.exec(QStringLiteral("SELECT v.title FROM %1 v JOIN %2 l ON l.%3 = v.%3 GROUP BY v.%3 "
+                              "ORDER BY COUNT(*) DESC, v.%3 LIMIT 1")
+                   .arg(vocabulary, linkTable, idColumn)) &&
+        q.next()) {
+        return q.value(0).toString();
+    }
+    return QString();
+}
+
+// The sphere or function filter of the recorded statements written as the join of the link table
+// that the category tree's description gives, so that the figure is compared with that query;
+// empty when the statements hold no such filter.
+QString withLinkJoin(const QString &script) {
+    static const QRegularExpression linked(
+        QStringLiteral("SELECT (.*?) FROM product_category WHERE product_category\\.product_category_id IN "
+                       "\\(SELECT product_category_id FROM (\\w+) WHERE (\\w+) = ([^)]+)\\)"));
+    static const QRegularExpression bareId(QStringLiteral("\\bproduct_category_id\\b"));
+    QString joined = script;
+    QRegularExpressionMatch match = linked.match(joined);
+    if (!match.hasMatch()) {
+        // not the expected form of the filter: no reference, so the figure fails
+        err << "no sphere or function filter in the statements to compare with the join\n";
+        return QString();
+    }
+    while (match.hasMatch()) {
+        QString columns = match.captured(1);
+        columns.replace(bareId, QStringLiteral("product_category.product_category_id"));
+        const QString join = QStringLiteral(
+                                 "SELECT %1 FROM product_category LEFT JOIN %2 l ON l.product_category_id = "
+                                 "product_category.product_category_id WHERE l.%3 = %4")
+                                 .arg(columns, match.captured(2), match.captured(3), match.captured(4));
+        joined.replace(match.capturedStart(), match.capturedLength(), join);
+        match = linked.match(joined, match.capturedStart() + join.size());
+    }
+    return joined;
+}
 
 // Picks the arguments of the timed calls from the catalogue itself.
 QVector<Case> chooseCases(const QString &database) {
@@ -264,6 +311,24 @@ QVector<Case> chooseCases(const QString &database) {
     cases << Case{"getAll(), first read of a newly selected catalogue", "getAll", QJsonArray{}, 50,
                   Case::Selection::Fresh};
     cases << Case{"getAll(\"" + categoryWord + "\")", "getAll", QJsonArray{categoryWord, 0, "", "", true}, 30};
+    const QString sphere =
+        mostLinkedTitle(q, "product_category_sphere", "product_category_has_sphere", "product_category_sphere_id");
+    const QString func =
+        mostLinkedTitle(q, "product_category_func", "product_category_has_func", "product_category_func_id");
+    cases << Case{"getAll(sphere \"" + sphere + "\"), against the link join",
+                  "getAll",
+                  QJsonArray{"", 0, sphere, "", true},
+                  30,
+                  Case::Selection::Kept,
+                  1.5,
+                  withLinkJoin};
+    cases << Case{"getAll(function \"" + func + "\"), against the link join",
+                  "getAll",
+                  QJsonArray{"", 0, "", func, true},
+                  30,
+                  Case::Selection::Kept,
+                  1.5,
+                  withLinkJoin};
     cases << Case{"searchProducts(\"" + productWord + "\")", "searchProducts", QJsonArray{productWord, false}, 50};
     cases << Case{QStringLiteral("getProducts(2 specs, %1 products)").arg(groupSize), "getProducts",
                   QJsonArray{group, "", 0, 0, selected}, 20};
@@ -377,8 +442,9 @@ int main(int argc, char *argv[]) {
                 }
             });
         err << c.figure << ": " << count.toInt() << " results; " << argsJson << "\n";
-        const double reference = referenceMs(installed, sqlScript(statements.toString().toUtf8()));
-        printFigure(c.figure, ours, reference, c.targetMs);
+        const QString script = sqlScript(statements.toString().toUtf8());
+        const double reference = referenceMs(installed, c.reference ? c.reference(script) : script);
+        printFigure(c.figure, ours, reference, c.targetMs, c.maxRatio);
     }
 
     // The basket export of 1,000 rows.

@@ -57,6 +57,21 @@ Window {
         find("filterSearchField").input.forceActiveFocus();
     }
 
+    // Chooses in the filter, as the drop-down list does, [kind, title]: the sphere (kind "sphere")
+    // or the function (kind "func") with this title, "" for all. False when it is not offered.
+    function chooseInFilter(choice) {
+        var kind = choice[0];
+        var title = choice[1];
+        var box = find(kind === "sphere" ? "sphereComboBox" : "funcComboBox");
+        for (var i = 0; i < box.model.count; ++i) {
+            if ((title === "" && i === 0) || (i > 0 && box.model.get(i).text === title)) {
+                box.currentIndex = i;
+                return true;
+            }
+        }
+        return false;
+    }
+
     function openGroup(id) {
         find("mainCategories").openCategory(id, true);
     }
@@ -73,6 +88,10 @@ Window {
             var start = Date.now();
             if (kind === "keystroke")
                 Db.getAll(argument, 0, "", "", true);
+            else if (kind === "keystroke-sphere")
+                Db.getAll(argument.word, 0, argument.title, "", true);
+            else if (kind === "keystroke-func")
+                Db.getAll(argument.word, 0, "", argument.title, true);
             else if (kind === "group")
                 Db.getProducts([], argument);
             else

@@ -1,10 +1,13 @@
 // Shows the main form on a large catalogue and prints how long the catalogue screens take, from
 // the user's action to the first frame that shows its result:
 //   keystroke <median> <worst>   20 keystrokes in the filter's search field on the main tree
+//   keystroke-sphere <median> <worst>, keystroke-func <median> <worst>
+//                                the same with a sphere, then a function, chosen in the filter
 //   group <median>               opening a product group of 2,000 products (median of 7)
 //   tree <median>                the unfiltered main tree after its set-up (median of 7)
 // each followed by the milliseconds the query layer alone takes for the screen's question.
-// Arguments: the catalogue database file, the id of the large product group.
+// Arguments: the catalogue database file, the id of the large product group, the titles of the
+// sphere and of the function to choose.
 #include "../common/frametimer.h"
 #include "../common/harness.h"
 #include "app/paths.h"
@@ -49,15 +52,36 @@ double median(QVector<double> values) {
     return values.at(values.size() / 2);
 }
 
+// 20 keystrokes in the filter's search field: a word typed letter by letter, then taken back.
+QVector<double> typeAndTakeBack(QQuickWindow *window, const QString &word, const char *label) {
+    bench::call(window, "focusFilterSearch");
+    timeToFrame(window, [] {});
+    QVector<double> keys;
+    for (int i = 0; i < word.size(); ++i) {
+        keys.append(timeToFrame(window, [&] { sendKey(window, 0, word.mid(i, 1)); }));
+        std::fprintf(stderr, "%s key %s %.1f ms, %d rows\n", label, qPrintable(word.left(i + 1)), keys.last(),
+                     bench::call(window, "treeRows").toInt());
+    }
+    while (keys.size() < 20) {
+        keys.append(timeToFrame(window, [&] { sendKey(window, Qt::Key_Backspace, QString()); }));
+        std::fprintf(stderr, "%s backspace %.1f ms, %d rows\n", label, keys.last(),
+                     bench::call(window, "treeRows").toInt());
+    }
+    bench::call(window, "focusFilterSearch");
+    return keys;
+}
+
 }  // namespace
 
 int main(int argc, char *argv[]) {
     prepareWebEngine();
     QApplication app(argc, argv);
-    if (argc < 3 || !bench::installCatalogue(QString::fromLocal8Bit(argv[1]))) {
-        std::fprintf(stderr, "usage: bench-screens CATALOGUE GROUP_ID\n");
+    if (argc < 5 || !bench::installCatalogue(QString::fromLocal8Bit(argv[1]))) {
+        std::fprintf(stderr, "usage: bench-screens CATALOGUE GROUP_ID SPHERE FUNCTION\n");
         return 2;
     }
+    const QString sphere = QString::fromLocal8Bit(argv[3]);
+    const QString function = QString::fromLocal8Bit(argv[4]);
     const int groupId = QString::fromLocal8Bit(argv[2]).toInt();
     registerQmlTypes();
     QQmlApplicationEngine engine;
@@ -76,21 +100,22 @@ int main(int argc, char *argv[]) {
         std::fprintf(stderr, "tree %.1f ms, %d rows\n", tree.last(), bench::call(window, "treeRows").toInt());
     }
 
-    // Keystrokes: a word typed letter by letter, then taken back.
-    bench::call(window, "focusFilterSearch");
-    timeToFrame(window, [] {});
+    // Keystrokes: a word typed letter by letter, then taken back; then the same with a sphere
+    // and with a function chosen in the filter.
     const QString word = QString::fromUtf8("автоматичес");
-    QVector<double> keys;
-    for (int i = 0; i < word.size(); ++i) {
-        keys.append(timeToFrame(window, [&] { sendKey(window, 0, word.mid(i, 1)); }));
-        std::fprintf(stderr, "key %s %.1f ms, %d rows\n", qPrintable(word.left(i + 1)), keys.last(),
-                     bench::call(window, "treeRows").toInt());
+    const QVector<double> keys = typeAndTakeBack(window, word, "plain");
+    if (!bench::call(window, "chooseInFilter", QStringList{"sphere", sphere}).toBool()) {
+        std::fprintf(stderr, "the filter offers no sphere %s\n", qPrintable(sphere));
+        return 1;
     }
-    while (keys.size() < 20) {
-        keys.append(timeToFrame(window, [&] { sendKey(window, Qt::Key_Backspace, QString()); }));
-        std::fprintf(stderr, "backspace %.1f ms, %d rows\n", keys.last(), bench::call(window, "treeRows").toInt());
+    const QVector<double> sphereKeys = typeAndTakeBack(window, word, "sphere");
+    bench::call(window, "chooseInFilter", QStringList{"sphere", QString()});
+    if (!bench::call(window, "chooseInFilter", QStringList{"func", function}).toBool()) {
+        std::fprintf(stderr, "the filter offers no function %s\n", qPrintable(function));
+        return 1;
     }
-    bench::call(window, "focusFilterSearch");
+    const QVector<double> funcKeys = typeAndTakeBack(window, word, "function");
+    bench::call(window, "chooseInFilter", QStringList{"func", QString()});
 
     // The large product group.
     QVector<double> group;
@@ -106,9 +131,17 @@ int main(int argc, char *argv[]) {
 
     // The query layer's own share of each figure, for the report.
     const double keyQuery = queryTime(window, "keystroke", QString::fromUtf8("автом"));
+    const double sphereQuery =
+        queryTime(window, "keystroke-sphere", QVariantMap{{"word", QString::fromUtf8("автом")}, {"title", sphere}});
+    const double funcQuery =
+        queryTime(window, "keystroke-func", QVariantMap{{"word", QString::fromUtf8("автом")}, {"title", function}});
     const double groupQuery = queryTime(window, "group", groupId);
     const double treeQuery = queryTime(window, "tree", QVariant());
     std::printf("keystroke %.1f %.1f %.1f\n", median(keys), *std::max_element(keys.begin(), keys.end()), keyQuery);
+    std::printf("keystroke-sphere %.1f %.1f %.1f\n", median(sphereKeys),
+                *std::max_element(sphereKeys.begin(), sphereKeys.end()), sphereQuery);
+    std::printf("keystroke-func %.1f %.1f %.1f\n", median(funcKeys),
+                *std::max_element(funcKeys.begin(), funcKeys.end()), funcQuery);
     std::printf("group %.1f %.1f\n", median(group), groupQuery);
     std::printf("tree %.1f %.1f\n", median(tree), treeQuery);
     return 0;

@@ -6,6 +6,7 @@
 #include "app/qmltypes.h"
 #include "app/webengine.h"
 #include "desktopcapture.h"
+#include "requestrecorder.h"
 #include "testenvironment.h"
 #include "testinstallation.h"
 #include "tooltipprobe.h"
@@ -30,6 +31,7 @@ public Q_SLOTS:
         m_desktop.install();
         engine->rootContext()->setContextProperty("desktopCapture", &m_desktop);
         engine->rootContext()->setContextProperty("toolTipProbe", &m_toolTips);
+        engine->rootContext()->setContextProperty("requestRecorder", &m_requests);
     }
 
 private:
@@ -37,6 +39,7 @@ private:
     TestEnvironment m_environment;
     DesktopCapture m_desktop;
     ToolTipProbe m_toolTips;
+    RequestRecorder m_requests;
 };
 
 int main(int argc, char **argv) {

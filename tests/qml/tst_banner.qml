@@ -62,6 +62,13 @@ TestCase {
         desktopCapture.clear()
     }
 
+    // The catalogue's banner pictures as downloaded copies, so that they are painted.
+    function placePictures() {
+        var files = ["/f/1006/banner-novinki.png", "/f/1007/banner-akcii.png"]
+        for (var i = 0; i < files.length; ++i)
+            verify(testEnv.placeDataFile(testEnv.binaryDir + "/fixtures/tiny-published" + files[i], files[i]))
+    }
+
     function test_1_noCatalogueShowsNothing() {
         var holder = createTemporaryObject(harness, testCase)
         compare(holder.fileManager.dbName, "")
@@ -101,8 +108,12 @@ TestCase {
         }
         compare(Object.keys(seen).sort(), ["/f/1006/banner-novinki.png", "/f/1007/banner-akcii.png"])
 
-        // A site path opens on the maker's site.
-        mouseClick(img, 100, 100)
+        // A site path opens on the maker's site; the click lands on the painted picture.
+        placePictures()
+        holder.banner.visible = false
+        holder.banner.visible = true
+        tryCompare(img, "status", Image.Ready)
+        mouseClick(img, img.width / 2, img.height - img.paintedHeight / 2)
         compare(desktopCapture.count, 1)
         compare(desktopCapture.lastUrl, Deployment.origin + img.bannerData.url)
     }
@@ -127,10 +138,40 @@ TestCase {
         compare(img.bannerData.url, data.uri)
         if (data.opened === "")
             ignoreWarning(new RegExp("Link ignored, not a web address: "))
-        mouseClick(img, 100, 100)
+        // These pictures are web addresses no server here answers, so nothing is painted to
+        // click: the click is the mouse area's own.
+        findChild(holder.banner, "bannerMouseArea").clicked(null)
         compare(desktopCapture.count, data.opened === "" ? 0 : 1)
         if (data.opened !== "")
             compare(desktopCapture.lastUrl, data.opened)
+    }
+
+    // The 240 × 180 picture keeps its shape: in a strip 270 × 400 it paints 270 × 202.5 at the
+    // bottom, in a strip 600 × 150 it paints 200 × 150 in the middle. Only the picture opens.
+    function test_6_onlyThePaintedPictureOpens_data() {
+        return [
+            { tag: "tall strip, above the picture", w: 270, h: 400, x: 135, y: 100, opens: false },
+            { tag: "tall strip, just above the picture", w: 270, h: 400, x: 135, y: 195, opens: false },
+            { tag: "tall strip, the picture's middle", w: 270, h: 400, x: 135, y: 300, opens: true },
+            { tag: "tall strip, the picture's bottom corner", w: 270, h: 400, x: 3, y: 397, opens: true },
+            { tag: "wide strip, left of the picture", w: 600, h: 150, x: 100, y: 75, opens: false },
+            { tag: "wide strip, right of the picture", w: 600, h: 150, x: 500, y: 75, opens: false },
+            { tag: "wide strip, the picture's middle", w: 600, h: 150, x: 300, y: 75, opens: true },
+            { tag: "wide strip, the picture's top corner", w: 600, h: 150, x: 203, y: 3, opens: true }
+        ]
+    }
+
+    function test_6_onlyThePaintedPictureOpens(data) {
+        installCatalogue("catalogue-one-banner " + data.tag, ["/f/1006/banner-novinki.png"])
+        placePictures()
+        var holder = createTemporaryObject(harness, testCase)
+        holder.banner.width = data.w
+        holder.banner.height = data.h
+        var img = image(holder)
+        tryCompare(img, "status", Image.Ready)
+        waitForRendering(img)
+        mouseClick(img, data.x, data.y)
+        compare(desktopCapture.count, data.opens ? 1 : 0)
     }
 
     function test_5_downloadedPictureComesFromTheDisk() {

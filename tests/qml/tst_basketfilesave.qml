@@ -1,5 +1,6 @@
 // ctest-labels: window
 import QtQuick 2.5
+import QtQuick.Dialogs 1.2
 import QtTest 1.1
 import org.nevkApp.fileManager 1.0
 import org.nevkApp.settings 1.0 as Backend
@@ -105,7 +106,11 @@ Item {
             verify(!fon.visible);
             verify(basket.enabled);
             mouseClick(findChild(basket, "clearButton"));
-            compare(basket.productListModel.count, 0, "the screen takes clicks again");
+            var question = findChild(basket, "clearBasketDialog");
+            tryCompare(question, "visible", true, 5000, "the screen takes clicks again");
+            question.click(StandardButton.Yes);
+            tryCompare(question, "visible", false);
+            compare(basket.productListModel.count, 0);
         }
     }
 }

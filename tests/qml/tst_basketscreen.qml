@@ -1,5 +1,6 @@
 // ctest-labels: window
 import QtQuick 2.5
+import QtQuick.Dialogs 1.2
 import QtQuick.LocalStorage 2.0
 import QtTest 1.1
 import org.nevkApp.fileManager 1.0
@@ -255,6 +256,30 @@ Item {
             compare(storedQuantities()[id], data.stored);
         }
 
+        // A quantity the store fails to write: the row and the totals show what it still holds.
+        function test_failedQuantityWriteShowsTheStoredOne() {
+            var id = add(150, 2, null, null);
+            basket.visible = true;
+            var db = LocalStorage.openDatabaseSync("basket", "0.1", "BasketDatabase", 100);
+            db.transaction(function (tx) {
+                tx.executeSql("CREATE TRIGGER reject_seven BEFORE INSERT ON basket WHEN NEW.quantity = 7 "
+                              + "BEGIN SELECT RAISE(ABORT, 'insert rejected'); END");
+            });
+            try {
+                var field = cell(0, "quantityField");
+                mouseClick(field);
+                field.selectAll();
+                keyClick(Qt.Key_7);
+                compare(storedQuantities()[id], 2);
+                tryCompare(cell(0, "quantityField"), "text", "2");
+                compare(cell(0, "costText").text, "3,00");
+                compare(text("countText"), "2");
+                compare(mainFrom.bQuantity, "(2)");
+            } finally {
+                db.transaction(function (tx) { tx.executeSql("DROP TRIGGER reject_seven"); });
+            }
+        }
+
         function tick(index) { mouseClick(cell(index, "rowCheckBox")); }
 
         function test_deleteTicked() {
@@ -316,12 +341,32 @@ Item {
             compare(Store.getBasketQuantity(), 0);
         }
 
+        // "Очистить" asks "Очистить спецификацию?": "Отмена" keeps every row, "Да" empties it.
         function test_clear() {
             add(100, 2);
             add(200, 3);
             basket.visible = true;
             compare(mainFrom.bQuantity, "(5)");
+            var question = findChild(basket, "clearBasketDialog");
+            compare(question.title, "Спецификация");
+            compare(question.text, "Очистить спецификацию?");
+            compare(question.icon, StandardIcon.Question);
+            compare(question.standardButtons, StandardButton.Yes | StandardButton.Cancel);
+
             mouseClick(findChild(basket, "clearButton"));
+            tryCompare(question, "visible", true);
+            compare(basket.productListModel.count, 2, "nothing cleared before the answer");
+            compare(Store.getBasketQuantity(), 5);
+            question.click(StandardButton.Cancel);
+            tryCompare(question, "visible", false);
+            compare(basket.productListModel.count, 2);
+            compare(Store.getBasketQuantity(), 5);
+            compare(mainFrom.bQuantity, "(5)");
+
+            mouseClick(findChild(basket, "clearButton"));
+            tryCompare(question, "visible", true);
+            question.click(StandardButton.Yes);
+            tryCompare(question, "visible", false);
             compare(mainFrom.bQuantity, "(0)");
             compare(basket.productListModel.count, 0);
             verify(findChild(basket, "emptyHintText").visible);

@@ -1,5 +1,6 @@
 // ctest-labels: window
 import QtQuick 2.5
+import QtQuick.Dialogs 1.2
 import QtQuick.LocalStorage 2.0
 import QtTest 1.1
 import org.nevkApp.settings 1.0 as Backend
@@ -68,6 +69,15 @@ Item {
             return list.itemAtIndex(index);
         }
 
+        // "Очистить", then "Да" to its question.
+        function clearTheBasket() {
+            mouseClick(findChild(basket(), "clearButton"));
+            var question = findChild(basket(), "clearBasketDialog");
+            tryCompare(question, "visible", true);
+            question.click(StandardButton.Yes);
+            tryCompare(question, "visible", false);
+        }
+
         function test_basketButtonShowsTheScreen() {
             compare(basket().productListModel.count, 2);
             compare(findChild(row(1), "nameText").text, breaker.title);
@@ -77,7 +87,7 @@ Item {
             verify(!item("catalogTabs").visible);
             verify(!item("filter").visible);
 
-            mouseClick(findChild(basket(), "clearButton"));
+            clearTheBasket();
             compare(item("basketQuantityText").text, "(0)");
         }
 
@@ -150,7 +160,7 @@ Item {
                 field.selectAll();
                 keyClick(Qt.Key_7);
             } else {
-                mouseClick(findChild(basket(), "clearButton"));
+                clearTheBasket();
             }
             mouseClick(item("catalogMenuEntry"));
             compare(button.inBasket, data.inBasket);

@@ -52,18 +52,26 @@ TestCase {
             { tag: "a fraction", quantity: "2.5", stored: false },
             { tag: "a fractional number", quantity: 2.5, stored: false },
             { tag: "digits and letters", quantity: "12a", stored: false },
-            { tag: "blank around digits", quantity: " 4", stored: false }
+            { tag: "blank around digits", quantity: " 4", stored: false },
+            { tag: "five digits, the field's most", quantity: "99999", stored: true, expected: 99999 },
+            { tag: "five digits negative", quantity: "-99999", stored: true, expected: -99999 },
+            { tag: "six digits refused, earlier row kept", quantity: "100000", refused: true },
+            { tag: "twenty digits refused", quantity: "12345678901234567890", refused: true },
+            { tag: "twenty digits negative refused", quantity: "-12345678901234567890", refused: true }
         ];
     }
 
     // Every add replaces the earlier row; a quantity that is absent or not an integer takes the
     // product out of the basket.
     function test_quantity(data) {
-        Basket.addToBasket(product(42), 7);
+        verify(Basket.addToBasket(product(42), 7));
         compare(Basket.getFromBasket()[42], 7);
-        Basket.addToBasket(product(42), data.quantity);
+        compare(Basket.addToBasket(product(42), data.quantity), !data.refused, "the write reports its outcome");
         var stored = rows();
-        if (data.stored) {
+        if (data.refused) {
+            compare(stored.length, 1);
+            compare(stored[0].quantity, 7);
+        } else if (data.stored) {
             compare(stored.length, 1);
             compare(stored[0].product_id, 42);
             compare(stored[0].quantity, data.expected);
@@ -123,6 +131,29 @@ TestCase {
         compare(stored[1].price_value, 12345);
         compare(stored[1].weight, 1.5);
         compare(stored[1].volume, 0.02);
+    }
+
+    // A catalogue record may lack the unit or the title; the row still enters, with empty text.
+    function test_missingTextStoredEmpty_data() {
+        return [
+            { tag: "no unit", p: { product_id: 60, title: "Без единицы" }, title: "Без единицы", measure: "" },
+            { tag: "null unit", p: { product_id: 61, title: "Единица null", measure: null },
+              title: "Единица null", measure: "" },
+            { tag: "empty unit", p: { product_id: 62, title: "Пустая единица", measure: "" },
+              title: "Пустая единица", measure: "" },
+            { tag: "no title", p: { product_id: 63, measure: "шт" }, title: "", measure: "шт" },
+            { tag: "neither", p: { product_id: 64 }, title: "", measure: "" }
+        ];
+    }
+
+    function test_missingTextStoredEmpty(data) {
+        verify(Basket.addToBasket(data.p, 2));
+        var stored = rows();
+        compare(stored.length, 1);
+        compare(stored[0].product_id, data.p.product_id);
+        compare(stored[0].title, data.title);
+        compare(stored[0].measure, data.measure);
+        compare(Basket.getBasketQuantity(), 2);
     }
 
     function test_missingValuesStoredAsNull() {
@@ -200,7 +231,7 @@ TestCase {
         executeDirectly("CREATE TRIGGER reject_insert BEFORE INSERT ON basket WHEN NEW.title = 'reject' "
                         + "BEGIN SELECT RAISE(ABORT, 'insert rejected'); END");
         try {
-            Basket.addToBasket(product(30, { title: "reject" }), 9);
+            verify(!Basket.addToBasket(product(30, { title: "reject" }), 9), "a failed insert is reported");
         } finally {
             executeDirectly("DROP TRIGGER reject_insert");
         }
@@ -216,5 +247,44 @@ TestCase {
         Basket.createTable();
         Basket.createTable();
         compare(rows().length, 1);
+    }
+
+    // A whole specification in place of the basket: from row objects or from the JSON text an
+    // opened specification hands over; nulls, quotes and the order kept.
+    function test_replaceBasket_data() {
+        return [
+            { tag: "row objects", rows: [product(7, { title: "Кабель \"ВВГ\" O'Line", price_value: null }),
+                                         product(3, { weight: null, volume: null })] },
+            { tag: "JSON text", rows: JSON.stringify([[7, 2, "Кабель \"ВВГ\" O'Line", "шт", null, 0.25, 0.001],
+                                                      [3, 2, "Выключатель 3", "шт", 1003, null, null]]) },
+        ];
+    }
+    function test_replaceBasket(data) {
+        Basket.addToBasket(product(99), 4);
+        var given = typeof data.rows === "string" ? data.rows
+                  : data.rows.map(function (r) { r.quantity = 2; return r; });
+        verify(Basket.replaceBasket(given));
+        var stored = rows();
+        compare(stored.length, 2);
+        compare(stored[0].product_id, 7);
+        compare(stored[0].title, "Кабель \"ВВГ\" O'Line");
+        compare(stored[0].price_value, null);
+        compare(stored[1].product_id, 3);
+        compare(stored[1].weight, null);
+        compare(Basket.getBasketQuantity(), 4);
+    }
+
+    // Imported quantities add to what is there; the changed row moves to the end.
+    function test_addQuantitiesToBasket() {
+        Basket.addToBasket(product(1), 5);
+        Basket.addToBasket(product(2), 1);
+        verify(Basket.addQuantitiesToBasket([{ product_id: 1, quantity: 3, title: "Выключатель 1", measure: "шт",
+                                               price_value: 2000, weight: null, volume: null },
+                                             product(4, { quantity: 2 }), { product_id: 0, quantity: 9 }]));
+        var stored = rows();
+        compare(stored.map(function (r) { return r.product_id; }), [2, 1, 4]);
+        compare(Basket.getFromBasket()[1], 8);
+        compare(stored[1].price_value, 2000);  // the catalogue's record of the import
+        compare(Basket.getFromBasket()[4], 2);
     }
 }

@@ -54,6 +54,35 @@ TestCase {
         verify(String(desktopCapture.lastUrl).indexOf("mailto:" + Deployment.otherEmail) === 0, desktopCapture.lastUrl)
     }
 
+    // The column's scroll bar is there exactly when the column does not fit, and dragging it
+    // scrolls the column.
+    function test_scrollBarWhenTheColumnDoesNotFit_data() {
+        return [
+            { tag: "small window", height: 480, shown: true },
+            { tag: "tall window", height: 1400, shown: false }
+        ]
+    }
+
+    function test_scrollBarWhenTheColumnDoesNotFit(data) {
+        var sized = createTemporaryObject(contactComponent, testCase, { height: data.height })
+        verify(sized)
+        var area = findChild(sized, "contactInfoArea")
+        var bar = findChild(sized, "contactScrollBar")
+        verify(bar, "a scroll bar")
+        compare(area.contentHeight > area.height, data.shown, "the column fits or not")
+        waitForRendering(sized)
+        var showing = bar.visible && bar.width > 0 && bar.contentItem !== null && bar.contentItem.opacity > 0
+        compare(showing, data.shown)
+        if (!data.shown)
+            return
+        verify(bar.size < 1)
+        compare(area.contentY, 0)
+        var thumb = bar.contentItem
+        mouseDrag(thumb, thumb.width / 2, 5, 0, sized.height)
+        tryVerify(function () { return area.contentY >= area.contentHeight - area.height - 1 },
+                  3000, "dragged to the end")
+    }
+
     function test_siteLinks_data() {
         return [
             { tag: "dealers", name: "dealersLink", text: "Дилеры", path: "/contacts/dealers" },
@@ -114,6 +143,22 @@ TestCase {
         verify(Deployment.address.indexOf(", ") > 0, "address: " + Deployment.address)
         compare(findChild(page, "addressText").text, Deployment.address)
         compare(findChild(page, "phoneText").text, Deployment.phone)
+    }
+
+    // With a service host, every request of the map goes there: the place search and the tiles.
+    function test_everyMapRequestGoesToTheServiceHost() {
+        var host = requestRecorder.start()
+        verify(host !== "")
+        requestRecorder.clear()
+        var mapped = createTemporaryObject(contactComponent, testCase, { mapServiceHost: host })
+        verify(mapped)
+        tryVerify(function () {
+            var paths = requestRecorder.paths()
+            return paths.some(function (p) { return /^\/\d+\/\d+\/\d+\.png/.test(p) })
+                && paths.some(function (p) { return p.indexOf("format=jsonv2") >= 0 })
+        }, 15000, "tiles and the place search reach the service host: " + requestRecorder.paths().slice(0, 5))
+        var tile = requestRecorder.paths().filter(function (p) { return /\.png/.test(p) })[0]
+        verify(/^\/17\//.test(tile), "tiles at the page's zoom: " + tile)
     }
 
     function test_mapFallsBackWhenThePlaceSearchFails() {

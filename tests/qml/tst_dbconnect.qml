@@ -1,5 +1,6 @@
 import QtQuick 2.5
 import QtTest 1.1
+import QtQuick.LocalStorage 2.0
 import "qrc:/DbConnect.js" as DbConnect
 
 // The catalogue queries through the real LocalStorage on the tiny development catalogue
@@ -82,8 +83,32 @@ TestCase {
             { tag: "brand and sphere", brand: 1, sphere: "Жилые здания", expected: [[10, [[11, [111]], 12]]] },
             { tag: "every word must match", search: "автомат 201", expected: [[10, [[11, [112]]]]] },
             { tag: "a quote is a separator", search: "O'Line", expected: [[20, [[21, [212]]]]] },
-            { tag: "nothing matches", search: "трансформатор", expected: [] }
+            { tag: "nothing matches", search: "трансформатор", expected: [] },
+            { tag: "2,000 words, two of them repeated", search: repeated("автомат 201 ", 1000),
+              expected: [[10, [[11, [112]]]]] },
+            { tag: "2,000 distinct words: the first 32 decide", search: manyWords("автоматические", 2000),
+              expected: [[10, [[11, [111, 112]]]]] }
         ];
+    }
+
+    function repeated(text, times) {
+        return new Array(times + 1).join(text);
+    }
+
+    // `count` distinct words: every piece of `word` of three letters or more (all found where the
+    // word is), then words found nowhere.
+    function manyWords(word, count) {
+        var words = [];
+        for (var length = word.length; length >= 3; --length) {
+            for (var from = 0; from + length <= word.length; ++from) {
+                var piece = word.substr(from, length);
+                if (words.indexOf(piece) < 0)
+                    words.push(piece);
+            }
+        }
+        for (var i = 0; words.length < count; ++i)
+            words.push("трансформатор" + i);
+        return words.join(" ");
     }
 
     function test_getAll(data) {
@@ -91,6 +116,69 @@ TestCase {
         compare(shape(tree), data.expected);
         var open = data.isOpen === true;
         everyNode(tree, function (n) { compare(n.collapsed, open); });
+    }
+
+    // The link tables of spheres and functions have no index: a sub-query that refers to the
+    // category row would scan a link table once per category.
+    function test_sphereAndFunctionFilters_data() {
+        return [
+            { tag: "sphere", sphere: "Промышленные объекты", link: "product_category_has_sphere",
+              duplicate: "INSERT INTO product_category_has_sphere VALUES (32, 2)", parent: 30, children: [32],
+              tree: [[10, [[11, [111, 112]]]], [30, [32]]] },
+            { tag: "function", func: "Освещение", link: "product_category_has_func",
+              duplicate: "INSERT INTO product_category_has_func VALUES (41, 3)", parent: 40, children: [41],
+              tree: [[40, [41]]] }
+        ];
+    }
+
+    function test_sphereAndFunctionFilters(data) {
+        var catalogue = LocalStorage.openDatabaseSync(catalogueName, "0.1", "MainDatabase", 100);
+        catalogue.transaction(function (tx) { tx.executeSql(data.duplicate); });
+        try {
+            DbConnect.statementLog = [];
+            compare(shape(DbConnect.getAll("", 0, data.sphere, data.func)), data.tree);
+            DbConnect.getCategories(model, data.parent, "", 0, data.sphere, data.func);
+            compare(modelColumn("categotyId"), data.children, "a category linked twice is listed once");
+            var filtering = DbConnect.statementLog.filter(function (s) { return s.sql.indexOf(data.link) >= 0; });
+            compare(filtering.length, 2);
+            for (var i = 0; i < filtering.length; ++i)
+                compare(correlatedScans(catalogue, filtering[i], data.link), [], filtering[i].sql);
+        } finally {
+            DbConnect.statementLog = null;
+            catalogue.transaction(function (tx) {
+                tx.executeSql("DELETE FROM " + data.link + " WHERE rowid = (SELECT MAX(rowid) FROM " + data.link + ")");
+            });
+        }
+    }
+
+    // The lines of the statement's query plan that read `table` (by its name or an alias the
+    // statement gives it) inside a correlated sub-query.
+    function correlatedScans(catalogue, statement, table) {
+        var names = [table];
+        var alias = new RegExp(table + "\\s+(?:AS\\s+)?(\\w+)", "i").exec(statement.sql);
+        if (alias && ["WHERE", "JOIN", "ON", "LEFT"].indexOf(alias[1].toUpperCase()) < 0)
+            names.push(alias[1]);
+        var readsTable = new RegExp("^(SCAN|SEARCH) (" + names.join("|") + ")\\b");
+        var plan = [];
+        catalogue.transaction(function (tx) {  // LocalStorage reads only SELECT in a read transaction
+            var rows = tx.executeSql("EXPLAIN QUERY PLAN " + statement.sql, statement.params).rows;
+            for (var i = 0; i < rows.length; ++i)
+                plan.push(rows.item(i));
+        });
+        var parentOf = {}, correlated = {};
+        plan.forEach(function (line) {
+            parentOf[line.id] = line.parent;
+            if (line.detail.indexOf("CORRELATED") === 0)
+                correlated[line.id] = true;
+        });
+        return plan.filter(function (line) {
+            if (!readsTable.test(line.detail))
+                return false;
+            for (var id = line.parent; id !== undefined && id !== 0; id = parentOf[id])
+                if (correlated[id])
+                    return true;
+            return false;
+        }).map(function (line) { return line.detail; });
     }
 
     function test_categoryLinks() {
@@ -170,7 +258,11 @@ TestCase {
             { tag: "below a category", text: "автомат", catId: 11,
               expected: [123463, 123456, 123457, 123458, 123459, 123460, 123461, 123462, 234567, 234568] },
             { tag: "below another category", text: "автомат", catId: 20, expected: [] },
-            { tag: "a product group has nothing below it", text: "автомат", catId: 111, expected: [] }
+            { tag: "a product group has nothing below it", text: "автомат", catId: 111, expected: [] },
+            { tag: "a word repeated 2,000 times", text: repeated("автомат ", 2000),
+              expected: [123463, 123456, 123457, 123458, 123459, 123460, 123461, 123462, 234567, 234568] },
+            { tag: "2,000 distinct words: the first 32 decide", text: manyWords("автоматический", 2000),
+              expected: [123463, 123456, 123457, 123458, 123459, 123460, 123461, 123462, 234567, 234568] }
         ];
     }
 

@@ -527,32 +527,53 @@ TestCase {
 
     // ---- failures: a database without the catalogue tables ----
 
-    function test_failuresGiveEmptyResults() {
-        DbConnect.getDatabase("");
+    // Every question of the screens, each answered empty (the lists keep what they held).
+    function checkEmptyAnswers() {
+        compare(DbConnect.getAll(), []);
+        compare(DbConnect.getAll("автомат", 3), []);
+        compare(DbConnect.getAllCategories(), []);
+        compare(DbConnect.getDescendants(1), []);
+        compare(DbConnect.getAncestors(11), []);
+        compare(DbConnect.getCategory(11), undefined);
+        compare(DbConnect.getProduct(123456), undefined);
+        compare(DbConnect.getCategoriesFromFilter(10, 1, 2), []);
+        compare(DbConnect.getCategoryImages(11), []);
+        compare(DbConnect.getCategoryFiles(22), []);
+        compare(DbConnect.getSpec(123456), []);
+        compare(DbConnect.getSpecProdGroup(11), []);
+        compare(DbConnect.getBanner(), null);
+        compare(DbConnect.getDbVersion(), "");
+        model.append({ product_id: 1 });
+        DbConnect.getProducts(model, 11);
+        DbConnect.searchProducts(model, "123456");
+        DbConnect.getCategories(model, 10);
+        compare(model.count, 1);
+        model.clear();
+        DbConnect.getSpheres(model);
+        DbConnect.getFuncs(model);
+        compare(modelColumn("text"), ["Все сферы применения", "Все функции"]);
+        model.clear();
+    }
+
+    // No catalogue installed (the file manager names none): every question is answered empty
+    // without a statement reaching the offline storage, so no failure is logged.
+    function test_noCatalogueRunsNoStatement() {
+        compare(DbConnect.getDatabase(""), null);
+        DbConnect.statementLog = [];
         try {
-            compare(DbConnect.getAll(), []);
-            compare(DbConnect.getAll("автомат", 3), []);
-            compare(DbConnect.getAllCategories(), []);
-            compare(DbConnect.getDescendants(1), []);
-            compare(DbConnect.getAncestors(11), []);
-            compare(DbConnect.getCategory(11), undefined);
-            compare(DbConnect.getProduct(123456), undefined);
-            compare(DbConnect.getCategoriesFromFilter(10, 1, 2), []);
-            compare(DbConnect.getCategoryImages(11), []);
-            compare(DbConnect.getCategoryFiles(22), []);
-            compare(DbConnect.getSpec(123456), []);
-            compare(DbConnect.getSpecProdGroup(11), []);
-            compare(DbConnect.getBanner(), null);
-            compare(DbConnect.getDbVersion(), "");
-            model.append({ product_id: 1 });
-            DbConnect.getProducts(model, 11);
-            DbConnect.searchProducts(model, "123456");
-            DbConnect.getCategories(model, 10);
-            compare(model.count, 1);
-            model.clear();
-            DbConnect.getSpheres(model);
-            DbConnect.getFuncs(model);
-            compare(modelColumn("text"), ["Все сферы применения", "Все функции"]);
+            checkEmptyAnswers();
+            compare(DbConnect.statementLog, []);
+        } finally {
+            DbConnect.statementLog = null;
+            DbConnect.getDatabase(catalogueName);
+        }
+        compare(DbConnect.getDescendants(20), [21, 22], "the catalogue is read again");
+    }
+
+    function test_failuresGiveEmptyResults() {
+        DbConnect.getDatabase("catalogue-without-tables");
+        try {
+            checkEmptyAnswers();
         } finally {
             DbConnect.getDatabase(catalogueName);
         }

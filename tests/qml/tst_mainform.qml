@@ -281,6 +281,27 @@ TestCase {
         compare(desktopCapture.lastUrl, data.expected)
     }
 
+    // Icon and text are one button: a click on either, at any point, opens the page.
+    function test_viewOnSiteWholeRow_data() {
+        return [
+            { tag: "the icon's left edge", target: "viewOnSiteIcon", x: 1 },
+            { tag: "the icon's middle", target: "viewOnSiteIcon", x: 10 },
+            { tag: "the text's right end", target: "viewOnSiteText", fromRight: 1 },
+            { tag: "the text's left end", target: "viewOnSiteText", x: 1 }
+        ]
+    }
+
+    function test_viewOnSiteWholeRow(data) {
+        desktopCapture.clear()
+        var button = item("viewOnSiteButton")
+        button.url = "catalog/"
+        var target = findChild(button, data.target)
+        var x = data.fromRight ? target.width - data.fromRight : data.x
+        mouseClick(target, x, target.height / 2)
+        compare(desktopCapture.count, 1)
+        compare(desktopCapture.lastUrl, Deployment.origin + "/catalog/?utm_source=desktop_app")
+    }
+
     function test_viewOnSiteTooltip() {
         toolTipProbe.hide()
         var button = item("viewOnSiteButton")

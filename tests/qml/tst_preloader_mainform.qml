@@ -6,8 +6,9 @@ import org.nevkApp.settings 1.0 as Backend
 import "qrc:/"
 
 // The specification index as the main form uses it: a build behind the progress panel, with the
-// form disabled until 100, and the finished index handed to the filter panel's cache, the groups
-// of each top category in the numeric order of their sort orders and the ungrouped ones last.
+// form disabled until 100, and the finished index handed to the filter panel's cache in the shape
+// of its spec lists, the groups of each top category in the numeric order of their sort orders
+// and specifications outside a published group left out.
 Item {
     id: root
     width: 1024
@@ -35,8 +36,8 @@ Item {
         function titles(groups) {
             return groups.map(function (g) { return g.group.title === undefined ? "" : g.group.title; });
         }
-        function specIds(group) { return group.items.map(function (s) { return s.group.spec_id; }); }
-        function values(spec) { return spec.items.map(function (v) { return v.value; }); }
+        function specIds(group) { return group.items.map(function (s) { return s.spec_id; }); }
+        function values(spec) { return spec.json; }
 
         function initTestCase() {
             verify(testEnv.installCatalogue(testEnv.tinyCatalogue, catalogueName, true));
@@ -74,16 +75,48 @@ Item {
             tryVerify(function () { return item("filter").specAll[10] !== undefined; });
             specAll = item("filter").specAll;
             var groups = specAll[10];
-            compare(titles(groups), ["Основные характеристики", "Электрические параметры", ""]);
-            compare(specIds(groups[0]), ["1", "2"]);
+            compare(titles(groups), ["Основные характеристики", "Электрические параметры"],
+                    "the ungrouped value of 12 is left out");
+            compare(specIds(groups[0]), [1, 2]);
             compare(values(groups[0].items[0]), ["25", "40"]);
-            compare(specIds(groups[1]), ["5"]);
-            compare(values(groups[1].items[0]), ["100", "30"], "values in the database's order, as text");
-            compare(groups[2].group, {});
-            compare(values(groups[2].items[0]), ["Новинка"]);
+            compare(groups[0].items[0].title, "Номинальный ток, А");
+            compare(specIds(groups[1]), [5]);
+            compare(values(groups[1].items[0]), ["30", "100"], "values in natural order");
             compare(specAll[20], [], "a top category whose children hold no products");
             compare(specAll[30], []);
             compare(specAll[40], []);
+        }
+
+        // The filter panel draws the handed-over list: titles, chips, and a main characteristic
+        // unfolded.
+        function test_filterDrawsTheIndex() {
+            var panel = item("preLoader");
+            panel.start("");
+            tryVerify(function () { return !panel.visible; }, 10000);
+            var filter = item("filter");
+            tryVerify(function () { return filter.specAll[10] !== undefined; });
+            filter.specCurrent = filter.specAll[10];
+            var entry = findChild(filter, "specEntry_1");
+            verify(entry, "an entry per characteristic");
+            compare(findChild(entry, "specTitle").text, "Номинальный ток, А");
+            compare(entry.values, ["25", "40"]);
+            verify(entry.unfolded, "a main characteristic starts unfolded");
+            filter.specCurrent = [];
+        }
+
+        // A catalogue file that is not there gives no index, and the form does not stay locked.
+        function test_missingCatalogueFileUnlocksTheForm() {
+            var panel = item("preLoader");
+            var before = testEnv.setCatalogueHash("0123456789abcdef0123456789abcdef");
+            try {
+                panel.start("");
+                verify(!form.enabled);
+                tryVerify(function () { return !panel.visible; }, 10000, "the panel goes");
+                verify(form.enabled);
+                verify(!item("fon").visible);
+            } finally {
+                testEnv.setCatalogueHash(before);
+            }
         }
 
         function test_titleGiven() {

@@ -157,6 +157,43 @@ ScreensFixture {
             compare(line.volume, null);
         }
 
+        // A product whose record lacks its unit enters the basket; a write the store refuses
+        // leaves the button on "Добавить" and the counter where it was.
+        function test_addShowsOnlyWhatTheBasketHolds_data() {
+            return [
+                { tag: "no unit", product: 123461, set: "UPDATE product SET measure = NULL WHERE product_id = 123461",
+                  restore: "UPDATE product SET measure = 'шт' WHERE product_id = 123461", added: true },
+                { tag: "no title", product: 123462, set: "UPDATE product SET title = NULL WHERE product_id = 123462",
+                  restore: "UPDATE product SET title = 'Выключатель автоматический ВА-101 3P D63' "
+                           + "WHERE product_id = 123462", added: true },
+                { tag: "the write fails", product: 123460, added: false,
+                  trigger: "CREATE TRIGGER reject_insert BEFORE INSERT ON basket WHEN NEW.product_id = 123460 "
+                           + "BEGIN SELECT RAISE(ABORT, 'insert rejected'); END" }
+            ];
+        }
+
+        function test_addShowsOnlyWhatTheBasketHolds(data) {
+            if (data.set)
+                fixture.catalogueSql([data.set]);
+            if (data.trigger)
+                basketSql(data.trigger);
+            try {
+                open(111);
+                form.bQuantity = "(0)";
+                var button = findItem(rowOf(data.product), "buyButton");
+                clickItem(findItem(button, "addToBasketButton"));
+                compare(button.inBasket, data.added);
+                compare(findItem(button, "addToBasketText").visible, !data.added);
+                compare(basketQuantity(data.product), data.added ? 1 : undefined);
+                compare(form.bQuantity, data.added ? "(1)" : "(0)");
+            } finally {
+                if (data.trigger)
+                    basketSql("DROP TRIGGER reject_insert");
+                if (data.restore)
+                    fixture.catalogueSql([data.restore]);
+            }
+        }
+
         function test_clearingTheFieldRemovesTheProduct() {
             basketSql("INSERT INTO basket (product_id, quantity, title, measure) VALUES (123457, 4, 'x', 'шт')");
             open(111);
@@ -265,7 +302,7 @@ ScreensFixture {
             open(111);
             var harness = form;
             compare(findItem(group, "categoryTitleText").text, "Автоматические выключатели ВА-101");
-            compare(findItem(group, "breadcrumbText").text, "Модульное оборудование / Автоматические выключатели / ВА-101");
+            compare(findItem(group, "breadcrumbText").text, "Модульное оборудование / Автоматические выключатели");
             verify(group.isActive);
             var gallery = findItem(form, "gallery");
             compare(gallery.images.length, 1, "the group's picture goes to the description tab");

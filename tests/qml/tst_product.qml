@@ -49,7 +49,7 @@ ScreensFixture {
             compare(findItem(card, "productNameText").text, "Выключатель автоматический ВА-101 1P C16");
             compare(findItem(card, "articleText").text, "Артикул 123456");
             compare(findItem(card, "breadcrumbText").text,
-                    "Модульное оборудование / Автоматические выключатели / ВА-101/Автоматические выключатели ВА-101");
+                    "Модульное оборудование / Автоматические выключатели/Автоматические выключатели ВА-101");
             verify(card.isActive && !findItem(form, "filter").visible);
             compare(line("cardPriceText").text, "389,00");
             compare(line("unitText").text, "Единица измерения: 1 шт");
@@ -124,6 +124,42 @@ ScreensFixture {
             compare(button.quantityText, "1");
             compare(basketQuantity(123457), undefined, "opening a card adds nothing");
             compare(basketQuantity(123456), 5);
+        }
+
+        // The column was scrolled down on one card: the next card starts at its top.
+        function test_newCardStartsAtTheTop() {
+            open(123456);
+            var flickable = line("productRightScroll").flickableItem;
+            flickable.contentY = 120;
+            open(123459);
+            compare(flickable.contentY, 0);
+            flickable.contentY = 80;
+            open(123459);
+            compare(flickable.contentY, 0, "the same card opened again");
+        }
+
+        // The designation table renders in a sans-serif face, never in the web view's default
+        // serif: a sample set in the table's font is measured against the same sample in serif.
+        function test_designationsInASansFace() {
+            open(123456);
+            var view = findItem(form, "designationsText");
+            tryVerify(function () { return view.loadProgress === 100 && !view.loading; }, 20000);
+            var result = null;
+            view.runJavaScript("(function () {"
+                + " var table = document.querySelector('table');"
+                + " function width(family) {"
+                + "  var s = document.createElement('span'); s.textContent = 'Wmli Шщ 0123';"
+                + "  s.style.fontFamily = family; s.style.fontSize = '22px'; s.style.whiteSpace = 'nowrap';"
+                + "  document.body.appendChild(s); var w = s.getBoundingClientRect().width; s.remove(); return w; }"
+                + " var family = getComputedStyle(table).fontFamily;"
+                + " return { family: family, table: width(family), serif: width('serif'),"
+                + "          body: getComputedStyle(document.body).fontFamily }; })()",
+                1, function (r) { result = r === undefined ? "undefined" : r; });
+            tryVerify(function () { return result !== null; }, 10000);
+            verify(typeof result === "object", "the measure ran: " + result);
+            verify(result.table > 0);
+            verify(Math.abs(result.table - result.serif) > 0.5, JSON.stringify(result));
+            compare(result.body, result.family, "text outside the table uses the same face");
         }
 
         function test_cardShowing3() {

@@ -4,6 +4,7 @@ import QtQuick.Dialogs 1.2
 import QtQuick.LocalStorage 2.0
 import QtTest 1.1
 import org.nevkApp.settings 1.0 as Backend
+import "qrc:/Format.js" as Format
 
 // The settings page inside the real main window: the two exclusive radio groups, the period
 // row, the bulk download buttons in every media mode and through the confirmation, the
@@ -154,13 +155,14 @@ TestCase {
         click(item("mediaModeRadio1"))
         var confirm = findChild(page, "confirmLoadAllDialog")
         compare(confirm.title, "Обновление данных")
-        compare(confirm.text, "Объем файлов для скачивания около 3 гб, Вы хотите продолжить?")
         compare(confirm.icon, StandardIcon.Question)
         compare(confirm.standardButtons, StandardButton.Yes | StandardButton.No)
 
         // No: nothing starts.
         click(item("loadAllFilesButton"))
         tryCompare(confirm, "visible", true)
+        // the tiny catalogue's 15 files hold 136 898 bytes
+        compare(confirm.text, "Объем файлов для скачивания около 134 КБ, Вы хотите продолжить?")
         confirm.click(StandardButton.No)
         tryCompare(confirm, "visible", false)
         verify(item("loadAllFilesButton").visible)
@@ -175,6 +177,25 @@ TestCase {
         compare(fileManager.status, "Интернет-подключение отсутствует")
         verify(item("loadAllFilesButton").visible)
         verify(!item("stopLoadFilesButton").visible)
+    }
+
+    function test_downloadSizeTexts_data() {
+        return [
+            { tag: "nothing", bytes: 0, text: "0 КБ" },
+            { tag: "a few bytes", bytes: 20, text: "0,1 КБ" },
+            { tag: "one kilobyte", bytes: 1024, text: "1 КБ" },
+            { tag: "a decimal below ten", bytes: 9 * 1024 * 1024 + 400 * 1024, text: "9,4 МБ" },
+            { tag: "whole above ten", bytes: 136898, text: "134 КБ" },
+            { tag: "grouped thousands", bytes: 1000 * 1024, text: "1\u00a0000 КБ" },
+            { tag: "rounding up to the next unit", bytes: 1024 * 1024 - 100, text: "1 МБ" },
+            { tag: "three gigabytes", bytes: 3.1 * 1024 * 1024 * 1024, text: "3,1 ГБ" },
+            { tag: "beyond the largest unit", bytes: 5000 * 1024 * 1024 * 1024, text: "5\u00a0000 ГБ" },
+            { tag: "not a number", bytes: "x", text: "0 КБ" }
+        ]
+    }
+
+    function test_downloadSizeTexts(data) {
+        compare(Format.fileSize(data.bytes), data.text)
     }
 
     function test_cancelReturnsToIdleAtOnce() {
@@ -202,6 +223,11 @@ TestCase {
         fileManager.status = "—"
         click(item("updateDbButton"))
         compare(fileManager.status, "Интернет-подключение отсутствует")
+        // The update icon's road: the icon goes, and the download timer brings it back once
+        // the queue is idle.
+        verify(findChild(window, "fileLoaderTimer").running, "the download timer runs")
+        verify(!item("updateImage").visible)
+        tryCompare(item("updateImage"), "visible", true, 10000)
         fileManager.status = "—"
         click(item("updateAppButton"))
         compare(fileManager.status, "Интернет-подключение отсутствует")

@@ -20,10 +20,17 @@
 //   register-error "text"   token abc      db-size 0      app-version 0.0.18      app-size 10
 //   http-status 404 | 500 (http-status-path REGEX)     rest-body not-json | empty
 //   slow MS (slow-path REGEX)     cut-file BYTES (cut-file-path)     drop-file BYTES (drop-file-path)
-//   redirect /f/... (redirect-path)     archive corrupt | escape     reachability empty
+//   redirect /f/... (redirect-path)     reachability empty
+//   archive corrupt | escape | padded | bomb-first | empty-info     zip-url f/rest/other.zip
+//   stall BYTES (stall-path)     content-encoding gzip (content-encoding-path)
+//   validators none (file answers carry ETag and Last-Modified and answer 304 unless so)
+//   catch-all BODY (unknown GET paths answered 200 with it)
+//   rate BYTES_PER_SECOND (rate-path)     range ignore | shifted | wrong-total     if-range ignore
+// File answers carry Accept-Ranges; one byte range gets 206 and Content-Range (416 beyond the end).
 // The internet test path is reachabilityUrl() (".../reachability", answers "ok").
 //
-// Request log lines: "METHOD PATH" and, for a POST, " " + the body ("POST /restapi/register os=...").
+// Request log lines: "METHOD PATH" and, for a POST, " " + the body ("POST /restapi/register os=...");
+// a request with a Range header has " Range: " + its value after the path.
 // Control requests are not logged. A newer catalogue for the same origin and installer key:
 //
 //   const auto newer = CatalogueServer::publish(tmp.path(), {"--revision", "1",

@@ -61,6 +61,13 @@ QString TestEnvironment::descriptorOf(const QString &logicalName) const {
     return descriptor.value("Version").toString() + " " + descriptor.value("Description").toString();
 }
 
+QString TestEnvironment::setCatalogueHash(const QString &hash) {
+    QSettings settings(Settings::filePath(), QSettings::IniFormat);
+    const QString previous = settings.value("dbHash").toString();
+    settings.setValue("dbHash", hash);
+    return previous;
+}
+
 bool TestEnvironment::setDescriptorVersion(const QString &logicalName, const QString &version) {
     QSettings descriptor(OfflineStorage::descriptorPath(OfflineStorage::baseName(logicalName)), QSettings::IniFormat);
     descriptor.setValue("Version", version);

@@ -31,6 +31,8 @@ public:
     Q_INVOKABLE bool placeDataFile(const QString &sourceFile, const QString &serverPath);
     // Rewrites the Version of a logical name's descriptor.
     Q_INVOKABLE bool setDescriptorVersion(const QString &logicalName, const QString &version);
+    // Writes "dbHash" in app.ini (a name the offline storage need not hold); returns the old value.
+    Q_INVOKABLE QString setCatalogueHash(const QString &hash);
 };
 
 // The same for C++ tests.

@@ -280,6 +280,72 @@ private Q_SLOTS:
         QCOMPARE(cell(2, 4).toDouble(), 0.0);
     }
 
+    // Rows a basket file may hold that a cell cannot take as they are: each is written whole or,
+    // beyond a cell's limit, cut and logged; no number wraps.
+    void storedEdgeCases_data() {
+        QTest::addColumn<QString>("insert");
+        QTest::addColumn<QVariant>("title");  // bound to the first "?" of the insert
+        QTest::addColumn<QString>("expectedTitle");
+        QTest::addColumn<double>("expectedQuantity");
+        QTest::addColumn<double>("expectedCost");  // column H
+        QTest::addColumn<QString>("warning");
+        const QString insert = QStringLiteral(
+            "INSERT INTO basket (product_id, quantity, title, measure, price_value) VALUES (7, %1, ?, 'шт', 100)");
+        const QString longTitle = QString(40000, QChar(0x0416));  // "Ж" × 40,000
+        QTest::newRow("title beyond the cell limit")
+            << insert.arg(2) << QVariant(longTitle) << longTitle.left(32767) << 2.0 << 2.4
+            << QStringLiteral(
+                   "Workbook: the text of cell C2 has 40000 characters, more than a cell holds; "
+                   "written cut to 32767");
+        QString surrogates = QString(32766, QChar('x')) + QString::fromUtf8("😀😀");
+        QTest::newRow("cut never halves a character")
+            << insert.arg(1) << QVariant(surrogates) << QString(32766, QChar('x')) << 1.0 << 1.2
+            << QStringLiteral(
+                   "Workbook: the text of cell C2 has 32770 characters, more than a cell holds; "
+                   "written cut to 32766");
+        QTest::newRow("title with NUL") << insert.arg(3)
+                                        << QVariant(QStringLiteral("Розетка") + QChar(0) + QStringLiteral(" двойная"))
+                                        << QStringLiteral("Розетка двойная") << 3.0 << 3.6 << QString();
+        QTest::newRow("twenty-digit quantity")
+            << insert.arg(QStringLiteral("12345678901234567890")) << QVariant(QStringLiteral("Кабель"))
+            << QStringLiteral("Кабель") << 12345678901234567890.0 << 12345678901234567890.0 * 1.2 << QString();
+        QTest::newRow("twenty-digit negative quantity")
+            << insert.arg(QStringLiteral("-12345678901234567890")) << QVariant(QStringLiteral("Кабель"))
+            << QStringLiteral("Кабель") << -12345678901234567890.0 << -12345678901234567890.0 * 1.2 << QString();
+    }
+
+    void storedEdgeCases() {
+        QFETCH(QString, insert);
+        QFETCH(QVariant, title);
+        QFETCH(QString, expectedTitle);
+        QFETCH(double, expectedQuantity);
+        QFETCH(double, expectedCost);
+        QFETCH(QString, warning);
+        writeBasket({});
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), "edge");
+            db.setDatabaseName(basketFile());
+            QVERIFY(db.open());
+            QSqlQuery q(db);
+            QVERIFY(q.prepare(insert));
+            q.addBindValue(title);
+            QVERIFY2(q.exec(), qPrintable(q.lastError().text()));
+        }
+        QSqlDatabase::removeDatabase("edge");
+        if (!warning.isEmpty()) {
+            QTest::ignoreMessage(QtWarningMsg, qPrintable(warning));
+        }
+        BasketExport exporter;
+        QCOMPARE(exporter.exportBasket(), BasketExport::Result::Saved);
+        const QJsonArray cells = readBack(exporter.currentBasket())["rows"].toArray().at(1).toArray();
+        QCOMPARE(cells.size(), 8);
+        auto value = [&](int column) { return cells.at(column).toArray().at(1); };
+        QCOMPARE(value(2).toString(), expectedTitle);
+        QCOMPARE(value(1).toDouble(), expectedQuantity);
+        QCOMPARE(value(7).toDouble(), expectedCost);
+        QCOMPARE(value(5).toDouble() > 0, expectedQuantity > 0);
+    }
+
     void emptyBasketGivesTheHeaderOnly() {
         writeBasket({});
         BasketExport exporter;

@@ -303,6 +303,24 @@ private Q_SLOTS:
         QCOMPARE(objects, 2);
     }
 
+    // A category's breadcrumb names its ancestors down to its parent, never the category itself:
+    // the product card adds the title.
+    void breadcrumbsEndAtTheParent_data() {
+        QTest::addColumn<QString>("database");
+        QTest::newRow("tiny") << kTiny;
+        QTest::newRow("demo") << m_demo.database;
+    }
+    void breadcrumbsEndAtTheParent() {
+        QFETCH(QString, database);
+        QCOMPARE(scalar(database,
+                        "SELECT count(*) FROM product_category c JOIN product_category p ON p.product_category_id = "
+                        "c.parent_id WHERE substr(c.nav_path_title, -length(p.title)) <> p.title OR "
+                        "(substr(c.nav_path_title, -length(c.title)) = c.title AND c.title <> p.title)")
+                     .toInt(),
+                 0);
+        QVERIFY(scalar(database, "SELECT count(*) FROM product_category WHERE parent_id <> 0").toInt() > 10);
+    }
+
     void infoDate() { QCOMPARE(scalar(kTiny, "SELECT date FROM info").toString(), QStringLiteral("15.12.2026")); }
 
     void ean13CheckDigits() {

@@ -31,6 +31,10 @@ struct Answer {
     QNetworkReply::NetworkError error = QNetworkReply::NoError;
     qint64 contentLength = -1;
     QString location;
+    QByteArray etag;
+    QByteArray lastModified;
+    QByteArray contentEncoding;
+    QByteArray contentRange;
 };
 
 QByteArray fileBytes(const QString &path) {
@@ -47,8 +51,13 @@ class TestCatalogueServer : public QObject {
     QNetworkAccessManager m_network;
 
     // One request the way the program sends it; `trustCa` false leaves out the run's CA.
-    Answer fetch(const QString &path, const QByteArray &postBody = QByteArray(), bool trustCa = true) {
+    Answer fetch(const QString &path, const QByteArray &postBody = QByteArray(), bool trustCa = true,
+                 const QList<QPair<QByteArray, QByteArray>> &headers = {}, int transferTimeoutMs = 0) {
         QNetworkRequest request(QUrl(m_server.origin() + path));
+        for (const auto &header : headers) {
+            request.setRawHeader(header.first, header.second);
+        }
+        request.setTransferTimeout(transferTimeoutMs);
         request.setHeader(QNetworkRequest::ContentTypeHeader, "application/x-www-form-urlencoded");
         request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
         QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
@@ -70,6 +79,10 @@ class TestCatalogueServer : public QObject {
         answer.error = reply->error();
         answer.contentLength = reply->header(QNetworkRequest::ContentLengthHeader).toLongLong();
         answer.location = QString::fromUtf8(reply->rawHeader("Location"));
+        answer.etag = reply->rawHeader("ETag");
+        answer.lastModified = reply->rawHeader("Last-Modified");
+        answer.contentEncoding = reply->rawHeader("Content-Encoding");
+        answer.contentRange = reply->rawHeader("Content-Range");
         delete reply;
         return answer;
     }
@@ -299,11 +312,25 @@ private Q_SLOTS:
 
     void brokenArchives_data() {
         QTest::addColumn<QString>("kind");
-        QTest::newRow("corrupt") << "corrupt";
-        QTest::newRow("escape") << "escape";
+        QTest::addColumn<QString>("lastName");
+        QTest::addColumn<bool>("readsWhole");
+        QTest::addColumn<bool>("inflates");  // unpacks to 16 MB more than the database
+        QTest::newRow("corrupt") << "corrupt"
+                                 << "catalogue.sqlite" << false << false;
+        QTest::newRow("escape") << "escape"
+                                << "../../escaped.sqlite" << true << false;
+        QTest::newRow("padded") << "padded"
+                                << "catalogue.sqlite" << true << true;
+        QTest::newRow("bomb-first") << "bomb-first"
+                                    << "catalogue.sqlite" << true << true;
+        QTest::newRow("empty-info") << "empty-info"
+                                    << "catalogue.sqlite" << true << false;
     }
     void brokenArchives() {
         QFETCH(QString, kind);
+        QFETCH(QString, lastName);
+        QFETCH(bool, readsWhole);
+        QFETCH(bool, inflates);
         QVERIFY(m_server.setBehaviour("archive", kind));
         const Answer answer = fetch("/" + syncInfo()["db"]["zip"]["url"].toString());
         QCOMPARE(answer.status, 200);
@@ -319,7 +346,7 @@ private Q_SLOTS:
         zip_t *zip = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, &code);
         QVERIFY(zip);
         const zip_int64_t last = zip_get_num_entries(zip, 0) - 1;
-        QVERIFY(last >= 1);
+        QVERIFY(last >= 0);
         const QString name = QString::fromUtf8(zip_get_name(zip, zip_uint64_t(last), 0));
         bool readWhole = false;
         if (zip_file_t *entry = zip_fopen_index(zip, zip_uint64_t(last), 0)) {
@@ -330,14 +357,189 @@ private Q_SLOTS:
             readWhole = n == 0;
             zip_fclose(entry);
         }
-        zip_discard(zip);
-        if (kind == "corrupt") {
-            QCOMPARE(name, QStringLiteral("catalogue.sqlite"));
-            QVERIFY(!readWhole);  // the check of the damaged data fails
-        } else {
-            QVERIFY(name.startsWith("../"));
-            QVERIFY(readWhole);
+        qint64 unpacked = 0;
+        for (zip_int64_t i = 0; i <= last; ++i) {
+            zip_stat_t stat;
+            QCOMPARE(zip_stat_index(zip, zip_uint64_t(i), 0, &stat), 0);
+            unpacked += qint64(stat.size);
         }
+        zip_discard(zip);
+        QCOMPARE(name, lastName);
+        QCOMPARE(readWhole, readsWhole);
+        const qint64 database = QFileInfo(CatalogueServer::tinyDatabase()).size();
+        QCOMPARE(unpacked >= database + (16 << 20), inflates);
+        QVERIFY(answer.body.size() < (1 << 20));
+    }
+
+    // File answers carry their validators; a conditional request for the copy held gets 304.
+    void validatorsAndNotModified() {
+        const QString path = "/f/rest/catalogue.zip";
+        const Answer plain = fetch(path);
+        QCOMPARE(plain.status, 200);
+        QVERIFY(plain.etag.startsWith('"') && plain.etag.endsWith('"'));
+        QVERIFY(plain.lastModified.endsWith(" GMT"));
+        using Headers = QList<QPair<QByteArray, QByteArray>>;
+        const Answer sameTag = fetch(path, QByteArray(), true, Headers{{"If-None-Match", plain.etag}});
+        QCOMPARE(sameTag.status, 304);
+        QVERIFY(sameTag.body.isEmpty());
+        QCOMPARE(fetch(path, QByteArray(), true, Headers{{"If-None-Match", "\"other\""}}).status, 200);
+        QCOMPARE(fetch(path, QByteArray(), true, Headers{{"If-Modified-Since", plain.lastModified}}).status, 304);
+        QCOMPARE(
+            fetch(path, QByteArray(), true, Headers{{"If-Modified-Since", "Mon, 01 Jan 2001 00:00:00 GMT"}}).status,
+            200);
+        // A server without validators.
+        QVERIFY(m_server.setBehaviour("validators", "none"));
+        const Answer bare = fetch(path, QByteArray(), true, Headers{{"If-None-Match", plain.etag}});
+        QCOMPARE(bare.status, 200);
+        QVERIFY(bare.etag.isEmpty() && bare.lastModified.isEmpty());
+        QCOMPARE(bare.body, fileBytes(m_server.tree() + path));
+    }
+
+    // One byte range of a file: 206 with the bytes and their Content-Range, 416 beyond the end,
+    // the whole file when If-Range names another version; and the faults a client must survive.
+    // In the expectations N is the file's size, L its last byte's offset.
+    void byteRanges_data() {
+        QTest::addColumn<QString>("range");
+        QTest::addColumn<QString>("ifRange");  // "etag", "date", or a literal value
+        QTest::addColumn<QString>("behaviour");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("contentRange");
+        QTest::addColumn<int>("bodyFrom");    // the body is the file from this byte; -1: no body compared
+        QTest::addColumn<int>("bodyLength");  // -1: to the end
+        QTest::newRow("from a byte") << "bytes=300-"
+                                     << ""
+                                     << "" << 206 << "bytes 300-L/N" << 300 << -1;
+        QTest::newRow("a closed range") << "bytes=10-19"
+                                        << ""
+                                        << "" << 206 << "bytes 10-19/N" << 10 << 10;
+        QTest::newRow("the last bytes") << "bytes=-5"
+                                        << ""
+                                        << "" << 206 << "bytes N-5-L/N" << -5 << -1;
+        QTest::newRow("an end beyond the file") << "bytes=300-99999999"
+                                                << ""
+                                                << "" << 206 << "bytes 300-L/N" << 300 << -1;
+        QTest::newRow("from the end") << "bytes=N-"
+                                      << ""
+                                      << "" << 416 << "bytes */N" << -1 << -1;
+        QTest::newRow("beyond the end") << "bytes=99999999-"
+                                        << ""
+                                        << "" << 416 << "bytes */N" << -1 << -1;
+        QTest::newRow("If-Range with the entity tag") << "bytes=300-"
+                                                      << "etag"
+                                                      << "" << 206 << "bytes 300-L/N" << 300 << -1;
+        QTest::newRow("If-Range with the date") << "bytes=300-"
+                                                << "date"
+                                                << "" << 206 << "bytes 300-L/N" << 300 << -1;
+        QTest::newRow("If-Range with another tag") << "bytes=300-"
+                                                   << "\"other\""
+                                                   << "" << 200 << "" << 0 << -1;
+        QTest::newRow("If-Range with another date") << "bytes=300-"
+                                                    << "Mon, 01 Jan 2001 00:00:00 GMT"
+                                                    << "" << 200 << "" << 0 << -1;
+        QTest::newRow("If-Range not looked at") << "bytes=300-"
+                                                << "\"other\""
+                                                << "if-range=ignore" << 206 << "bytes 300-L/N" << 300 << -1;
+        QTest::newRow("range ignored") << "bytes=300-"
+                                       << ""
+                                       << "range=ignore" << 200 << "" << 0 << -1;
+        QTest::newRow("Content-Range shifted") << "bytes=300-"
+                                               << ""
+                                               << "range=shifted" << 206 << "bytes 301-L/N" << 300 << -1;
+        QTest::newRow("Content-Range with another total")
+            << "bytes=300-"
+            << ""
+            << "range=wrong-total" << 206 << "bytes 300-L/N+1000" << 300 << -1;
+        QTest::newRow("cut short") << "bytes=300-"
+                                   << ""
+                                   << "cut-file=1000" << 206 << "bytes 300-L/N" << 300 << 700;
+        QTest::newRow("rated") << "bytes=300-"
+                               << ""
+                               << "rate=200000" << 206 << "bytes 300-L/N" << 300 << -1;
+    }
+    void byteRanges() {
+        QFETCH(QString, range);
+        QFETCH(QString, ifRange);
+        QFETCH(QString, behaviour);
+        QFETCH(int, status);
+        QFETCH(QString, contentRange);
+        QFETCH(int, bodyFrom);
+        QFETCH(int, bodyLength);
+        const QString path = "/f/rest/catalogue.zip";
+        const QByteArray whole = fileBytes(m_server.tree() + path);
+        const int size = whole.size();
+        QVERIFY(size > 1000);
+        const Answer plain = fetch(path);
+        const auto sized = [size](QString text) {
+            text.replace("N-5", QString::number(size - 5)).replace("N+1000", QString::number(size + 1000));
+            return text.replace("L", QString::number(size - 1)).replace("N", QString::number(size));
+        };
+        if (!behaviour.isEmpty()) {
+            QVERIFY(m_server.setBehaviour(behaviour.section('=', 0, 0), behaviour.section('=', 1)));
+        }
+        using Headers = QList<QPair<QByteArray, QByteArray>>;
+        Headers headers{{"Range", sized(range).toLatin1()}};
+        if (!ifRange.isEmpty()) {
+            headers.append({"If-Range", ifRange == "etag"   ? plain.etag
+                                        : ifRange == "date" ? plain.lastModified
+                                                            : ifRange.toLatin1()});
+        }
+        QVERIFY(m_server.clearRequestLog());
+        const Answer answer = fetch(path, QByteArray(), true, headers);
+        QCOMPARE(answer.status, status);
+        QCOMPARE(QString::fromLatin1(answer.contentRange), sized(contentRange));
+        QCOMPARE(m_server.requestLog(), QStringList{"GET " + path + " Range: " + sized(range)});
+        if (bodyFrom != -1 || status != 416) {
+            const int from = bodyFrom < 0 ? size + bodyFrom : bodyFrom;
+            const QByteArray expected = whole.mid(from, bodyLength);
+            QCOMPARE(answer.body.size(), expected.size());
+            QVERIFY(answer.body == expected);
+            QCOMPARE(answer.contentLength, qint64(expected.size()));
+        }
+    }
+
+    // The rate behaviour holds a body to its bytes a second.
+    void ratedBody() {
+        QVERIFY(m_server.setBehaviour("rate", "100000"));
+        QVERIFY(m_server.setBehaviour("rate-path", "^/f/rest/"));
+        const QString path = "/f/rest/catalogue.zip";
+        const int size = fileBytes(m_server.tree() + path).size();
+        QElapsedTimer timer;
+        timer.start();
+        QCOMPARE(fetch(path).body.size(), size);
+        const double expectedMs = size * 1000.0 / 100000;
+        QVERIFY2(timer.elapsed() >= expectedMs * 0.8, qPrintable(QString::number(timer.elapsed())));
+        QVERIFY2(timer.elapsed() <= expectedMs * 2 + 1000, qPrintable(QString::number(timer.elapsed())));
+    }
+
+    // A stalled body sends its first bytes and then nothing: the client gives up.
+    void stalledBody() {
+        QVERIFY(m_server.setBehaviour("stall", "1000"));
+        QVERIFY(m_server.setBehaviour("stall-path", "^/f/20"));
+        QElapsedTimer timer;
+        timer.start();
+        const Answer answer = fetch("/f/2001/instrukciya-va-101.pdf", QByteArray(), true, {}, 1000);
+        QCOMPARE(answer.error, QNetworkReply::OperationCanceledError);
+        QVERIFY(answer.body.size() <= 1000);
+        QVERIFY(timer.elapsed() < 10000);
+        QCOMPARE(fetch("/f/1001/va-101.png").status, 200);  // outside its scope
+    }
+
+    void encodedBody() {
+        QVERIFY(m_server.setBehaviour("content-encoding", "gzip"));
+        const Answer answer = fetch("/f/rest/catalogue.zip");  // inflated by the network layer
+        QCOMPARE(answer.status, 200);
+        QCOMPARE(answer.contentEncoding, QByteArray("gzip"));
+        QCOMPARE(answer.body, fileBytes(m_server.tree() + "/f/rest/catalogue.zip"));
+    }
+
+    void catchAllAndArchiveUrl() {
+        QCOMPARE(fetch("/Databases/app.ini").status, 404);
+        QVERIFY(m_server.setBehaviour("catch-all", "served anyway"));
+        const Answer answer = fetch("/Databases/app.ini");
+        QCOMPARE(answer.status, 200);
+        QCOMPARE(answer.body, QByteArray("served anyway"));
+        QVERIFY(m_server.setBehaviour("zip-url", "Databases/app.ini"));
+        QCOMPARE(syncInfo()["db"]["zip"]["url"].toString(), QString("Databases/app.ini"));
     }
 
     void reachability() {

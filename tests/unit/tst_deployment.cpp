@@ -33,6 +33,7 @@ private Q_SLOTS:
         QCOMPARE(settings.reachabilityUrl(), QUrl("https://www.example.com/"));
         QCOMPARE(settings.reachabilityTimeoutMs(), 5000);
         QCOMPARE(settings.reachabilityCacheMs(), 10000);
+        QCOMPARE(settings.transferTimeoutMs(), 30000);
         QVERIFY(settings.caCertificates().isEmpty());
         QVERIFY(settings.installerPublicKey().isEmpty());
         QVERIFY(!settings.fullName().isEmpty());
@@ -43,12 +44,14 @@ private Q_SLOTS:
         const QString ca = writeFile(appDirectory() + "/ca.pem", "-----BEGIN CERTIFICATE-----\n");
         const QString path = writeFile(appDirectory() + "/mine.ini",
                                        "[server]\norigin=https://127.0.0.1:8443/\nreachabilityCacheMs=250\n"
+                                       "transferTimeoutMs=1500\n"
                                        "caCertificates=ca.pem\n[maker]\nphone=+7 (000) 111-22-33\n"
                                        "fullName=Тестовая компания\n");
         DeploymentSettings settings(path);
         QCOMPARE(settings.origin(), QString("https://127.0.0.1:8443"));
         QCOMPARE(settings.reachabilityCacheMs(), 250);
         QCOMPARE(settings.reachabilityTimeoutMs(), 5000);
+        QCOMPARE(settings.transferTimeoutMs(), 1500);
         QCOMPARE(settings.caCertificates(), ca);
         QCOMPARE(settings.phone(), QString("+7 (000) 111-22-33"));
         QCOMPARE(settings.fullName(), QString("Тестовая компания"));

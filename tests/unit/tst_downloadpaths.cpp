@@ -1,8 +1,10 @@
 // Where downloads land and which names are refused, without a server: the worker's target
 // paths, the checks on server file names, and the queue's order and bookkeeping.
+#include "download/downloadqueue.h"
 #include "download/filedownloader.h"
 #include "download/serverpath.h"
 #include "messagecapture.h"
+#include "storage/offlinestorage.h"
 #include "sync/filemanager.h"
 #include "synctesthelpers.h"
 #include "testinstallation.h"
@@ -39,6 +41,18 @@ private Q_SLOTS:
                                                 << "";
         QTest::newRow("the data directory itself") << "https://h/"
                                                    << "";
+        QTest::newRow("the file area itself") << "https://h/f/"
+                                              << "";
+        QTest::newRow("into the offline storage") << "https://h/Databases/app.ini"
+                                                  << "";
+        QTest::newRow("into the logs") << "https://h/logs/2016-01-01.log"
+                                       << "";
+        QTest::newRow("into the spreadsheets") << "https://h/Documents/basket.xlsx"
+                                               << "";
+        QTest::newRow("out of the file area by dot segments") << "https://h/f/../Databases/app.ini"
+                                                              << "";
+        QTest::newRow("a sibling named like the area") << "https://h/fx/a.pdf"
+                                                       << "";
     }
     void targetFilePath() {
         QFETCH(QString, url);
@@ -96,6 +110,35 @@ private Q_SLOTS:
         QTest::newRow("escaping") << "/../../x" << false << "";
         QTest::newRow("escaping encoded") << "/f/%2e%2e/%2e%2e/%2e%2e/x" << false << "";
         QTest::newRow("empty") << "" << false << "";
+    }
+
+    // What each kind of queue entry may be: documents in the file area, the archive and the
+    // installer in its "rest" folder, the archive a zip.
+    void acceptableNames_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<bool>("acceptable");
+        QTest::newRow("document") << "/f/12/Manual.pdf" << int(DownloadQueue::typeFile) << true;
+        QTest::newRow("document to open") << "/f/12/Manual.pdf" << int(DownloadQueue::typeOpenDocument) << true;
+        QTest::newRow("document outside the area") << "/Databases/app.ini" << int(DownloadQueue::typeFile) << false;
+        QTest::newRow("document in the logs") << "/logs/x.log" << int(DownloadQueue::typeOpenDocument) << false;
+        QTest::newRow("archive") << "/f/rest/catalogue.zip" << int(DownloadQueue::typeCatalogue) << true;
+        QTest::newRow("archive in capitals") << "/f/rest/CATALOGUE.ZIP" << int(DownloadQueue::typeCatalogue) << true;
+        QTest::newRow("archive with an escape") << "/f/rest/cat%20a.zip" << int(DownloadQueue::typeCatalogue) << true;
+        QTest::newRow("archive not a zip") << "/f/rest/catalogue.sqlite" << int(DownloadQueue::typeCatalogue) << false;
+        QTest::newRow("archive outside rest") << "/f/12/catalogue.zip" << int(DownloadQueue::typeCatalogue) << false;
+        QTest::newRow("archive over the basket") << "/Databases/" + OfflineStorage::baseName("basket") + ".sqlite"
+                                                 << int(DownloadQueue::typeCatalogue) << false;
+        QTest::newRow("archive leaving rest")
+            << "/f/rest/../../Databases/x.zip" << int(DownloadQueue::typeCatalogue) << false;
+        QTest::newRow("installer") << "/f/rest/nevk-app.exe" << int(DownloadQueue::typeProgram) << true;
+        QTest::newRow("installer outside rest") << "/Win32/nevk-app" << int(DownloadQueue::typeProgram) << false;
+    }
+    void acceptableNames() {
+        QFETCH(QString, name);
+        QFETCH(int, kind);
+        QFETCH(bool, acceptable);
+        QCOMPARE(DownloadQueue::isAcceptable(name, kind), acceptable);
     }
     void serverNames() {
         QFETCH(QString, name);

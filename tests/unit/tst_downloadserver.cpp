@@ -7,6 +7,7 @@
 #include "download/filedownloader.h"
 #include "messagecapture.h"
 #include "servertesthelpers.h"
+#include "storage/offlinestorage.h"
 #include "sync/filemanager.h"
 #include "synctesthelpers.h"
 #include "testenvironment.h"
@@ -81,6 +82,10 @@ private Q_SLOTS:
         QVERIFY(log.contains("Download of " + m_server.origin() + kPdf + " succeeded (saved to " + dataDirectory() +
                              kPdf.mid(1) + ")"));
         QCOMPARE(strays(dataDirectory() + "f/2005", {"pasport-kabel-kanal.pdf"}), QStringList());
+        // The stored copy has the mode of any file the program makes, not a temporary file's.
+        QVERIFY(SyncTest::writeFile(dataDirectory() + "ordinary.txt", "x"));
+        QCOMPARE(QFileInfo(dataDirectory() + kPdf).permissions(),
+                 QFileInfo(dataDirectory() + "ordinary.txt").permissions());
     }
 
     void percentEscapesAreDecoded() {
@@ -298,6 +303,60 @@ private Q_SLOTS:
         QCOMPARE(ServerTest::requests(m_server, "GET /f/").size(), 14);
         QCOMPARE(SyncTest::readAll(dataDirectory() + kPdf), QByteArray("present, even of another size"));
         QCOMPARE(SyncTest::readAll(dataDirectory() + kPng), SyncTest::readAll(served(kPng)));
+    }
+
+    // A catalogue row whose URL is not its own document's place is not fetched: whatever the
+    // server answers there, the basket, app.ini, the catalogue in use and the logs stay.
+    void bulkDownloadKeepsToTheDocumentArea() {
+        const QString basket = OfflineStorage::databasePath(OfflineStorage::baseName("basket"));
+        QVERIFY(SyncTest::writeFile(basket, "the basket"));
+        QVERIFY(SyncTest::writeFile(logsDirectory() + "2016-01-01.log", "the log"));
+        const QString made = appDirectory() + "/hostile.sqlite";
+        const QString current = OfflineStorage::baseName("0database01.01.2016");
+        QVERIFY(SyncTest::makeDatabase(
+            made, {"CREATE TABLE info (date TEXT)", "INSERT INTO info VALUES ('01.01.2016')",
+                   "CREATE TABLE files (file_id INTEGER, url TEXT, filename TEXT, size INTEGER)",
+                   "INSERT INTO files VALUES (1001, '/Databases/" + OfflineStorage::baseName("basket") +
+                       ".sqlite', 'va-101.png', 10)",
+                   "INSERT INTO files VALUES (1002, '/Databases/app.ini', 'va-201.png', 10)",
+                   "INSERT INTO files VALUES (1003, '/Databases/" + current + ".sqlite', '123456-front.png', 10)",
+                   "INSERT INTO files VALUES (1004, '/logs/2016-01-01.log', '2016-01-01.log', 10)",
+                   "INSERT INTO files VALUES (1008, '/f/1009/shchit.png', 'uzo.png', 10)",
+                   "INSERT INTO files VALUES (1005, '/f/1005/mira.png', 'mira.png', 10)"}));
+        QVERIFY(installCatalogueFile(made, "0database01.01.2016"));
+        const QByteArray catalogue = SyncTest::readAll(OfflineStorage::databasePath(current));
+        const QByteArray settings = SyncTest::readAll(Settings::filePath());
+        QVERIFY(m_server.setBehaviour("catch-all", "the server's bytes"));
+        FileManager manager;
+        QSignalSpy all(&manager, &FileManager::loadAllFilesFinished);
+        MessageCapture log;
+        manager.loadAllFiles();
+        QCOMPARE(log.startingWith("Refused file row (download all): ").size(), 5);
+        QCOMPARE(manager.queue().keys(), QStringList{"1005"});
+        QVERIFY(manager.checkExecute());
+        QTRY_COMPARE_WITH_TIMEOUT(all.count(), 1, 30000);
+        QCOMPARE(ServerTest::requests(m_server, "GET "), QStringList{"GET /f/1005/mira.png"});
+        QCOMPARE(SyncTest::readAll(basket), QByteArray("the basket"));
+        QCOMPARE(SyncTest::readAll(Settings::filePath()), settings);
+        QCOMPARE(SyncTest::readAll(OfflineStorage::databasePath(current)), catalogue);
+        QCOMPARE(SyncTest::readAll(logsDirectory() + "2016-01-01.log"), QByteArray("the log"));
+        QCOMPARE(SyncTest::readAll(dataDirectory() + "f/1005/mira.png"), SyncTest::readAll(served("/f/1005/mira.png")));
+    }
+
+    // A document whose name carries percent-escapes opens from where its download was stored.
+    void escapedDocumentOpensAfterItsDownload() {
+        setMode(1);
+        DesktopCapture desktop;
+        desktop.install();
+        FileManager manager;
+        QSignalSpy custom(&manager, &FileManager::loadCustomFilesFinished);
+        manager.openFile("2005", "/f/2005/pasport%2Dkabel%2Dkanal.pdf");
+        QVERIFY(manager.checkExecute());
+        QTRY_COMPARE_WITH_TIMEOUT(custom.count(), 1, 30000);
+        QCOMPARE(desktop.count(), 1);
+        QCOMPARE(QUrl::fromEncoded(desktop.lastUrl().toUtf8()),
+                 QUrl::fromLocalFile(QDir::cleanPath(dataDirectory() + kPdf)));
+        QCOMPARE(SyncTest::readAll(dataDirectory() + kPdf), SyncTest::readAll(served(kPdf)));
     }
 
     void bulkDownloadSkipsEmptyRowsAndStartsNothing() {

@@ -1,20 +1,29 @@
 // The file manager without a server: construction and its status, the status setter, the QML
 // type, the basket forwarding, the offline answers, the scheduled check's table and the start-up
 // clean-up of old files.
+#include "app/deployment.h"
 #include "app/qmltypes.h"
 #include "app/settings.h"
+#include "catalogueserver.h"
 #include "messagecapture.h"
 #include "storage/offlinestorage.h"
 #include "sync/filemanager.h"
+#include "sync/reachability.h"
 #include "sync/sync.h"
 #include "synctesthelpers.h"
 #include "testenvironment.h"
 #include "testinstallation.h"
 
+#include <QDateTime>
+#include <QDirIterator>
+#include <QFile>
+#include <QProcess>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QSettings>
 #include <QSignalSpy>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QtTest>
 
 class TestFileManager : public QObject {
@@ -40,7 +49,39 @@ private Q_SLOTS:
         QVERIFY(manager.firstLoad());
         QCOMPARE(manager.dbName(), QString());
         QVERIFY(log.contains("Check internet"));
-        QVERIFY(log.contains("You are not connected to the internet :("));
+        QTRY_VERIFY(log.contains("You are not connected to the internet :("));
+    }
+
+    // A reachability address that accepts connections and never answers: the file manager is
+    // made without waiting for the test, and the first call that needs the answer waits for that
+    // same test rather than starting another.
+    void constructionDoesNotWaitForTheInternetTest() {
+        QTcpServer silent;
+        QVERIFY(silent.listen(QHostAddress::LocalHost));
+        QList<QTcpSocket *> held;
+        connect(&silent, &QTcpServer::newConnection, [&] { held << silent.nextPendingConnection(); });
+        QFile ini(appDirectory() + "/deployment.ini");
+        QVERIFY(ini.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        ini.write(QStringLiteral("[server]\norigin=http://127.0.0.1:9\nreachabilityUrl=http://127.0.0.1:%1/\n"
+                                 "reachabilityTimeoutMs=3000\nreachabilityCacheMs=60000\n")
+                      .arg(silent.serverPort())
+                      .toUtf8());
+        ini.close();
+        DeploymentSettings::reload();
+        forgetInternetCheck();
+
+        MessageCapture log;
+        {
+            FileManager manager;
+            QVERIFY(log.contains("Check internet"));
+            QVERIFY2(!log.contains("You are not connected to the internet :("), "no answer awaited");
+            QTRY_COMPARE(held.size(), 1);
+            manager.getSyncInfoDb();  // waits for the test under way
+            QCOMPARE(manager.getStatus(), QString("Интернет-подключение отсутствует"));
+            QCOMPARE(log.count("Reachability test timed out"), 1);
+            QCOMPARE(held.size(), 1);
+        }
+        SyncTest::useOfflineDeployment();
     }
 
     void constructionWithCatalogue() {
@@ -196,6 +237,75 @@ private Q_SLOTS:
         QStringList logs = QDir(logsDirectory()).entryList({"2016-03-*.log"});
         QCOMPARE(logs.size(), 10);
         QCOMPARE(logs.first(), QString("2016-03-03.log"));
+    }
+
+    // What an interrupted run leaves: part files of its downloads, and a catalogue app.ini no
+    // longer names. The basket, the empty-name database and the backend's store stay.
+    void startUpRemovesLeftovers() {
+        QVERIFY(installCatalogueFile(CatalogueServer::tinyDatabase(), "1database01.01.2016"));
+        const QString inUse = OfflineStorage::currentCatalogueFile();
+        QVERIFY(installCatalogueFile(CatalogueServer::tinyDatabase(), "0database01.01.2016", false));
+        const QString left = OfflineStorage::databasePath(OfflineStorage::baseName("0database01.01.2016"));
+        const QString basket = OfflineStorage::databasePath(OfflineStorage::baseName("basket"));
+        QVERIFY(SyncTest::writeFile(basket, "basket"));
+        QVERIFY(SyncTest::writeFile(OfflineStorage::descriptorPath(OfflineStorage::baseName("basket")),
+                                    "[General]\nDescription=BasketDatabase\n"));
+        const QString emptyName = OfflineStorage::databasePath(OfflineStorage::baseName(QString()));
+        QVERIFY(SyncTest::writeFile(emptyName, "empty"));
+        QVERIFY(SyncTest::writeFile(OfflineStorage::descriptorPath(OfflineStorage::baseName(QString())),
+                                    OfflineStorage::defaultDescriptorText()));
+        QVERIFY(SyncTest::writeFile(databasesDirectory() + "downloads.sqlite", "store"));
+        const QStringList earlier = {filesDirectory() + "rest/.catalogue.zip.a1B2c3.part",
+                                     filesDirectory() + "2005/.pasport.pdf.x9Y8z7.part"};
+        for (const QString &part : earlier) {
+            QVERIFY(SyncTest::writeFile(part, "partial"));
+            QFile file(part);
+            QVERIFY(file.open(QIODevice::ReadWrite));
+            QVERIFY(file.setFileTime(QDateTime::currentDateTime().addSecs(-3600), QFileDevice::FileModificationTime));
+        }
+        FileManager manager;
+        const QString current = filesDirectory() + "rest/.nevk-app.exe.q1W2e3.part";  // this run's
+        QVERIFY(SyncTest::writeFile(current, "partial"));
+        manager.deleteOldFiles();
+        for (const QString &part : earlier) {
+            QVERIFY2(!QFileInfo::exists(part), qPrintable(part));
+        }
+        QVERIFY(QFileInfo::exists(current));
+        QVERIFY(!QFileInfo::exists(left));
+        QVERIFY(QFileInfo::exists(inUse));
+        QVERIFY(QFileInfo::exists(basket));
+        QVERIFY(QFileInfo::exists(emptyName));
+        QCOMPARE(SyncTest::readAll(databasesDirectory() + "downloads.sqlite"), QByteArray("store"));
+    }
+
+    // Without a catalogue that app.ini names, no catalogue is taken for a leftover.
+    void startUpKeepsCataloguesWhenNoneIsNamed() {
+        QVERIFY(installCatalogueFile(CatalogueServer::tinyDatabase(), "0database01.01.2016", false));
+        FileManager manager;
+        manager.deleteOldFiles();
+        QVERIFY(QFileInfo::exists(OfflineStorage::databasePath(OfflineStorage::baseName("0database01.01.2016"))));
+    }
+
+    // The update script's log is not one of the ten daily logs kept.
+    void updaterLogTakesNoDailyPlace() {
+        const QString script = appDirectory() + "/Win32/updater.sh";
+        QFile::remove(script);
+        QVERIFY(QFile::copy(NEVK_SOURCE_DIR "/scripts/updater.sh", script));
+        QCOMPARE(QProcess::execute("/bin/sh", {script}), 0);
+        QStringList updaterLogs;
+        for (QDirIterator it(dataDirectory(), QDir::Files, QDirIterator::Subdirectories); it.hasNext();) {
+            updaterLogs << it.next();
+        }
+        QCOMPARE(updaterLogs.size(), 1);
+        for (int day = 1; day <= 12; ++day) {
+            QVERIFY(SyncTest::writeFile(logsDirectory() + QString("2016-05-%1.log").arg(day, 2, 10, QChar('0')), "x"));
+        }
+        FileManager manager;
+        manager.deleteOldFiles();
+        const QStringList logs = QDir(logsDirectory()).entryList({"2016-05-*.log"});
+        QCOMPARE(logs.size(), 10);
+        QCOMPARE(logs.first(), QString("2016-05-03.log"));
+        QVERIFY(QFile::exists(updaterLogs.first()));
     }
 
     void deleteOldFilesKeepsTenOrFewerLogs() {

@@ -305,7 +305,8 @@ private Q_SLOTS:
         QSqlDatabase::removeDatabase(QSqlDatabase::defaultConnection);
     }
 
-    // Without a catalogue the worker logs why and reports nothing, so the manager keeps its state.
+    // Without a catalogue the worker logs why and reports no progress, so the manager keeps its
+    // state; it says that the build failed, so a screen waiting for the index can give up.
     void missingCatalogue_data() {
         QTest::addColumn<QString>("hash");
         QTest::newRow("no dbHash") << QString();
@@ -318,11 +319,14 @@ private Q_SLOTS:
         }
         PreLoaderThread worker;
         QSignalSpy reports(&worker, &PreLoaderThread::progresChanged);
+        QSignalSpy failures(&worker, &PreLoaderThread::buildFailed);
+        QVERIFY(failures.isValid());
         worker.start();
         // Without a catalogue the worker ends at once, often before a spy's wait() would begin.
         QVERIFY(worker.wait(10000));
         QCoreApplication::processEvents();
         QCOMPARE(reports.count(), 0);
+        QCOMPARE(failures.count(), 1);
         QCOMPARE(worker.result(), QVariantMap());
         const QStringList log = takeLog();
         QVERIFY2(log.contains("[PreLoader] Db not found - exit;"), qPrintable(log.join('\n')));

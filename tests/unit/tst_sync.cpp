@@ -1,5 +1,6 @@
 // The catalogue installer on archives made here: naming, descriptor, the app.ini pair, removal of
 // older catalogues, document reconciliation, and archives that must not be installed.
+#include "app/qmltypes.h"
 #include "app/settings.h"
 #include "currentfolder.h"
 #include "messagecapture.h"
@@ -11,8 +12,11 @@
 #include "testinstallation.h"
 
 #include <QDateTime>
+#include <QQmlComponent>
+#include <QQmlEngine>
 #include <QSettings>
 #include <QSignalSpy>
+#include <QTimer>
 #include <QtTest>
 
 namespace {
@@ -136,6 +140,56 @@ private Q_SLOTS:
         QCOMPARE(manager.getStatus(), QString("Данные актуальны на 02.03.2016"));
     }
 
+    // Every install of a run gets a name not used before in it: the screens' storage keeps one
+    // connection per name for the whole run, so a reused name would show a deleted catalogue.
+    void threeInstallsInOneRun() {
+        registerQmlTypes();
+        QQmlEngine engine;
+        engine.setOfflineStoragePath(dataDirectory());
+        QQmlComponent component(&engine);
+        component.setData(
+            "import QtQml 2.15\nimport QtQuick.LocalStorage 2.0 as Sql\n"
+            "QtObject { function dateOf(name) { var date = '';"
+            " Sql.LocalStorage.openDatabaseSync(name, '', '', 100).readTransaction(function(tx) {"
+            " date = tx.executeSql('SELECT date FROM info').rows.item(0).date; }); return date; } }",
+            QUrl("qrc:/screens.qml"));
+        QScopedPointer<QObject> screens(component.create());
+        QVERIFY2(screens, qPrintable(component.errorString()));
+        FileManager manager;
+        QStringList names;
+        for (const QString &date : {"01.03.2016", "02.03.2016", "03.03.2016"}) {
+            QVERIFY(SyncTest::makeZip(archivePath(), {{"c.sqlite", {}, madeCatalogue(date)}}));
+            manager.sync()->setDbPath(archivePath());
+            manager.sync()->startSyncFiles();
+            QCOMPARE(manager.getStatus(), "Данные актуальны на " + date);
+            QVariant shown;
+            QVERIFY(QMetaObject::invokeMethod(screens.data(), "dateOf", Q_RETURN_ARG(QVariant, shown),
+                                              Q_ARG(QVariant, manager.dbName())));
+            QCOMPARE(shown.toString(), date);
+            names << manager.dbName();
+        }
+        QCOMPARE(names, QStringList({todayName(0), todayName(1), todayName(2)}));
+        QCOMPARE(QDir(databasesDirectory()).entryList({"*.sqlite"}),
+                 QStringList{OfflineStorage::baseName(todayName(2)) + ".sqlite"});
+    }
+
+    // The archive is unpacked off the UI thread: the window keeps painting meanwhile.
+    void eventsRunWhileUnpacking() {
+        QVERIFY(SyncTest::makeZip(archivePath(), {{"zeros.txt", QByteArray(24 << 20, '\0'), {}},
+                                                  {"c.sqlite", {}, madeCatalogue("01.03.2016")}}));
+        FileManager manager;
+        QTimer ticker;
+        int ticks = 0;
+        connect(&ticker, &QTimer::timeout, [&] { ++ticks; });
+        ticker.start(0);
+        manager.sync()->setDbPath(archivePath());
+        manager.sync()->startSyncFiles();
+        const int during = ticks;
+        ticker.stop();
+        QCOMPARE(manager.dbName(), todayName(0));
+        QVERIFY2(during > 0, "no event was handled while the archive was unpacked");
+    }
+
     void lastOfTwoEntriesIsInstalled() {
         QVERIFY(SyncTest::makeZip(archivePath(), {{"readme.txt", "first entry", {}},
                                                   {"sub/catalogue.sqlite", {}, madeCatalogue("03.03.2016")}}));
@@ -148,21 +202,35 @@ private Q_SLOTS:
         QCOMPARE(manager.getStatus(), QString("Данные актуальны на 03.03.2016"));
     }
 
-    void suffixOtherThanZipIsNotInstalled_data() {
+    // The suffix ".zip" in any case is an archive; anything else handed over is a failed update.
+    void archiveSuffix_data() {
         QTest::addColumn<QString>("name");
-        QTest::newRow("upper-case ZIP") << "db.ZIP";
-        QTest::newRow("no suffix") << "db";
+        QTest::addColumn<bool>("installs");
+        QTest::newRow("upper-case ZIP") << "db.ZIP" << true;
+        QTest::newRow("mixed-case Zip") << "db.Zip" << true;
+        QTest::newRow("no suffix") << "db" << false;
+        QTest::newRow("other suffix") << "db.zap" << false;
     }
-    void suffixOtherThanZipIsNotInstalled() {
+    void archiveSuffix() {
         QFETCH(QString, name);
+        QFETCH(bool, installs);
+        QVERIFY(installCatalogueFile(madeCatalogue("01.01.2016"), "0database01.01.2016"));
         QVERIFY(SyncTest::makeZip(archivePath(name), {{"c.sqlite", {}, madeCatalogue("01.03.2016")}}));
+        const QString before = storageState();
         FileManager manager;
         MessageCapture log;
         manager.sync()->setDbPath(archivePath(name));
         manager.sync()->startSyncFiles();
-        QVERIFY(log.contains(archivePath(name) + " - not zip!"));
-        QCOMPARE(manager.dbName(), QString());
-        QVERIFY(QDir(databasesDirectory()).entryList({"*.sqlite"}).isEmpty());
+        if (installs) {
+            QCOMPARE(manager.dbName(), todayName(0));
+            QCOMPARE(manager.getStatus(), QString("Данные актуальны на 01.03.2016"));
+        } else {
+            QVERIFY(log.contains(archivePath(name) + " - not zip!"));
+            QCOMPARE(manager.getStatus(), QString("Ошибка при обновлении"));
+            QCOMPARE(manager.dbName(), QString("0database01.01.2016"));
+            QCOMPARE(manager.sync()->dbPath(), OfflineStorage::currentCatalogueFile());
+            QCOMPARE(storageState(), before);  // lastUpdate too: the next check tries again
+        }
     }
 
     // Archives that must leave everything as it was: the catalogue in use, its descriptor, the
@@ -178,6 +246,11 @@ private Q_SLOTS:
         QTest::newRow("last entry escapes its folder") << "escape";
         QTest::newRow("last entry has an absolute path") << "absolute";
         QTest::newRow("archive missing") << "missing";
+        QTest::newRow("info table without a row") << "undated";
+        QTest::newRow("info date empty") << "blankdate";
+        QTest::newRow("database beyond the announced size") << "padded";
+        QTest::newRow("first entry beyond the margin") << "bombfirst";
+        QTest::newRow("no room for the announced size") << "nospace";
     }
     void badArchivesChangeNothing() {
         QFETCH(QString, kind);
@@ -190,6 +263,7 @@ private Q_SLOTS:
         }
         const QString zip = archivePath();
         const QString good = madeCatalogue("05.05.2016");
+        qint64 announced = 0;  // unknown: the entries' own sizes bound them
         if (kind == "garbage") {
             QVERIFY(SyncTest::writeFile(zip, QByteArray(4096, 'x')));
         } else if (kind == "empty") {
@@ -216,12 +290,30 @@ private Q_SLOTS:
             QVERIFY(SyncTest::makeZip(zip, {{"../../c.sqlite", {}, good}}));
         } else if (kind == "absolute") {
             QVERIFY(SyncTest::makeZip(zip, {{"/tmp/nevk-absolute-entry.sqlite", {}, good}}));
+        } else if (kind == "undated" || kind == "blankdate") {
+            const QString undated = appDirectory() + "/undated.sqlite";
+            QVERIFY(SyncTest::makeDatabase(undated, {"CREATE TABLE info (date TEXT)", "CREATE TABLE files (x)"}));
+            if (kind == "blankdate") {
+                QVERIFY(SyncTest::makeDatabase(undated, {"CREATE TABLE info (date TEXT)",
+                                                         "INSERT INTO info VALUES (' ')", "CREATE TABLE files (x)"}));
+            }
+            QVERIFY(SyncTest::makeZip(zip, {{"c.sqlite", {}, undated}}));
+        } else if (kind == "padded") {
+            announced = QFileInfo(good).size();
+            QVERIFY(SyncTest::makeZip(zip, {{"c.sqlite", SyncTest::readAll(good) + QByteArray(4 << 20, '\0'), {}}}));
+        } else if (kind == "bombfirst") {
+            announced = QFileInfo(good).size();
+            QVERIFY(SyncTest::makeZip(zip, {{"zeros.txt", QByteArray(40 << 20, '\0'), {}}, {"c.sqlite", {}, good}}));
+        } else if (kind == "nospace") {
+            announced = qint64(1) << 50;
+            QVERIFY(SyncTest::makeZip(zip, {{"c.sqlite", {}, good}}));
         }
         const QString before = storageState();
         FileManager manager;
         const QString nameBefore = manager.dbName();
         const QString pathBefore = manager.sync()->dbPath();
         QSignalSpy changed(&manager, &FileManager::dbChanged);
+        manager.sync()->setAnnouncedSize(announced);
         manager.sync()->setDbPath(zip);
         manager.sync()->startSyncFiles();
         QCOMPARE(manager.getStatus(), QString("Ошибка при обновлении"));

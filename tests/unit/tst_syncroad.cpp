@@ -13,8 +13,10 @@
 #include "testinstallation.h"
 
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QSettings>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QtTest>
 
 namespace {
@@ -48,21 +50,69 @@ void setSetting(const QString &key, const QVariant &value) {
     settings.setValue(key, value);
 }
 
+// A short transfer timeout for this deployment, so that stalls end within a test.
+void useTransferTimeout(int ms) {
+    {
+        QSettings ini(DeploymentSettings::instance().overrideFile(), QSettings::IniFormat);
+        ini.setValue("server/transferTimeoutMs", ms);
+    }
+    DeploymentSettings::reload();
+}
+
+void setBehaviours(CatalogueServer &server, const QStringList &behaviours) {
+    for (const QString &behaviour : behaviours) {
+        QVERIFY(server.setBehaviour(behaviour.section('=', 0, 0), behaviour.section('=', 1)));
+    }
+}
+
+// Serves another published tree while it lives, then the tiny fixture again.
+class ServedTree {
+public:
+    ServedTree(CatalogueServer &server, const QString &tree) : m_server(server) { m_ok = server.serveTree(tree); }
+    ~ServedTree() { m_server.serveTree(CatalogueServer::tinyPublishedTree()); }
+    bool ok() const { return m_ok; }
+
+private:
+    CatalogueServer &m_server;
+    bool m_ok = false;
+};
+
 }  // namespace
 
 class TestSyncRoad : public QObject {
     Q_OBJECT
 private:
     CatalogueServer m_server;
+    QTemporaryDir m_trees;
+    // Revisions 1 and 2 of the tiny catalogue (same installer key): two catalogues of one size.
+    CatalogueServer::Publication m_older;
+    CatalogueServer::Publication m_newer;
+
+    // Runs one catalogue check to its end (the queue's last signal).
+    void checkForUpdate(FileManager &manager) {
+        QSignalSpy custom(&manager, &FileManager::loadCustomFilesFinished);
+        QSignalSpy status(&manager, &FileManager::statusChanged);
+        manager.getSyncInfoDb();
+        // A check that downloads nothing ends without the queue: its last status is the answer.
+        QTRY_VERIFY_WITH_TIMEOUT(custom.count() > 0 || (m_server.requestLog().size() > 0 && status.count() > 0 &&
+                                                        !manager.getStatus().startsWith("Загрузка") &&
+                                                        manager.queue().isEmpty() && manager.currentItem().isEmpty()),
+                                 30000);
+    }
 
 private Q_SLOTS:
     void initTestCase() {
         SyncTest::setApplicationNames();
         QVERIFY2(m_server.start(), qPrintable(m_server.lastError()));
+        m_older = CatalogueServer::publish(m_trees.filePath("older"),
+                                           {"--revision", "1", "--signing-key", m_server.signingKeyFile()});
+        QVERIFY2(m_older.ok, qPrintable(m_older.error));
+        m_newer = CatalogueServer::publish(m_trees.filePath("newer"),
+                                           {"--revision", "2", "--signing-key", m_server.signingKeyFile()});
+        QVERIFY2(m_newer.ok, qPrintable(m_newer.error));
+        QCOMPARE(QFileInfo(m_newer.database).size(), QFileInfo(m_older.database).size());
     }
-    void init() {
-        ServerTest::freshStart(m_server);
-    }
+    void init() { ServerTest::freshStart(m_server); }
 
     void wholeUpdate() {
         FileManager manager;
@@ -95,14 +145,22 @@ private Q_SLOTS:
         QSettings settings(Settings::filePath(), QSettings::IniFormat);
         QVERIFY(qAbs(settings.value("lastUpdate").toLongLong() - QDateTime::currentMSecsSinceEpoch()) < 60000);
 
-        // Asked again, the same catalogue is only reconciled.
+        // Asked again, the archive of the same size is asked for only if it changed: it has not,
+        // so the same catalogue is only reconciled.
         QVERIFY(m_server.clearRequestLog());
         log.clear();
+        statuses.clear();
         manager.getSyncInfoDb();
-        QTRY_VERIFY(log.contains("Old db = new db, check files"));
-        QTRY_COMPARE(manager.getStatus(), current);
-        QCOMPARE(ServerTest::requests(m_server), QStringList({"GET /restapi/get-sync-info"}));
+        QTRY_COMPARE_WITH_TIMEOUT(custom.count(), 2, 30000);
+        QVERIFY(log.contains("Not modified since the copy held: " + m_server.origin() + "/f/rest/catalogue.zip"));
+        QVERIFY(log.contains("Old db = new db, check files"));
+        QCOMPARE(withoutRepeats(statuses),
+                 QStringList({"Загрузка базы", "Загрузка файлов", "Синхронизация файлов", "Файлы синхронизированны",
+                              current, "Загрузка файлов завершена"}));
+        QCOMPARE(ServerTest::requests(m_server),
+                 QStringList({"GET /restapi/get-sync-info", "GET /f/rest/catalogue.zip"}));
         QCOMPARE(changed.count(), 1);
+        QCOMPARE(manager.dbName(), Sync::logicalName(0));
     }
 
     void updateWhileOffline() {
@@ -123,10 +181,22 @@ private Q_SLOTS:
         QTest::newRow("dropped connection") << QStringList({"drop-file=3000", "drop-file-path=^/f/rest/"});
         QTest::newRow("HTTP 404") << QStringList({"http-status=404", "http-status-path=^/f/rest/"});
         QTest::newRow("HTTP 500") << QStringList({"http-status=500", "http-status-path=^/f/rest/"});
+        QTest::newRow("database padded beyond the announced size") << QStringList({"archive=padded"});
+        QTest::newRow("zeros before the database") << QStringList({"archive=bomb-first"});
+        QTest::newRow("catalogue without a date") << QStringList({"archive=empty-info"});
+        QTest::newRow("gzip body not asked for")
+            << QStringList({"content-encoding=gzip", "content-encoding-path=^/f/rest/"});
+        QTest::newRow("no room for the announced size") << QStringList({"db-size=1125899906842624"});
+        QTest::newRow("stalled body") << QStringList({"stall=1024", "stall-path=^/f/rest/"});
     }
     void brokenArchivesKeepTheCatalogue() {
         QFETCH(QStringList, behaviours);
-        QVERIFY(installCatalogueFile(CatalogueServer::tinyDatabase(), "0database01.01.2016"));
+        useTransferTimeout(2000);
+        // Another catalogue than the one served, so that the sizes differ.
+        const QString installed = appDirectory() + "/installed.sqlite";
+        QFile::remove(installed);
+        QVERIFY(SyncTest::makeCatalogue(installed, "01.01.2016"));
+        QVERIFY(installCatalogueFile(installed, "0database01.01.2016"));
         QVERIFY(SyncTest::writeFile(databasesDirectory() + "0123.sqlite", "older"));
         QVERIFY(SyncTest::writeFile(databasesDirectory() + "0123.ini", OfflineStorage::defaultDescriptorText()));
         setSetting("lastUpdate", 12345);
@@ -134,10 +204,7 @@ private Q_SLOTS:
         QVERIFY(SyncTest::makeZip(dataDirectory() + "f/rest/catalogue.zip",
                                   {{"old.sqlite", {}, CatalogueServer::tinyDatabase()}}));
         const QByteArray olderArchive = SyncTest::readAll(dataDirectory() + "f/rest/catalogue.zip");
-        for (const QString &behaviour : behaviours) {
-            QVERIFY(m_server.setBehaviour(behaviour.section('=', 0, 0), behaviour.section('=', 1)));
-        }
-        QVERIFY(m_server.setBehaviour("db-size", "1"));  // differs from the installed catalogue
+        setBehaviours(m_server, behaviours);
         const QString before = storageState();
         FileManager manager;
         QSignalSpy changed(&manager, &FileManager::dbChanged);
@@ -151,9 +218,140 @@ private Q_SLOTS:
         QVERIFY(!QFileInfo::exists(dataDirectory() + "old.sqlite"));
         QVERIFY(!QFileInfo::exists(dataDirectory() + "f/rest/old.sqlite"));
         QVERIFY(!QFileInfo::exists(dataDirectory() + "escaped.sqlite"));
-        if (behaviours.first().startsWith("drop-file") || behaviours.first().startsWith("http-status")) {
+        if (behaviours.first().startsWith("drop-file") || behaviours.first().startsWith("http-status") ||
+            behaviours.first().startsWith("stall") || behaviours.first().startsWith("content-encoding")) {
             QCOMPARE(SyncTest::readAll(dataDirectory() + "f/rest/catalogue.zip"), olderArchive);
         }
+        QCOMPARE(QDir(dataDirectory() + "f/rest").entryList({"*.part"}, QDir::Files | QDir::Hidden), QStringList());
+    }
+
+    // Whatever name the sync answer gives the archive, nothing is written outside the archive
+    // folder, and an archive is only a zip.
+    void hostileArchiveNames_data() {
+        QTest::addColumn<QString>("url");
+        QTest::newRow("over the basket") << "Databases/" + OfflineStorage::baseName("basket") + ".sqlite";
+        QTest::newRow("over app.ini") << "Databases/app.ini";
+        QTest::newRow("over the catalogue in use")
+            << "Databases/" + OfflineStorage::baseName("0database01.01.2016") + ".sqlite";
+        QTest::newRow("out of the folder by dot segments") << "f/rest/../../Databases/app.ini";
+        QTest::newRow("a zip outside the folder") << "f/1001/catalogue.zip";
+        QTest::newRow("not a zip") << "f/rest/catalogue.sqlite";
+        QTest::newRow("into the logs") << "logs/2030-01-01.log";
+    }
+    void hostileArchiveNames() {
+        QFETCH(QString, url);
+        const QString installed = appDirectory() + "/installed.sqlite";
+        QFile::remove(installed);
+        QVERIFY(SyncTest::makeCatalogue(installed, "01.01.2016"));
+        QVERIFY(installCatalogueFile(installed, "0database01.01.2016"));
+        const QString basket = OfflineStorage::databasePath(OfflineStorage::baseName("basket"));
+        QVERIFY(SyncTest::writeFile(basket, "the basket"));
+        const QString before = storageState();
+        const QByteArray settings = SyncTest::readAll(Settings::filePath());
+        QVERIFY(m_server.setBehaviour("catch-all", "the server's bytes"));
+        QVERIFY(m_server.setBehaviour("zip-url", url));
+        FileManager manager;
+        QSignalSpy changed(&manager, &FileManager::dbChanged);
+        MessageCapture log;
+        manager.getSyncInfoDb();
+        QTRY_VERIFY(log.contains("Refused archive name from the server: /" + url));
+        QCOMPARE(manager.getStatus(), QString("Ошибка сервера"));
+        QVERIFY(manager.queue().isEmpty());
+        QCOMPARE(ServerTest::requests(m_server), QStringList({"GET /restapi/get-sync-info"}));
+        QCOMPARE(changed.count(), 0);
+        QCOMPARE(storageState(), before);
+        QCOMPARE(SyncTest::readAll(Settings::filePath()), settings);
+        QVERIFY(!QFileInfo::exists(logsDirectory() + "2030-01-01.log"));
+    }
+
+    // An archive name with a percent-escape is stored decoded, and installed from there.
+    void escapedArchiveName() {
+        QTemporaryDir folder;
+        const auto tree = CatalogueServer::publish(folder.path(), {"--signing-key", m_server.signingKeyFile()});
+        QVERIFY2(tree.ok, qPrintable(tree.error));
+        QVERIFY(QFile::copy(tree.tree + "/f/rest/catalogue.zip", tree.tree + "/f/rest/cat a.zip"));
+        ServedTree served(m_server, tree.tree);
+        QVERIFY(served.ok());
+        QVERIFY(m_server.setBehaviour("zip-url", "f/rest/cat%20a.zip"));
+        FileManager manager;
+        QSignalSpy changed(&manager, &FileManager::dbChanged);
+        checkForUpdate(manager);
+        QCOMPARE(changed.count(), 1);
+        QCOMPARE(manager.dbName(), Sync::logicalName(0));
+        QCOMPARE(ServerTest::requests(m_server), QStringList({"GET /restapi/get-sync-info", "GET /f/rest/cat a.zip"}));
+        QCOMPARE(SyncTest::readAll(OfflineStorage::currentCatalogueFile()),
+                 SyncTest::readAll(CatalogueServer::tinyDatabase()));
+    }
+
+    // A newer catalogue of the size of the one installed: the archive's validators tell it apart,
+    // when the server gives them; without them the size rule alone decides, as before.
+    void sameSizeCatalogue_data() {
+        QTest::addColumn<bool>("validators");
+        QTest::addColumn<bool>("installs");
+        QTest::newRow("server with validators") << true << true;
+        QTest::newRow("server without validators") << false << false;
+    }
+    void sameSizeCatalogue() {
+        QFETCH(bool, validators);
+        QFETCH(bool, installs);
+        if (!validators) {
+            QVERIFY(m_server.setBehaviour("validators", "none"));
+        }
+        FileManager manager;
+        QSignalSpy changed(&manager, &FileManager::dbChanged);
+        {
+            ServedTree older(m_server, m_older.tree);
+            QVERIFY(older.ok());
+            checkForUpdate(manager);
+        }
+        QCOMPARE(changed.count(), 1);
+        ServedTree newer(m_server, m_newer.tree);
+        QVERIFY(newer.ok());
+        QVERIFY(m_server.clearRequestLog());
+        MessageCapture log;
+        checkForUpdate(manager);
+        QCOMPARE(changed.count(), installs ? 2 : 1);
+        const QString date = About().getDbVersion();
+        QCOMPARE(date, installs ? QString("17.12.2026") : QString("16.12.2026"));
+        QCOMPARE(ServerTest::requests(m_server).size(), installs ? 2 : 1);
+        QCOMPARE(SyncTest::readAll(OfflineStorage::currentCatalogueFile()),
+                 SyncTest::readAll(installs ? m_newer.database : m_older.database));
+        QCOMPARE(log.contains("Old db = new db, check files"), !installs);
+        if (installs) {
+            // Asked once more, the newer archive is current: 304, nothing installed.
+            QVERIFY(m_server.clearRequestLog());
+            checkForUpdate(manager);
+            QCOMPARE(changed.count(), 2);
+            QVERIFY(log.contains("Not modified since the copy held: " + m_server.origin() + "/f/rest/catalogue.zip"));
+        }
+    }
+
+    // A request that stops moving fails after the transfer timeout, and the next check works.
+    void stalledRequestsFailAndTheRoadOpensAgain_data() {
+        QTest::addColumn<QStringList>("behaviours");
+        QTest::addColumn<QString>("status");
+        QTest::newRow("archive stalls after 1 KB")
+            << QStringList({"stall=1024", "stall-path=^/f/rest/"}) << "Ошибка при обновлении";
+        QTest::newRow("sync answer never comes")
+            << QStringList({"slow=60000", "slow-path=^/restapi/"}) << "Ошибка сервера";
+    }
+    void stalledRequestsFailAndTheRoadOpensAgain() {
+        QFETCH(QStringList, behaviours);
+        QFETCH(QString, status);
+        useTransferTimeout(1500);
+        setBehaviours(m_server, behaviours);
+        FileManager manager;
+        QSignalSpy changed(&manager, &FileManager::dbChanged);
+        QElapsedTimer timer;
+        timer.start();
+        manager.getSyncInfoDb();
+        QTRY_COMPARE_WITH_TIMEOUT(manager.getStatus(), status, 20000);
+        QTRY_VERIFY(manager.queue().isEmpty() && manager.currentItem().isEmpty());
+        QVERIFY(timer.elapsed() < 15000);
+        QVERIFY(m_server.resetBehaviours());
+        checkForUpdate(manager);
+        QCOMPARE(changed.count(), 1);
+        QCOMPARE(manager.dbName(), Sync::logicalName(0));
     }
 
     void scheduledCheck_data() {
@@ -227,17 +425,20 @@ private Q_SLOTS:
         QTest::addColumn<QString>("behaviour");
         QTest::addColumn<QString>("value");
         QTest::addColumn<QString>("logged");
+        QTest::addColumn<QString>("status");  // empty: not compared
         QTest::newRow("cut short") << "cut-file"
                                    << "5000"
-                                   << "Installer not verified, the update is not started: ";
+                                   << "Installer not verified, the update is not started: "
+                                   << "Обновление программы не прошло проверку и не установлено";
         QTest::newRow("not found") << "http-status"
                                    << "404"
-                                   << "Download failed, nothing is installed: ";
+                                   << "Download failed, nothing is installed: " << QString();
     }
     void selfUpdateWithABadInstaller() {
         QFETCH(QString, behaviour);
         QFETCH(QString, value);
         QFETCH(QString, logged);
+        QFETCH(QString, status);
         const QString script = appDirectory() + "/Win32/updater.sh";
         QVERIFY(SyncTest::writeFile(script, "#!/bin/sh\ntouch \"" + appDirectory().toUtf8() + "/bad-ran\"\n"));
         QFile::setPermissions(script, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
@@ -251,6 +452,9 @@ private Q_SLOTS:
         QVERIFY(log.startingWith(logged).first().contains(
             behaviour == "cut-file" ? dataDirectory() + "f/rest/nevk-app.exe" : QString("/f/rest/nevk-app.exe")));
         QVERIFY(!QFileInfo::exists(appDirectory() + "/bad-ran"));
+        if (!status.isEmpty()) {
+            QCOMPARE(manager.getStatus(), status);
+        }
     }
 };
 

@@ -7,6 +7,7 @@
 #include <QJsonObject>
 
 #include <sodium.h>
+#include <sqlite3.h>
 #include <zip.h>
 
 namespace {
@@ -24,32 +25,51 @@ bool writeFile(const QString &path, const QByteArray &bytes) {
     return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
 }
 
-// Writes a zip with a short note and then the database as the last entry, named `entryName`.
-bool writeArchive(const QString &zipPath, const QString &database, const QString &entryName, int level,
-                  QString *error) {
+// One entry of an archive: the bytes of `file`, or `data` when no file is named.
+struct Entry {
+    QString name;
+    QString file;
+    QByteArray data;
+};
+
+// Writes a zip with these entries in this order, each deflated at `level`.
+bool writeEntries(const QString &zipPath, const QList<Entry> &entries, int level, QString *error) {
     QDir().mkpath(QFileInfo(zipPath).absolutePath());
     int code = 0;
     zip_t *zip = zip_open(QFile::encodeName(zipPath).constData(), ZIP_CREATE | ZIP_TRUNCATE, &code);
     if (!zip) {
         return fail(error, QStringLiteral("cannot create %1 (libzip error %2)").arg(zipPath).arg(code));
     }
-    static const char kNote[] = "NEVK catalogue export. The last entry of this archive is the catalogue database.\n";
-    zip_source_t *note = zip_source_buffer(zip, kNote, sizeof(kNote) - 1, 0);
-    zip_source_t *db = zip_source_file(zip, QFile::encodeName(database).constData(), 0, -1);
-    const zip_int64_t noteIndex = note ? zip_file_add(zip, "catalogue.txt", note, ZIP_FL_ENC_UTF_8) : -1;
-    const zip_int64_t dbIndex = db ? zip_file_add(zip, entryName.toUtf8().constData(), db, ZIP_FL_ENC_UTF_8) : -1;
-    if (noteIndex < 0 || dbIndex < 0) {
-        const QString text = QString::fromUtf8(zip_strerror(zip));
-        zip_discard(zip);
-        return fail(error, QStringLiteral("cannot add to %1: %2").arg(zipPath, text));
+    for (const Entry &entry : entries) {
+        zip_source_t *source = entry.file.isEmpty()
+                                   ? zip_source_buffer(zip, entry.data.constData(), zip_uint64_t(entry.data.size()), 0)
+                                   : zip_source_file(zip, QFile::encodeName(entry.file).constData(), 0, -1);
+        const zip_int64_t index =
+            source ? zip_file_add(zip, entry.name.toUtf8().constData(), source, ZIP_FL_ENC_UTF_8) : -1;
+        if (index < 0) {
+            zip_source_free(source);
+            const QString text = QString::fromUtf8(zip_strerror(zip));
+            zip_discard(zip);
+            return fail(error, QStringLiteral("cannot add to %1: %2").arg(zipPath, text));
+        }
+        zip_set_file_compression(zip, zip_uint64_t(index), ZIP_CM_DEFLATE, zip_uint32_t(level));
     }
-    zip_set_file_compression(zip, static_cast<zip_uint64_t>(dbIndex), ZIP_CM_DEFLATE, static_cast<zip_uint32_t>(level));
+    // libzip reads the buffers here, while `entries` still holds them.
     if (zip_close(zip) != 0) {
         const QString text = QString::fromUtf8(zip_strerror(zip));
         zip_discard(zip);
         return fail(error, QStringLiteral("cannot write %1: %2").arg(zipPath, text));
     }
     return true;
+}
+
+const QByteArray kNote = "NEVK catalogue export. The last entry of this archive is the catalogue database.\n";
+
+// Writes a zip with a short note and then the database as the last entry, named `entryName`.
+bool writeArchive(const QString &zipPath, const QString &database, const QString &entryName, int level,
+                  QString *error) {
+    return writeEntries(zipPath, {{QStringLiteral("catalogue.txt"), QString(), kNote}, {entryName, database, {}}},
+                        level, error);
 }
 
 quint32 le32(const QByteArray &b, qint64 at) {
@@ -91,6 +111,50 @@ bool writeCorruptCopy(const QString &archive, const QString &target, QString *er
         bytes[int(middle + i)] = char(bytes[int(middle + i)] ^ 0x5a);
     }
     return writeFile(target, bytes) || fail(error, QStringLiteral("cannot write %1").arg(target));
+}
+
+// Zeros that inflate far beyond what the sync answer announces for the database.
+const QByteArray &padding() {
+    static const QByteArray zeros(16 * 1024 * 1024, '\0');
+    return zeros;
+}
+
+// A copy of the database whose `info` table holds no row: a catalogue without a date.
+bool writeUndatedCopy(const QString &database, const QString &target, QString *error) {
+    QFile::remove(target);
+    if (!QFile::copy(database, target)) {
+        return fail(error, QStringLiteral("cannot copy %1").arg(database));
+    }
+    sqlite3 *db = nullptr;
+    const bool ok = sqlite3_open(QFile::encodeName(target).constData(), &db) == SQLITE_OK &&
+                    sqlite3_exec(db, "DELETE FROM info; VACUUM;", nullptr, nullptr, nullptr) == SQLITE_OK;
+    sqlite3_close(db);
+    return ok || fail(error, QStringLiteral("cannot empty the info table of %1").arg(target));
+}
+
+// The archives the server hands out instead of the good one when a test asks for it.
+bool writeBrokenArchives(const QDir &root, const QString &archive, const QString &database, QString *error) {
+    QFile file(database);
+    if (!file.open(QIODevice::ReadOnly)) {
+        return fail(error, QStringLiteral("cannot read %1").arg(database));
+    }
+    const QByteArray bytes = file.readAll();
+    const QString undated = root.filePath("private/undated.sqlite");
+    QDir().mkpath(QFileInfo(undated).absolutePath());
+    const bool ok =
+        writeCorruptCopy(archive, root.filePath("behaviours/corrupt.zip"), error) &&
+        writeArchive(root.filePath("behaviours/escape.zip"), database, QStringLiteral("../../escaped.sqlite"), 1,
+                     error) &&
+        writeEntries(root.filePath("behaviours/padded.zip"),
+                     {{QStringLiteral("catalogue.sqlite"), QString(), bytes + padding()}}, 1, error) &&
+        writeEntries(root.filePath("behaviours/bomb-first.zip"),
+                     {{QStringLiteral("catalogue.txt"), QString(), padding()},
+                      {QStringLiteral("catalogue.sqlite"), database, {}}},
+                     1, error) &&
+        writeUndatedCopy(database, undated, error) &&
+        writeArchive(root.filePath("behaviours/empty-info.zip"), undated, QStringLiteral("catalogue.sqlite"), 1, error);
+    QFile::remove(undated);
+    return ok;
 }
 
 // The installer: a small payload followed by its detached signature and the trailer mark.
@@ -135,12 +199,8 @@ bool CataloguePublisher::publish(const QString &database, const QString &tree, c
     if (!writeArchive(archive, database, QStringLiteral("catalogue.sqlite"), options.compressionLevel, error)) {
         return false;
     }
-    if (options.brokenArchives) {
-        if (!writeCorruptCopy(archive, root.filePath("behaviours/corrupt.zip"), error) ||
-            !writeArchive(root.filePath("behaviours/escape.zip"), database, QStringLiteral("../../escaped.sqlite"), 1,
-                          error)) {
-            return false;
-        }
+    if (options.brokenArchives && !writeBrokenArchives(root, archive, database, error)) {
+        return false;
     }
 
     unsigned char pk[crypto_sign_PUBLICKEYBYTES];

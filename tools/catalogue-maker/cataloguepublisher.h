@@ -9,7 +9,10 @@
 //   TREE/sync-info.json            the answer of GET restapi/get-sync-info
 //   TREE/installer-public-key.txt  base64 public key that checks the installer's signature
 //   TREE/private/installer-secret-key.txt  base64 secret key (not served; reused with --signing-key)
-//   TREE/behaviours/corrupt.zip, escape.zip  broken archives the server hands out on request
+//   TREE/behaviours/*.zip          broken archives the server hands out on request: corrupt (a
+//                                  damaged entry), escape (the entry leaves its folder), padded
+//                                  (the database followed by 16 MB of zeros), bomb-first (16 MB
+//                                  of zeros before the database), empty-info (no catalogue date)
 class CataloguePublisher {
 public:
     struct Options {

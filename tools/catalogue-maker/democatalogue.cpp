@@ -179,7 +179,8 @@ private:
         m_crumbs.insert(id, crumbs);
         m_w.insert("product_category",
                    {id, parent, title, transliterate(title), brand, sort, group ? 1 : 0, path,
-                    QStringLiteral("Каталог / ") + crumbs, description, characteristics, designation});
+                    parent == 1 ? QStringLiteral("Каталог") : QStringLiteral("Каталог / ") + m_crumbs.value(parent),
+                    description, characteristics, designation});
         return id;
     }
 

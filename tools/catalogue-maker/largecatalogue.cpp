@@ -7,6 +7,7 @@
 #include "transliteration.h"
 
 #include <QDate>
+#include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QRandomGenerator>
@@ -79,9 +80,15 @@ bool LargeCatalogue::write(CatalogueWriter &w, FileArea &files, quint32 seed, in
     w.insert("product_category", {1, 0, QStringLiteral("Каталог"), QStringLiteral("Katalog"), 1, 0, 0, QString(),
                                   QString(), QString(), QString(), QString()});
     int categoryId = 1;
+    // The breadcrumb of a category names its ancestors; the screens add its own title.
+    QHash<int, QString> trails{{1, QStringLiteral("Каталог")}};
     const auto category = [&](int parent, const QString &title, int brand, int sort, bool group, const QString &path) {
+        const QString trail = trails.value(parent);
+        if (!group) {
+            trails.insert(categoryId + 1, trail + " / " + title);
+        }
         w.insert("product_category",
-                 {++categoryId, parent, title, transliterate(title), brand, sort, group ? 1 : 0, path, title,
+                 {++categoryId, parent, title, transliterate(title), brand, sort, group ? 1 : 0, path, trail,
                   QStringLiteral("<p>%1.</p>").arg(title.toHtmlEscaped()),
                   group ? QStringLiteral("<ul><li>%1</li></ul>").arg(title.toHtmlEscaped()) : QString(),
                   group ? QStringLiteral("<table border=\"1\"><tr><th>%1</th></tr></table>").arg(title.toHtmlEscaped())

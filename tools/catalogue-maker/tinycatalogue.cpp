@@ -43,15 +43,14 @@ bool TinyCatalogue::write(CatalogueWriter &w, FileArea &files, int revision) {
     // Category tree: three levels under the root.
     category(w, 1, 0, QStringLiteral("Каталог"), 1, 0, false, QString(), QString());
     category(w, 10, 1, QStringLiteral("Модульное оборудование"), 1, 1, false, QStringLiteral("catalog/modulnoe/"),
-             QStringLiteral("Каталог / Модульное оборудование"),
+             QStringLiteral("Каталог"),
              QStringLiteral("<p>Аппараты защиты и управления для установки на DIN-рейку.</p>"));
     category(w, 11, 10, QStringLiteral("Автоматические выключатели"), 1, 1, false,
-             QStringLiteral("catalog/modulnoe/avtomaty/"),
-             QStringLiteral("Каталог / Модульное оборудование / Автоматические выключатели"),
+             QStringLiteral("catalog/modulnoe/avtomaty/"), QStringLiteral("Каталог / Модульное оборудование"),
              QStringLiteral("<p>Защита цепей от перегрузки и короткого замыкания.</p>"));
     category(w, 111, 11, QStringLiteral("Автоматические выключатели ВА-101"), 1, 1, true,
              QStringLiteral("catalog/modulnoe/avtomaty/va-101/"),
-             QStringLiteral("Модульное оборудование / Автоматические выключатели / ВА-101"),
+             QStringLiteral("Модульное оборудование / Автоматические выключатели"),
              QStringLiteral("<p>Автоматические выключатели серии <b>ВА-101</b> для жилых и промышленных "
                             "объектов.</p>"),
              QStringLiteral("<ul><li>Номинальный ток от 10 до 63 А</li><li>Отключающая способность 4,5 кА</li>"
@@ -61,37 +60,34 @@ bool TinyCatalogue::write(CatalogueWriter &w, FileArea &files, int revision) {
                             "</table>"));
     category(w, 112, 11, QStringLiteral("Автоматические выключатели ВА-201 \"Профи\""), 3, 2, true,
              QStringLiteral("catalog/modulnoe/avtomaty/va-201/"),
-             QStringLiteral("Модульное оборудование / Автоматические выключатели / ВА-201"),
+             QStringLiteral("Модульное оборудование / Автоматические выключатели"),
              QStringLiteral("<p>Серия второй марки для профессионального монтажа.</p>"), QString(),
              QStringLiteral("<p>ВА-201 — серия, 1P/2P — число полюсов.</p>"));
     category(w, 12, 10, QStringLiteral("Устройства защитного отключения"), 1, 2, true,
-             QStringLiteral("catalog/modulnoe/uzo/"),
-             QStringLiteral("Каталог / Модульное оборудование / Устройства защитного отключения"),
+             QStringLiteral("catalog/modulnoe/uzo/"), QStringLiteral("Каталог / Модульное оборудование"),
              QStringLiteral("<p>Защита людей от поражения током утечки.</p>"));
     category(w, 20, 1, QStringLiteral("Электроустановочные изделия"), 3, 2, false, QStringLiteral("catalog/eui/"),
-             QStringLiteral("Каталог / Электроустановочные изделия"));
+             QStringLiteral("Каталог"));
     category(w, 21, 20, QStringLiteral("Розетки и выключатели"), 3, 1, false, QStringLiteral("catalog/eui/rozetki/"),
-             QStringLiteral("Каталог / Электроустановочные изделия / Розетки и выключатели"));
+             QStringLiteral("Каталог / Электроустановочные изделия"));
     category(w, 211, 21, QStringLiteral("Розетки серии \"Мира\""), 3, 1, true,
              QStringLiteral("catalog/eui/rozetki/mira/"),
-             QStringLiteral("Электроустановочные изделия / Розетки и выключатели / Мира"),
+             QStringLiteral("Электроустановочные изделия / Розетки и выключатели"),
              QStringLiteral("<p>Розетки серии &laquo;Мира&raquo; для скрытой проводки.</p>"));
     category(w, 212, 21, QStringLiteral("Рамки O'Line"), 3, 2, true, QStringLiteral("catalog/eui/rozetki/oline/"),
-             QStringLiteral("Электроустановочные изделия / Розетки и выключатели / O'Line"));
+             QStringLiteral("Электроустановочные изделия / Розетки и выключатели"));
     category(w, 30, 1, QStringLiteral("Корпуса и кабеленесущие системы"), 1, 3, false,
-             QStringLiteral("catalog/korpusa/"), QStringLiteral("Каталог / Корпуса и кабеленесущие системы"));
+             QStringLiteral("catalog/korpusa/"), QStringLiteral("Каталог"));
     category(w, 31, 30, QStringLiteral("Кабель-каналы"), 1, 1, true, QStringLiteral("catalog/korpusa/kabel-kanaly/"),
-             QStringLiteral("Каталог / Корпуса и кабеленесущие системы / Кабель-каналы"));
+             QStringLiteral("Каталог / Корпуса и кабеленесущие системы"));
     category(w, 32, 30, QStringLiteral("Щиты распределительные"), 1, 2, true,
-             QStringLiteral("catalog/korpusa/shchity/"),
-             QStringLiteral("Каталог / Корпуса и кабеленесущие системы / Щиты распределительные"));
+             QStringLiteral("catalog/korpusa/shchity/"), QStringLiteral("Каталог / Корпуса и кабеленесущие системы"));
     category(w, 40, 1, QStringLiteral("Светотехника"), 1, 3, false, QStringLiteral("catalog/svet/"),
-             QStringLiteral("Каталог / Светотехника"));
+             QStringLiteral("Каталог"));
     category(w, 41, 40, QStringLiteral("Светильники светодиодные"), 1, 1, true,
-             QStringLiteral("catalog/svet/svetilniki/?view=list"),
-             QStringLiteral("Каталог / Светотехника / Светильники светодиодные"));
+             QStringLiteral("catalog/svet/svetilniki/?view=list"), QStringLiteral("Каталог / Светотехника"));
     category(w, 42, 40, QStringLiteral("Новинки"), 1, 2, true, QStringLiteral("catalog/svet/novinki/"),
-             QStringLiteral("Каталог / Светотехника / Новинки"));
+             QStringLiteral("Каталог / Светотехника"));
 
     // Products: id, group, title, name, price (kopecks), measure, rate, package, weight, volume, W, H, D.
     struct Breaker {

@@ -1,11 +1,13 @@
 #include "catalogueservice.h"
 
 #include <QByteArray>
+#include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLocale>
 #include <QString>
 
 #include <chrono>
@@ -14,6 +16,7 @@
 #include <random>
 #include <sstream>
 #include <thread>
+#include <zlib.h>
 
 namespace {
 
@@ -54,6 +57,26 @@ std::string contentType(const std::string &path) {
     return "application/octet-stream";
 }
 
+// How long a stalled body holds its connection at most.
+constexpr int kStallHoldMs = 120000;
+
+// The bytes as a gzip stream (RFC 1952).
+std::string gzip(const QByteArray &bytes) {
+    z_stream stream{};
+    if (deflateInit2(&stream, Z_BEST_SPEED, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY) != Z_OK) {
+        return std::string();
+    }
+    std::string out(deflateBound(&stream, uLong(bytes.size())), '\0');
+    stream.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(bytes.constData()));
+    stream.avail_in = uInt(bytes.size());
+    stream.next_out = reinterpret_cast<Bytef *>(&out[0]);
+    stream.avail_out = uInt(out.size());
+    const int result = deflate(&stream, Z_FINISH);
+    out.resize(result == Z_STREAM_END ? stream.total_out : 0);
+    deflateEnd(&stream);
+    return out;
+}
+
 std::string targetOf(const httplib::Request &req) {
     const size_t query = req.target.find('?');
     return query == std::string::npos ? req.path : req.path + req.target.substr(query);
@@ -92,7 +115,12 @@ void CatalogueService::install(httplib::Server &server) {
     server.Get("/control/.*", bind(&CatalogueService::control));
     server.Post("/control/.*", bind(&CatalogueService::control));
     const Handler notFound = [this](const httplib::Request &req, httplib::Response &res) {
-        if (begin(req, res)) {
+        if (!begin(req, res)) {
+            return;
+        }
+        if (const auto body = m_behaviours.value("catch-all"); body && req.method == "GET") {
+            res.set_content(*body, "application/octet-stream");
+        } else {
             res.status = 404;
             res.set_content("Not found\n", "text/plain");
         }
@@ -104,7 +132,9 @@ void CatalogueService::install(httplib::Server &server) {
 }
 
 bool CatalogueService::begin(const httplib::Request &req, httplib::Response &res) {
-    m_log.add(req.method, targetOf(req), req.body);
+    // A range asked for is logged after the path: "GET /f/rest/catalogue.zip Range: bytes=300-".
+    const std::string range = req.has_header("Range") ? " Range: " + req.get_header_value("Range") : std::string();
+    m_log.add(req.method, targetOf(req) + range, req.body);
     if (const auto slow = m_behaviours.value("slow"); slow && m_behaviours.inScope("slow", req.path)) {
         std::this_thread::sleep_for(std::chrono::milliseconds(std::stoll(*slow)));
     }
@@ -152,6 +182,11 @@ void CatalogueService::syncInfo(const httplib::Request &req, httplib::Response &
     }
     if (const auto size = m_behaviours.value("app-size")) {
         app["size"] = static_cast<qint64>(std::stoll(*size));
+    }
+    if (const auto url = m_behaviours.value("zip-url")) {
+        QJsonObject zip = db.value("zip").toObject();
+        zip["url"] = QString::fromStdString(*url);
+        db["zip"] = zip;
     }
     db["file"] = dbFile;
     info["db"] = db;
@@ -204,6 +239,74 @@ void CatalogueService::file(const httplib::Request &req, httplib::Response &res)
         res.set_content("Not found\n", "text/plain");
         return;
     }
+    const QFileInfo info(path);
+    if (!m_behaviours.value("validators")) {
+        if (answerValidators(req, res, info)) {
+            return;  // 304: the client's copy is current
+        }
+    }
+    const std::string etag = res.get_header_value("ETag");
+    const std::string lastModified = res.get_header_value("Last-Modified");
+    // cpp-httplib would cut the body to the ranges it parsed itself, also for a range this
+    // server answers otherwise (a bad one, or one it is told to ignore): the ranges are taken
+    // here and the library's copy emptied, so the body is what is set below.
+    const httplib::Ranges ranges = req.ranges;
+    const_cast<httplib::Request &>(req).ranges.clear();
+    res.set_header("Accept-Ranges", "bytes");
+    size_t length = static_cast<size_t>(info.size());
+    size_t start = 0;
+    if (!ranges.empty()) {
+        const auto rangeFault = m_behaviours.value("range");
+        // If-Range names the version the client holds part of (an entity tag, or a date): a
+        // range of any other version would not fit that part, so the whole file goes out.
+        const std::string ifRange = req.get_header_value("If-Range");
+        const bool quoted = ifRange.rfind("\"", 0) == 0 || ifRange.rfind("W/", 0) == 0;
+        const bool ifRangeHolds =
+            !req.has_header("If-Range") || m_behaviours.value("if-range") ||
+            (quoted ? !etag.empty() && ifRange == etag : !lastModified.empty() && ifRange == lastModified);
+        if (ranges.size() == 1 && ifRangeHolds && rangeFault != std::optional<std::string>("ignore")) {
+            const size_t size = length;
+            long long first = ranges.front().first, last = ranges.front().second;
+            if (first < 0) {  // the last `last` bytes
+                first = last >= 0 && size_t(last) < size ? static_cast<long long>(size) - last : 0;
+                last = static_cast<long long>(size) - 1;
+            } else if (last < 0 || size_t(last) >= size) {
+                last = static_cast<long long>(size) - 1;
+            }
+            if (size == 0 || size_t(first) >= size || first > last) {
+                res.status = 416;
+                res.set_header("Content-Range", "bytes */" + std::to_string(size));
+                res.set_content("Range not satisfiable\n", "text/plain");
+                return;
+            }
+            start = size_t(first);
+            length = size_t(last - first + 1);
+            long long shownFirst = first, shownTotal = static_cast<long long>(size);
+            if (rangeFault == std::optional<std::string>("shifted")) {
+                ++shownFirst;
+            } else if (rangeFault == std::optional<std::string>("wrong-total")) {
+                shownTotal += 1000;
+            }
+            res.status = 206;
+            res.set_header("Content-Range", "bytes " + std::to_string(shownFirst) + "-" + std::to_string(last) + "/" +
+                                                std::to_string(shownTotal));
+        }
+    }
+    if (const auto cut = m_behaviours.value("cut-file"); cut && m_behaviours.inScope("cut-file", req.path)) {
+        length = std::min(length, static_cast<size_t>(std::max(0LL, std::stoll(*cut) - static_cast<long long>(start))));
+    }
+    if (m_behaviours.value("content-encoding") && m_behaviours.inScope("content-encoding", req.path)) {
+        QFile whole(path);
+        if (!whole.open(QIODevice::ReadOnly)) {
+            res.status = 500;
+            res.set_content("Cannot read the file\n", "text/plain");
+            return;
+        }
+        res.set_header("Content-Encoding", "gzip");
+        whole.seek(qint64(start));
+        res.set_content(gzip(whole.read(qint64(length))), contentType(path.toStdString()));
+        return;
+    }
     std::shared_ptr<FILE> body(std::fopen(QFile::encodeName(path).constData(), "rb"), [](FILE *f) {
         if (f) {
             std::fclose(f);
@@ -214,28 +317,75 @@ void CatalogueService::file(const httplib::Request &req, httplib::Response &res)
         res.set_content("Cannot read the file\n", "text/plain");
         return;
     }
-    const size_t size = static_cast<size_t>(QFileInfo(path).size());
-    size_t length = size;
-    if (const auto cut = m_behaviours.value("cut-file"); cut && m_behaviours.inScope("cut-file", req.path)) {
-        length = std::min(size, static_cast<size_t>(std::stoll(*cut)));
-    }
     size_t dropAfter = SIZE_MAX;
     if (const auto drop = m_behaviours.value("drop-file"); drop && m_behaviours.inScope("drop-file", req.path)) {
         dropAfter = static_cast<size_t>(std::stoll(*drop));
     }
-    res.set_content_provider(length, contentType(path.toStdString()),
-                             [body, dropAfter](size_t offset, size_t remaining, httplib::DataSink &sink) {
-                                 if (offset >= dropAfter) {
-                                     return false;  // closes the connection mid-body
-                                 }
-                                 char buffer[64 * 1024];
-                                 size_t want = std::min({remaining, sizeof buffer, dropAfter - offset});
-                                 if (std::fseek(body.get(), static_cast<long>(offset), SEEK_SET) != 0) {
-                                     return false;
-                                 }
-                                 const size_t got = std::fread(buffer, 1, want, body.get());
-                                 return got > 0 && sink.write(buffer, got);
-                             });
+    size_t stallAfter = SIZE_MAX;
+    if (const auto stall = m_behaviours.value("stall"); stall && m_behaviours.inScope("stall", req.path)) {
+        stallAfter = static_cast<size_t>(std::stoll(*stall));
+    }
+    long long rate = 0;
+    if (const auto limit = m_behaviours.value("rate"); limit && m_behaviours.inScope("rate", req.path)) {
+        rate = std::max(1LL, std::stoll(*limit));
+    }
+    const auto began = std::chrono::steady_clock::now();
+    // The provider's offsets count from the start of the body sent; `drop-file` and `stall` name
+    // bytes of the file.
+    res.set_content_provider(
+        length, contentType(path.toStdString()),
+        [body, dropAfter, stallAfter, start, rate, began](size_t sent, size_t remaining, httplib::DataSink &sink) {
+            const size_t offset = start + sent;
+            if (offset >= dropAfter) {
+                return false;  // closes the connection mid-body
+            }
+            if (offset >= stallAfter) {
+                // Sends nothing more while the client waits; a client that gives up is let go.
+                for (int waited = 0; waited < kStallHoldMs && sink.is_writable(); waited += 100) {
+                    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+                }
+                return false;
+            }
+            char buffer[64 * 1024];
+            // A rated body goes out in pieces of a tenth of a second or less.
+            const size_t piece = rate > 0 ? std::max<size_t>(1024, size_t(rate / 10)) : sizeof buffer;
+            const size_t want = std::min({remaining, sizeof buffer, piece, dropAfter - offset, stallAfter - offset});
+            if (rate > 0) {
+                // Never ahead of the rate: this piece leaves when the bytes up to its end are due.
+                std::this_thread::sleep_until(
+                    began + std::chrono::microseconds(static_cast<long long>(sent + want) * 1000000 / rate));
+            }
+            if (std::fseek(body.get(), static_cast<long>(offset), SEEK_SET) != 0) {
+                return false;
+            }
+            const size_t got = std::fread(buffer, 1, want, body.get());
+            return got > 0 && sink.write(buffer, got);
+        });
+}
+
+bool CatalogueService::answerValidators(const httplib::Request &req, httplib::Response &res, const QFileInfo &file) {
+    const QDateTime modified = file.lastModified().toUTC();
+    const std::string etag =
+        QStringLiteral("\"%1-%2\"").arg(file.size(), 0, 16).arg(modified.toMSecsSinceEpoch(), 0, 16).toStdString();
+    const std::string lastModified =
+        QLocale::c().toString(modified, QStringLiteral("ddd, dd MMM yyyy hh:mm:ss 'GMT'")).toStdString();
+    res.set_header("ETag", etag);
+    res.set_header("Last-Modified", lastModified);
+    bool current = false;
+    if (req.has_header("If-None-Match")) {
+        const std::string tags = req.get_header_value("If-None-Match");
+        current = tags == "*" || tags.find(etag) != std::string::npos;
+    } else if (req.has_header("If-Modified-Since")) {
+        const QDateTime since = QLocale::c().toDateTime(
+            QString::fromStdString(req.get_header_value("If-Modified-Since")).replace(" GMT", QString()),
+            QStringLiteral("ddd, dd MMM yyyy hh:mm:ss"));
+        current = since.isValid() &&
+                  modified.toSecsSinceEpoch() <= QDateTime(since.date(), since.time(), Qt::UTC).toSecsSinceEpoch();
+    }
+    if (current) {
+        res.status = 304;
+    }
+    return current;
 }
 
 void CatalogueService::control(const httplib::Request &req, httplib::Response &res) {

@@ -3,6 +3,8 @@
 #include "behaviours.h"
 #include "requestlog.h"
 
+#include <QFileInfo>
+
 #include <httplib.h>
 #include <mutex>
 #include <string>
@@ -10,7 +12,10 @@
 // What the catalogue server answers, over a published tree (see the catalogue maker):
 //   GET  /restapi/get-sync-info   TREE/sync-info.json, with the behaviours' changes
 //   POST /restapi/register        {"error": null, "token": "..."}
-//   GET  /f/...                   the file area TREE/f/, streamed from disk
+//   GET  /f/...                   the file area TREE/f/, streamed from disk, with ETag and
+//                                 Last-Modified; a conditional GET of a current copy gets 304;
+//                                 one byte range is answered 206 with Content-Range (416 when
+//                                 it lies beyond the file), unless If-Range names another version
 //   GET  /reachability            "ok": the program's internet test
 //   /control/...                  switches for tests (not logged): see catalogue-server --help
 class CatalogueService {
@@ -28,6 +33,9 @@ private:
     void registerDevice(const httplib::Request &req, httplib::Response &res);
     void file(const httplib::Request &req, httplib::Response &res);
     void control(const httplib::Request &req, httplib::Response &res);
+    // Sets the file's ETag and Last-Modified; answers 304 (and returns true) when the request's
+    // If-None-Match or If-Modified-Since says the client holds this version.
+    bool answerValidators(const httplib::Request &req, httplib::Response &res, const QFileInfo &file);
     bool restBodyFault(httplib::Response &res);
     std::string tree() const;
 
