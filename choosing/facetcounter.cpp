@@ -1,5 +1,6 @@
 #include "facetcounter.h"
 
+#include "productwords.h"
 #include "storage/backendconnection.h"
 #include "storage/offlinestorage.h"
 
@@ -174,10 +175,7 @@ const FacetCounter::Group *FacetCounter::group(int categoryId) {
 // the product list compares them) and whose price lies within the bounds.
 FacetCounter::Bits FacetCounter::baseSet(const Group &group, const QString &search, const QVariant &priceFrom,
                                          const QVariant &priceTo) const {
-    QStringList words;
-    for (const QString &word : searchWords(search)) {
-        words << word.toLower();
-    }
+    const ProductWords words(searchWords(search));
     double from = 0;
     double to = 0;
     const bool hasFrom = isBound(priceFrom, &from);
@@ -193,20 +191,8 @@ FacetCounter::Bits FacetCounter::baseSet(const Group &group, const QString &sear
                 continue;
             }
         }
-        bool all = true;
-        if (!words.isEmpty()) {
-            const QString article = QString::number(product.id);
-            for (const QString &word : words) {
-                const bool found = word.isEmpty() ? product.hasTitle
-                                                  : (product.title.contains(word) || product.name.contains(word) ||
-                                                     article.contains(word));
-                if (!found) {
-                    all = false;
-                    break;
-                }
-            }
-        }
-        if (all) {
+        if (words.isEmpty() ||
+            words.matches(product.title, product.hasTitle, product.name, QString::number(product.id))) {
             bits[i / 64] |= quint64(1) << (i % 64);
         }
     }

@@ -133,6 +133,17 @@ function appendItems(model, items) {
         items.forEach(function (item) { appendItem(model, item); });
 }
 
+// Has a backend product list (ProductListModel) append the rows of a product statement whose
+// title, name or article number hold every word; without a catalogue there are none.
+function appendBackendRows(model, sql, params, words) {
+    if (!db)
+        return model;
+    if (statementLog)
+        statementLog.push({ sql: sql, params: params });
+    model.appendRows(openedName, sql, params, words);
+    return model;
+}
+
 // Objects here are indexed by idKey(id), never by the bare id: in this engine Map and Set look
 // up in linear time, and fresh objects with number-like keys are slow to fill.
 function idKey(id) {
@@ -758,6 +769,9 @@ function getProducts(model, cat_id, search, priceFrom, priceTo, selectedSpec) {
     var terms = searchGiven(search) ? searchWords(search) : [];
     priceConditions("price_value", priceFrom, priceTo, clauses, params);
     var sql = "SELECT * FROM product WHERE " + clauses.join(" AND ");
+    // The backend's product list reads the rows itself: they never become script objects.
+    if (typeof model.appendRows === "function")
+        return appendBackendRows(model, sql, params, terms);
     try {
         var rows = selectRows(sql, params);
         var count = rows.length;

@@ -184,7 +184,7 @@ Rectangle {
     function fillProducts(search, from, to) {
         var products = prodCategoris.productListModel;
         products.clear();
-        products.append(Db.getProducts([], prodCategoris.idCategory, search, from, to, selectedSpec));
+        Db.getProducts(products, prodCategoris.idCategory, search, from, to, selectedSpec);
     }
 
     // A category screen has taken a category (none: the main tree).
