@@ -199,7 +199,11 @@ Rectangle {
         visible = true;
         if (funcCategoris.visible || prodCategoris.visible) {
             currentCategory = categoryId;
-            specCurrent = specListOf(categoryId);
+            // The same list again (back from a card) keeps the chips on show: made anew they
+            // would only be the same.
+            var list = specListOf(categoryId);
+            if (list !== specCurrent)
+                specCurrent = list;
         }
         if (mainCategories.visible) {
             specCurrent = [];

@@ -46,7 +46,6 @@ Item {
         filter.setup(categoryId);
         specTab.visible = false;
         CategoryTabs.activate(prodCategoris);
-        basket = basketActions.contents();
     }
 
 
