@@ -246,15 +246,32 @@ function caseVariants(term) {
 function containsTerm(column, term, params, anyCase) {
     var latin = /[A-Za-z]/.test(term);
     var forms = anyCase && /[а-яА-Я]/.test(term) ? caseVariants(term) : [term];
-    var parts = forms.map(function (form) {
+    var contains = function (form) {
         if (latin) {
             params.push(likePattern(form));
             return column + " LIKE ?";
         }
         params.push(form);
         return "instr(" + column + ", ?) > 0";
-    });
-    return parts.length === 1 ? parts[0] : "(" + parts.join(" OR ") + ")";
+    };
+    if (forms.length === 1)
+        return contains(forms[0]);
+    // Spellings that differ in their first letter only share the rest: a text without it holds
+    // none of them, so it is looked for once before each spelling is (most texts hold no word
+    // typed, and each look scans the whole text).
+    var rest = sharedRest(forms);
+    var guard = rest !== "" ? contains(rest) + " AND " : "";
+    return "(" + guard + "(" + forms.map(contains).join(" OR ") + "))";
+}
+
+// What every spelling has after its first letter, or "" when they differ further on.
+function sharedRest(forms) {
+    var rest = forms[0].slice(1);
+    for (var i = 1; i < forms.length; ++i) {
+        if (forms[i].slice(1) !== rest)
+            return "";
+    }
+    return rest;
 }
 
 // A product whose title or name contains the word or, with `inArticle`, whose article number
