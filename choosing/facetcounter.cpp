@@ -2,7 +2,6 @@
 
 #include "productwords.h"
 #include "storage/backendconnection.h"
-#include "storage/offlinestorage.h"
 
 #include <QDebug>
 #include <QRegularExpression>
@@ -82,14 +81,8 @@ bool FacetCounter::ensureOpen() {
     if (m_connection && m_connection->isOpen()) {
         return true;
     }
-    const QString file = OfflineStorage::databasePath(OfflineStorage::baseName(m_databaseName));
-    m_connection = std::make_unique<BackendConnection>(file);
-    if (!m_connection->isOpen()) {
-        qWarning().noquote() << "Filter counts: cannot open the catalogue" << file << m_connection->errorText();
-        m_connection.reset();
-        return false;
-    }
-    return true;
+    m_connection = BackendConnection::toCatalogue(m_databaseName, QStringLiteral("Filter counts"));
+    return m_connection != nullptr;
 }
 
 QStringList FacetCounter::searchWords(const QString &search) {

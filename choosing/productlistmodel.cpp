@@ -2,7 +2,6 @@
 
 #include "productwords.h"
 #include "storage/backendconnection.h"
-#include "storage/offlinestorage.h"
 
 #include <QDebug>
 #include <QJSEngine>
@@ -68,14 +67,8 @@ bool ProductListModel::ensureOpen(const QString &databaseName) {
     if (m_connection && m_connection->isOpen()) {
         return true;
     }
-    const QString file = OfflineStorage::databasePath(OfflineStorage::baseName(databaseName));
-    m_connection = std::make_unique<BackendConnection>(file);
-    if (!m_connection->isOpen()) {
-        qWarning().noquote() << "Product list: cannot open the catalogue" << file << m_connection->errorText();
-        m_connection.reset();
-        return false;
-    }
-    return true;
+    m_connection = BackendConnection::toCatalogue(databaseName, QStringLiteral("Product list"));
+    return m_connection != nullptr;
 }
 
 QVector<int> ProductListModel::columnsOf(const QStringList &fields) {
