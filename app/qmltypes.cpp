@@ -13,6 +13,7 @@
 #include "search/productindex.h"
 #include "settings.h"
 #include "sync/filemanager.h"
+#include "workspace/specifications.h"
 
 #include <QQmlEngine>
 
@@ -21,6 +22,7 @@ void registerQmlTypes() {
     qmlRegisterType<About>("org.nevkApp.about", 1, 0, "About");
     qmlRegisterType<FileManager>("org.nevkApp.fileManager", 1, 0, "FileManager");
     qmlRegisterType<Settings>("org.nevkApp.settings", 1, 0, "Settings");
+    qmlRegisterType<Specifications>("org.nevkApp.workspace", 1, 0, "Specifications");
     qmlRegisterType<QuoteMaker>("org.nevkApp.quote", 1, 0, "QuoteMaker");
     qmlRegisterType<DealerDetails>("org.nevkApp.quote", 1, 0, "DealerDetails");
 

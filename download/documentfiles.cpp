@@ -100,7 +100,9 @@ void DocumentFiles::loadAllFiles() {
             qWarning().noquote().nospace() << "Refused file row (download all): " << row.fid << " " << row.url;
             continue;
         }
-        m_queue->addToQueue(row.fid, row.url, DownloadQueue::typeFile);
+        if (m_queue->addToQueue(row.fid, row.url, DownloadQueue::typeFile)) {
+            m_queue->countBulkFile(row.fid, row.size);
+        }
     }
     m_queue->endBulkQueueing();
 }

@@ -30,16 +30,32 @@ DownloadQueue::DownloadQueue(FileDownloader *downloader, QObject *parent) : QObj
     });
 }
 
-void DownloadQueue::addToQueue(const QString &fid, const QString &filename, int type) {
+bool DownloadQueue::addToQueue(const QString &fid, const QString &filename, int type) {
     if (m_queue.contains(fid)) {
-        return;
+        return false;
     }
     if (!isAcceptable(filename, type)) {
-        return;
+        return false;
     }
     qDebug().noquote().nospace() << "Add file for download: " << filename;
     m_queue.insert(fid, QVariantList{fid, filename, type});
     refreshQueueStatus();
+    return true;
+}
+
+void DownloadQueue::countBulkFile(const QString &fid, qint64 size) {
+    if (!m_loadAllActive || m_bulkSizes.contains(fid)) {
+        return;
+    }
+    m_bulkSizes.insert(fid, std::max<qint64>(0, size));
+    ++m_bulk.files;
+    m_bulk.bytes += std::max<qint64>(0, size);
+    if (!m_queue.contains(fid)) {
+        // Downloaded already, inside the reachability test of its own queueing.
+        ++m_bulk.filesDone;
+        m_bulk.bytesDone += std::max<qint64>(0, size);
+    }
+    Q_EMIT progressChanged();
 }
 
 bool DownloadQueue::isAcceptable(const QString &filename, int type) {
@@ -70,9 +86,15 @@ bool DownloadQueue::checkExecute() {
     m_currentItem = m_queue.first().toList();
     // Every queued name has been checked when it was added.
     const QUrl url = ServerPath::checkedServerUrl(m_currentItem.value(1).toString());
+    const int type = m_currentItem.value(2).toInt();
+    if (type == typeCatalogue || type == typeProgram) {
+        // Large files on slow links: a broken-off transfer continues where it stopped.
+        m_downloader->allowResume(QUrl::fromEncoded(url.toEncoded(), QUrl::TolerantMode));
+    }
     m_downloader->downloadList.append(QString::fromLocal8Bit(url.toEncoded()));
     m_inFlight = true;
     QTimer::singleShot(0, m_downloader, &FileDownloader::execute);
+    Q_EMIT progressChanged();
     return true;
 }
 
@@ -88,15 +110,26 @@ void DownloadQueue::nextLoadFile() {
     FileDownloader::Outcome outcome = finished.isEmpty() ? FileDownloader::Outcome() : m_lastOutcome;
     m_lastOutcome = FileDownloader::Outcome();
     if (!finished.isEmpty()) {
-        m_queue.remove(finished.value(0).toString());
+        const QString fid = finished.value(0).toString();
+        m_queue.remove(fid);
+        if (m_loadAllActive && m_bulkSizes.contains(fid)) {
+            ++m_bulk.filesDone;
+            m_bulk.bytesDone += m_bulkSizes.value(fid);
+        }
     }
     m_currentItem.clear();
+    Q_EMIT progressChanged();
     const bool announce = dispatch(type, filename, outcome);
     refreshQueueStatus(announce);
     checkExecute();
 }
 
 bool DownloadQueue::dispatch(int type, const QString &filename, const FileDownloader::Outcome &outcome) {
+    if (outcome.cancelled && (type == typeCatalogue || type == typeProgram)) {
+        qDebug().noquote().nospace() << "Download cancelled, nothing is installed: " << filename;
+        Q_EMIT statusRequested(QStringLiteral("Обновление отменено"));
+        return false;
+    }
     if (type == typeCatalogue && outcome.notModified) {
         qDebug().noquote().nospace() << "The archive has not changed: " << filename;
         if (m_catalogueUnchangedHandler) {
@@ -137,6 +170,9 @@ void DownloadQueue::beginBulkQueueing() {
     m_loadAllActive = true;
     m_bulkQueueing = true;
     m_bulkRanEmpty = false;
+    m_bulkSizes.clear();
+    m_bulk = BulkProgress();
+    Q_EMIT progressChanged();
 }
 
 void DownloadQueue::endBulkQueueing() {
@@ -146,6 +182,7 @@ void DownloadQueue::endBulkQueueing() {
     m_bulkQueueing = false;
     if (m_bulkRanEmpty && m_queue.isEmpty() && m_loadAllActive) {
         m_loadAllActive = false;
+        Q_EMIT progressChanged();
         Q_EMIT loadAllFilesFinished();
     }
 }
@@ -184,6 +221,7 @@ void DownloadQueue::refreshQueueStatus(bool announce) {
             m_bulkRanEmpty = true;  // endBulkQueueing() tells whether it stayed so
         } else if (m_loadAllActive) {
             m_loadAllActive = false;
+            Q_EMIT progressChanged();
             Q_EMIT loadAllFilesFinished();
         } else {
             Q_EMIT loadCustomFilesFinished();

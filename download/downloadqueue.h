@@ -2,6 +2,7 @@
 
 #include "filedownloader.h"
 
+#include <QHash>
 #include <QMap>
 #include <QObject>
 #include <QVariant>
@@ -39,8 +40,21 @@ public:
     FileDownloader *downloader() const { return m_downloader; }
 
     // Adds an entry unless its fid is queued already or its file name is not acceptable for its
-    // kind; starts nothing.
-    void addToQueue(const QString &fid, const QString &filename, int type);
+    // kind; starts nothing. True when it was added.
+    bool addToQueue(const QString &fid, const QString &filename, int type);
+    // A file the bulk download queued, with the size its catalogue row gives: it counts towards
+    // the bulk download's progress.
+    void countBulkFile(const QString &fid, qint64 size);
+    // The bulk download's progress: files and bytes (by the catalogue's sizes) of those queued.
+    struct BulkProgress {
+        int files = 0;
+        int filesDone = 0;
+        qint64 bytes = 0;
+        qint64 bytesDone = 0;
+    };
+    const BulkProgress &bulkProgress() const { return m_bulk; }
+    // The catalogue size of a file the bulk download queued; -1 for any other.
+    qint64 bulkFileSize(const QString &fid) const { return m_bulkSizes.value(fid, -1); }
     // Whether a server file name may be downloaded as this kind: every name must be safe and lie
     // in the file area "/f/"; the catalogue archive and the program installer must lie in
     // "/f/rest/", the archive with the suffix ".zip" (in any case).
@@ -68,6 +82,9 @@ public:
 
 Q_SIGNALS:
     void statusRequested(const QString &text);
+    // The entry in progress changed (one started, or the one in progress ended), or the bulk
+    // download's figures did.
+    void progressChanged();
     void loadAllFilesFinished();
     void loadCustomFilesFinished();
 
@@ -85,6 +102,8 @@ private:
     FileDownloader::Outcome m_lastOutcome;
     bool m_bulkRanEmpty = false;
     quint64 m_refreshGeneration = 0;
+    QHash<QString, qint64> m_bulkSizes;
+    BulkProgress m_bulk;
     CatalogueHandler m_catalogueHandler;
     std::function<void()> m_catalogueUnchangedHandler;
     std::function<bool(const QString &)> m_programHandler;

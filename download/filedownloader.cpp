@@ -1,6 +1,7 @@
 #include "filedownloader.h"
 
 #include "app/desktop.h"
+#include "app/faultpoint.h"
 #include "partfile.h"
 #include "sync/servertls.h"
 
@@ -9,6 +10,7 @@
 #include <QFileInfo>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QRegularExpression>
 
 #include <cstdio>
 
@@ -81,6 +83,47 @@ void FileDownloader::setCondition(const QUrl &url, const DownloadValidators &hel
     m_conditions.insert(url, held);
 }
 
+void FileDownloader::allowResume(const QUrl &url) {
+    m_resumable.insert(url);
+}
+
+void FileDownloader::cancel() {
+    for (auto it = m_transfers.begin(); it != m_transfers.end(); ++it) {
+        it->cancelled = true;
+        // Not from inside the caller: the finish it brings runs the queue on.
+        QMetaObject::invokeMethod(it.key(), &QNetworkReply::abort, Qt::QueuedConnection);
+    }
+}
+
+QString FileDownloader::continuationProblem(QNetworkReply *reply, const Transfer &transfer) {
+    static const QRegularExpression kContentRange(QStringLiteral("^bytes (\\d+)-(\\d+)/(\\d+)$"));
+    const QString header = QString::fromLatin1(reply->rawHeader("Content-Range")).trimmed();
+    const QRegularExpressionMatch match = kContentRange.match(header);
+    if (!match.hasMatch()) {
+        return QStringLiteral("Content-Range \"%1\" cannot be read").arg(header);
+    }
+    const qint64 first = match.captured(1).toLongLong();
+    const qint64 last = match.captured(2).toLongLong();
+    const qint64 total = match.captured(3).toLongLong();
+    const qint64 expected = transfer.record.validators.totalSize;
+    if (total != expected) {
+        return QStringLiteral("the file's size is now %1 bytes, not %2").arg(total).arg(expected);
+    }
+    if (first != transfer.offset || last != total - 1) {
+        return QStringLiteral("Content-Range \"%1\" does not continue at byte %2").arg(header).arg(transfer.offset);
+    }
+    const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
+    if (length.isValid() && length.toLongLong() != last - first + 1) {
+        return QStringLiteral("Content-Length %1 does not fit Content-Range \"%2\"")
+            .arg(length.toLongLong())
+            .arg(header);
+    }
+    if (!validatorsOf(reply, 0).sameVersion(transfer.record.validators)) {
+        return QStringLiteral("the answer does not name the version of the stored part");
+    }
+    return QString();
+}
+
 void FileDownloader::startDownload(const QUrl &url) {
     QNetworkRequest request(url);
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
@@ -97,6 +140,32 @@ void FileDownloader::startDownload(const QUrl &url) {
         }
         if (!held.lastModified.isEmpty()) {
             request.setRawHeader("If-Modified-Since", held.lastModified.toLatin1());
+        }
+    }
+    transfer.resumable = m_resumable.remove(url);
+    if (transfer.resumable) {
+        const QString target = targetFilePath(url);
+        const qint64 held = target.isEmpty() ? -1 : ResumeRecord::heldBytes(target);
+        if (held >= 0) {
+            ResumeRecord record;
+            const bool known = ResumeRecord::load(target, &record) && record.isUsable() &&
+                               record.url == url.toString(QUrl::FullyEncoded);
+            if (known && held > 0 && held < record.validators.totalSize) {
+                transfer.offset = held;
+                transfer.record = record;
+                request.setRawHeader("Range", "bytes=" + QByteArray::number(held) + "-");
+                // Only the rest of this version, or else the whole file.
+                request.setRawHeader("If-Range", (record.validators.etag.isEmpty() ? record.validators.lastModified
+                                                                                   : record.validators.etag)
+                                                     .toLatin1());
+                qDebug().noquote().nospace() << "Resuming " << url.toString(QUrl::FullyEncoded) << " from byte " << held
+                                             << " of " << record.validators.totalSize;
+            } else {
+                qDebug().noquote().nospace()
+                    << "The stored part of " << target << " cannot be continued (" << held << " bytes held of "
+                    << (known ? record.validators.totalSize : -1) << "); starting from zero";
+                ResumeRecord::discard(target);
+            }
         }
     }
     QNetworkReply *reply = manager.get(request);
@@ -147,6 +216,16 @@ bool FileDownloader::openTransfer(Transfer &transfer, QNetworkReply *reply) {
         transfer.failed = true;
         return false;
     }
+    if (httpStatus(reply) == 206 && transfer.offset <= 0) {
+        // Part of a file, not asked for: it must never be taken for the whole.
+        reportFailure("Download of %s failed: %s\n", reply->url().toString(QUrl::FullyEncoded),
+                      QStringLiteral("a partial answer (206) came to a request for the whole file"));
+        transfer.failed = true;
+        return false;
+    }
+    if (transfer.resumable) {
+        return openResumable(transfer, reply);
+    }
     transfer.file = new PartFile(transfer.path);
     if (!transfer.file->open()) {
         reportFailure("Could not open %s for writing: %s\n", transfer.path, transfer.file->errorString());
@@ -154,6 +233,62 @@ bool FileDownloader::openTransfer(Transfer &transfer, QNetworkReply *reply) {
         return false;
     }
     return true;
+}
+
+bool FileDownloader::openResumable(Transfer &transfer, QNetworkReply *reply) {
+    const QString url = reply->url().toString(QUrl::FullyEncoded);
+    if (transfer.offset > 0 && httpStatus(reply) == 206) {
+        const QString why = continuationProblem(reply, transfer);
+        if (!why.isEmpty()) {
+            transfer.restart = true;
+            transfer.failed = true;
+            qWarning().noquote().nospace() << "The answer does not continue the stored part of " << transfer.path
+                                           << " (" << why << "); starting again from zero";
+            QMetaObject::invokeMethod(reply, &QNetworkReply::abort, Qt::QueuedConnection);
+            return false;
+        }
+        transfer.total = transfer.record.validators.totalSize;
+    } else {
+        if (transfer.offset > 0) {
+            qDebug().noquote().nospace() << "The server sent the whole of " << url
+                                         << " again; the stored part is dropped and it is written from its first byte";
+        }
+        transfer.offset = 0;
+        const DownloadValidators validators = validatorsOf(reply, -1);
+        transfer.record = ResumeRecord{url, validators};
+        transfer.total = validators.totalSize;
+        // Without a version to check or a whole size, what arrives could not be continued safely.
+        transfer.keepable = transfer.record.isUsable() && transfer.record.save(transfer.path);
+        if (!transfer.keepable) {
+            ResumeRecord::discard(transfer.path);
+            transfer.file = new PartFile(transfer.path);
+            if (!transfer.file->open()) {
+                reportFailure("Could not open %s for writing: %s\n", transfer.path, transfer.file->errorString());
+                transfer.failed = true;
+                return false;
+            }
+            return true;
+        }
+    }
+    transfer.keepable = true;
+    transfer.file = new PartFile(transfer.path, transfer.offset);
+    if (!transfer.file->open()) {
+        reportFailure("Could not open %s for writing: %s\n", transfer.path, transfer.file->errorString());
+        transfer.failed = true;
+        transfer.keepable = false;
+        return false;
+    }
+    if (transfer.offset > 0) {
+        qDebug().noquote().nospace() << "Continuing " << transfer.path << " at byte " << transfer.offset;
+        Q_EMIT received(0, transfer.offset, transfer.total);
+    }
+    return true;
+}
+
+void FileDownloader::startAgainFromZero(const QUrl &url, Transfer &transfer, const QString &why) {
+    qDebug().noquote().nospace() << "Downloading " << url.toString(QUrl::FullyEncoded) << " again from zero: " << why;
+    ResumeRecord::discard(transfer.path.isEmpty() ? targetFilePath(url) : transfer.path);
+    m_resumable.insert(url);
 }
 
 void FileDownloader::receive(QNetworkReply *reply) {
@@ -183,6 +318,11 @@ void FileDownloader::receive(QNetworkReply *reply) {
             return;
         }
         transfer.written += chunk.size();
+        FaultPoint::reach("download");
+    }
+    if (transfer.written > 0) {
+        Q_EMIT received(transfer.written - transfer.reported, transfer.offset + transfer.written, transfer.total);
+        transfer.reported = transfer.written;
     }
 }
 
@@ -207,6 +347,13 @@ bool FileDownloader::saveReply(Transfer &transfer, QNetworkReply *reply) {
     if (!transfer.file && !openTransfer(transfer, reply)) {
         return false;  // an empty body still replaces the file, as the server sent it
     }
+    if (transfer.offset > 0 && transfer.offset + transfer.written != transfer.total) {
+        reportFailure("Download of %s failed: %s\n", reply->url().toString(QUrl::FullyEncoded),
+                      QStringLiteral("the continued body ended at byte %1 of %2")
+                          .arg(transfer.offset + transfer.written)
+                          .arg(transfer.total));
+        return false;
+    }
     const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
     if (length.isValid() && length.toLongLong() != transfer.written) {
         reportFailure(
@@ -225,8 +372,24 @@ void FileDownloader::downloadFinished(QNetworkReply *reply) {
     const QUrl url = reply->url();
     receive(reply);  // whatever is still buffered
     Transfer transfer = m_transfers.take(reply);
+    const bool unsatisfiable = transfer.offset > 0 && httpStatus(reply) == 416;
+    if ((transfer.restart || unsatisfiable) && !transfer.cancelled) {
+        // Once: the second request carries no range, so it cannot end here again.
+        delete transfer.file;
+        transfer.file = nullptr;
+        startAgainFromZero(url, transfer,
+                           unsatisfiable ? QStringLiteral("the stored part lies beyond the file (416)")
+                                         : QStringLiteral("the answer did not continue the stored part"));
+        activeReplies.removeAll(reply);
+        reply->deleteLater();
+        startDownload(url);
+        return;
+    }
     m_lastOutcome = Outcome();
-    if (transfer.failed && reply->error() == QNetworkReply::OperationCanceledError) {
+    if (transfer.cancelled) {
+        m_lastOutcome.cancelled = true;
+        qDebug().noquote().nospace() << "Download of " << url.toString(QUrl::FullyEncoded) << " cancelled";
+    } else if (transfer.failed && reply->error() == QNetworkReply::OperationCanceledError) {
         // Given up on purpose; the reason has been logged.
     } else if (reply->error() != QNetworkReply::NoError) {
         reportFailure("Download of %s failed: %s\n", url.toString(QUrl::FullyEncoded), reply->errorString());
@@ -241,8 +404,25 @@ void FileDownloader::downloadFinished(QNetworkReply *reply) {
         m_lastOutcome.stored = true;
         m_lastOutcome.savedPath = transfer.path;
         m_lastOutcome.validators = validatorsOf(reply, transfer.written);
+        if (transfer.resumable) {
+            if (transfer.offset > 0) {
+                m_lastOutcome.validators.totalSize = transfer.total;
+            }
+            QFile::remove(ResumeRecord::recordPath(transfer.path));
+        }
         qDebug().noquote().nospace() << "Download of " << url.toString(QUrl::FullyEncoded) << " succeeded (saved to "
                                      << transfer.path << ")";
+    }
+    if (transfer.file && !m_lastOutcome.stored && transfer.keepable) {
+        // Broken off, timed out or cancelled: what arrived is kept for the next download.
+        if (transfer.file->keep() && !transfer.failed) {
+            qDebug().noquote().nospace() << "Kept " << transfer.offset + transfer.written << " of " << transfer.total
+                                         << " bytes of " << transfer.path << " for resuming";
+        } else {
+            delete transfer.file;
+            transfer.file = nullptr;
+            ResumeRecord::discard(transfer.path);
+        }
     }
     delete transfer.file;  // uncommitted: its temporary file goes, the previous copy stays
     activeReplies.removeAll(reply);

@@ -1,11 +1,13 @@
 #pragma once
 
 #include "downloadvalidators.h"
+#include "resumerecord.h"
 
 #include <QHash>
 #include <QList>
 #include <QNetworkAccessManager>
 #include <QObject>
+#include <QSet>
 #include <QSslError>
 #include <QStringList>
 #include <QUrl>
@@ -20,6 +22,13 @@ class PartFile;
 // Bodies are asked for and accepted only as they are (no content encoding). A request fails when
 // no byte moves for the deployment's transfer timeout. downloadFinish() follows every finished
 // request, successful or not.
+//
+// A URL allowed to resume (allowResume) is written to a resumable part instead, which stays when
+// the transfer breaks off or is cancelled, with a record of the version it belongs to. The next
+// download of that URL asks only for the rest (Range, If-Range) and appends it when the answer
+// is a 206 that continues exactly those bytes of that version; any other answer starts from zero:
+// a 200 is written from its first byte, a 416 or a 206 that does not fit is asked for again
+// without a range. The target is replaced only by a body of the whole size.
 class FileDownloader : public QObject {
     Q_OBJECT
 public:
@@ -39,6 +48,7 @@ public:
     struct Outcome {
         bool stored = false;       // the whole body was written to savedPath
         bool notModified = false;  // a conditional request was answered 304: nothing written
+        bool cancelled = false;    // cancel() ended it; a resumable part stays
         QString savedPath;
         DownloadValidators validators;  // what the answer said about the file's version
     };
@@ -48,9 +58,17 @@ public:
     // The next request of this URL asks for the file only if it differs from the version these
     // validators describe (If-None-Match, If-Modified-Since); empty validators clear that.
     void setCondition(const QUrl &url, const DownloadValidators &held);
+    // The next download of this URL keeps what it received when it breaks off, and continues
+    // what an earlier one kept.
+    void allowResume(const QUrl &url);
+    // Ends the transfers under way; each still ends with downloadFinish(), its outcome cancelled.
+    void cancel();
 
 Q_SIGNALS:
     void downloadFinish();
+    // Body bytes arrived: `chunk` just written, `held` of the file so far (a resumed part
+    // counted), `total` its whole size (-1 unknown). A resumed transfer starts with chunk 0.
+    void received(qint64 chunk, qint64 held, qint64 total);
 
 public Q_SLOTS:
     void execute();
@@ -65,6 +83,17 @@ private:
         bool failed = false;
         qint64 written = 0;
         bool conditional = false;
+        bool resumable = false;
+        // Bytes of the resumable part this answer continues (asked for with Range).
+        qint64 offset = 0;
+        ResumeRecord record;
+        // The part may stay for a later download when this transfer breaks off.
+        bool keepable = false;
+        // Given up on an answer that does not continue the part: asked for again from zero.
+        bool restart = false;
+        bool cancelled = false;
+        qint64 total = -1;
+        qint64 reported = 0;  // written bytes already announced by received()
     };
 
     void startDownload(const QUrl &url);
@@ -73,8 +102,13 @@ private:
     bool saveReply(Transfer &transfer, QNetworkReply *reply);
     void refuseEncodedBody(Transfer &transfer, QNetworkReply *reply);
     void reportFailure(const char *format, const QString &first, const QString &second);
+    // Why a 206 does not continue the stored part; empty when it does.
+    static QString continuationProblem(QNetworkReply *reply, const Transfer &transfer);
+    bool openResumable(Transfer &transfer, QNetworkReply *reply);
+    void startAgainFromZero(const QUrl &url, Transfer &transfer, const QString &why);
 
     QHash<QNetworkReply *, Transfer> m_transfers;
     QHash<QUrl, DownloadValidators> m_conditions;
+    QSet<QUrl> m_resumable;
     Outcome m_lastOutcome;
 };

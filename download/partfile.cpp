@@ -1,5 +1,7 @@
 #include "partfile.h"
 
+#include "app/faultpoint.h"
+
 #include <QDir>
 #include <QFileInfo>
 
@@ -31,10 +33,35 @@ mode_t creationMask() {
 
 PartFile::PartFile(const QString &target)
     : m_target(target)
-    , m_file(QFileInfo(target).absolutePath() + "/." + QFileInfo(target).fileName() + ".XXXXXX.part") {}
+    , m_temporary(QFileInfo(target).absolutePath() + "/." + QFileInfo(target).fileName() + ".XXXXXX.part")
+    , m_file(m_temporary) {}
+
+PartFile::PartFile(const QString &target, qint64 keep)
+    : m_target(target), m_named(resumePath(target)), m_keep(keep), m_file(m_named) {}
 
 bool PartFile::open() {
-    return m_file.open();
+    if (!isResumable()) {
+        return m_temporary.open();
+    }
+    if (m_keep <= 0) {
+        return m_named.open(QIODevice::WriteOnly | QIODevice::Truncate);
+    }
+    if (!m_named.open(QIODevice::ReadWrite) || m_named.size() < m_keep || !m_named.resize(m_keep) ||
+        !m_named.seek(m_keep)) {
+        m_error = QStringLiteral("cannot continue %1 at byte %2").arg(m_named.fileName()).arg(m_keep);
+        m_named.close();
+        return false;
+    }
+    return true;
+}
+
+bool PartFile::keep() {
+    if (!m_file.isOpen()) {
+        return true;
+    }
+    const bool flushed = m_file.flush();
+    m_file.close();
+    return flushed;
 }
 
 bool PartFile::commit() {
@@ -51,6 +78,7 @@ bool PartFile::commit() {
 #endif
     m_file.close();
     const QString from = m_file.fileName();
+    FaultPoint::reach("archive-rename");
 #ifdef Q_OS_WIN
     const unsigned long error = win32::replaceByRename(QDir::toNativeSeparators(from).toStdWString(),
                                                        QDir::toNativeSeparators(m_target).toStdWString());
@@ -65,6 +93,6 @@ bool PartFile::commit() {
         m_error = QStringLiteral("cannot replace %1").arg(m_target);
         return false;
     }
-    m_file.setAutoRemove(false);
+    m_temporary.setAutoRemove(false);
     return true;
 }

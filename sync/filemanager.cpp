@@ -5,8 +5,10 @@
 #include "app/settings.h"
 #include "basket/basketexport.h"
 #include "download/documentfiles.h"
+#include "download/downloadprogress.h"
 #include "download/downloadqueue.h"
 #include "download/filedownloader.h"
+#include "download/resumerecord.h"
 #include "reachability.h"
 #include "selfupdate.h"
 #include "storage/downloadrecords.h"
@@ -45,6 +47,7 @@ FileManager::FileManager(QObject *parent) : QObject(parent), m_startedAt(QDateTi
     m_queue->setProgramHandler(
         [](const QString &path) { return SelfUpdate::startUpdate(path) != SelfUpdate::Outcome::NotVerified; });
     m_queue->setLoadAllActive(false);
+    m_progress = new DownloadProgress(m_queue, m_downloader, this);
 
     m_basketExport = new BasketExport(this);
     m_documents = new DocumentFiles(
@@ -60,6 +63,8 @@ FileManager::FileManager(QObject *parent) : QObject(parent), m_startedAt(QDateTi
 }
 
 FileManager::~FileManager() {
+    delete m_progress;
+    m_progress = nullptr;
     delete m_queue;
     m_queue = nullptr;
     delete m_downloader;
@@ -166,6 +171,22 @@ void FileManager::stopLoadFiles() {
     m_queue->stopLoadFiles();
 }
 
+QObject *FileManager::transfer() const {
+    return m_progress;
+}
+
+void FileManager::cancelTransfer() {
+    const QVariantList current = m_queue->currentItem();
+    const int type = current.value(2).toInt();
+    if (type == typeCatalogue || type == typeProgram) {
+        qDebug().noquote() << "Download cancelled by the user:" << current.value(1).toString();
+        m_downloader->cancel();
+    } else if (m_queue->loadAllActive()) {
+        qDebug() << "Bulk download stopped by the user";
+        stopLoadFiles();
+    }
+}
+
 void FileManager::updateApp() {
     qDebug() << "Download new app";
     addToQueue(QStringLiteral("0"), QString::fromLatin1(SelfUpdate::kInstallerServerPath), typeProgram);
@@ -247,6 +268,24 @@ void FileManager::deleteOldFiles() {
         if (it.fileInfo().lastModified() < m_startedAt) {
             qDebug().noquote() << "Part file of an earlier run removed:" << it.filePath();
             QFile::remove(it.filePath());
+        }
+    }
+    // Resumable parts stay while their record says what they hold (a download continues them),
+    // for a month; a part without its record, or a record without its part, is a leftover.
+    const QDateTime monthAgo = m_startedAt.addDays(-30);
+    for (QDirIterator it(filesDirectory(), {QStringLiteral("*.resume"), QStringLiteral("*.resume.json")}, QDir::Files,
+                         QDirIterator::Subdirectories);
+         it.hasNext();) {
+        it.next();
+        const QString path = it.filePath();
+        const bool isRecord = path.endsWith(QLatin1String(".json"));
+        const QString target = path.left(path.size() - int(strlen(isRecord ? ".resume.json" : ".resume")));
+        ResumeRecord record;
+        const bool whole = ResumeRecord::heldBytes(target) >= 0 && ResumeRecord::load(target, &record) &&
+                           record.isUsable() && ResumeRecord::heldBytes(target) < record.validators.totalSize;
+        if (!whole || it.fileInfo().lastModified() < monthAgo) {
+            qDebug().noquote() << "Part of a download that will not be resumed removed:" << path;
+            QFile::remove(path);
         }
     }
     // Catalogues app.ini does not name (a run ended between installing one and removing the

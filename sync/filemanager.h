@@ -9,6 +9,7 @@
 
 class BasketExport;
 class DocumentFiles;
+class DownloadProgress;
 class DownloadQueue;
 class FileDownloader;
 class Sync;
@@ -29,6 +30,8 @@ class FileManager : public QObject {
     Q_PROPERTY(int periodWeek MEMBER periodWeek CONSTANT)
     Q_PROPERTY(int periodMonth MEMBER periodMonth CONSTANT)
     Q_PROPERTY(int periodQuarter MEMBER periodQuarter CONSTANT)
+    // The progress of the catalogue or installer download, or of a bulk download (DownloadProgress).
+    Q_PROPERTY(QObject *transfer READ transfer CONSTANT)
 
 public:
     const int typeCatalogue = 1;
@@ -54,6 +57,7 @@ public:
     bool loadAllActive() const;
 
     FileDownloader *downloader() const { return m_downloader; }
+    QObject *transfer() const;
     Sync *sync() const { return m_sync; }
 
     // Whether the update of the thresholds table is due: `lastUpdate` and `now` in milliseconds
@@ -94,10 +98,15 @@ public:
     Q_INVOKABLE bool fileExists(const QString &filename) const;
     Q_INVOKABLE QString getCurrentBasket() const;
     Q_INVOKABLE void deleteOldFiles();
+    // The status bar's cross: stops the catalogue or installer download in progress (what has
+    // arrived is kept to resume; the status says "Обновление отменено"), or else the bulk
+    // download (as stopLoadFiles()).
+    Q_INVOKABLE void cancelTransfer();
 
 private:
     FileDownloader *m_downloader = nullptr;
     DownloadQueue *m_queue = nullptr;
+    DownloadProgress *m_progress = nullptr;
     Sync *m_sync = nullptr;
     QString m_status;
     BasketExport *m_basketExport = nullptr;

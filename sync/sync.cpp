@@ -1,5 +1,6 @@
 #include "sync.h"
 
+#include "app/faultpoint.h"
 #include "app/paths.h"
 #include "app/settings.h"
 #include "catalogueunpacker.h"
@@ -212,11 +213,13 @@ bool Sync::installDb() {
         qDebug().noquote().nospace() << "Create dir - " << databasesDirectory();
         QDir().mkpath(databasesDirectory());
     }
+    FaultPoint::reach("catalogue-rename");
     if (!QFile::rename(source, target)) {
         qDebug().noquote().nospace() << "Rename - error! (" << source << ", " << target << ")";
         keepCatalogueInUse(QStringLiteral("it could not be moved into the offline storage"));
         return false;
     }
+    FaultPoint::reach("descriptor");
     if (!OfflineStorage::writeCatalogueDescriptor(base)) {
         QFile::remove(target);
         QFile::remove(OfflineStorage::descriptorPath(base));
@@ -228,6 +231,7 @@ bool Sync::installDb() {
     m_installedPath = target;
     m_usedNames.insert(name);
     qDebug() << "Rename - ok";
+    FaultPoint::reach("app-ini");
     m_settings.setValue("dbHash", base);
     m_settings.setValue("dbName", name);
     m_settings.sync();
@@ -241,6 +245,7 @@ bool Sync::installDb() {
 }
 
 void Sync::deleteOldDbs() {
+    FaultPoint::reach("clean-up");
     const QDir directory(databasesDirectory());
     const QString current = m_settings.value("dbHash").toString();
     const QString emptyName = OfflineStorage::baseName(QString());
@@ -323,6 +328,7 @@ void Sync::reconcileFiles() {
         return;
     }
     setStatus(QStringLiteral("Синхронизация файлов"));
+    FaultPoint::reach("reconciliation");
     const QString documents = dataDirectory() + "f/";
     // A lexical check is enough here: the names come from the catalogue, and what is removed is
     // the entry in the cache itself, never what a link there would point to.

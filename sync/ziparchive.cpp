@@ -1,5 +1,6 @@
 #include "ziparchive.h"
 
+#include "app/faultpoint.h"
 #include "platform/libraryfilename.h"
 
 #include <QDir>
@@ -119,6 +120,7 @@ bool ZipArchive::extract(int index, const QString &directory, qint64 limit) {
             break;
         }
         total += zip_uint64_t(got);
+        FaultPoint::reach("extraction");
     }
     if (zip_fclose(entry) != 0 && ok) {
         m_error = QStringLiteral("entry could not be read to its end");

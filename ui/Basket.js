@@ -207,3 +207,69 @@ function clearBasket() {
         logFailure(sql, e);
     }
 }
+
+// All the rows of one JSON array of [product_id, quantity, title, measure, price_value, weight,
+// volume] arrays in one statement: a statement per row costs more than the writing itself.
+var INSERT_ROWS = "INSERT INTO basket (product_id, quantity, title, measure, price_value, weight, volume)"
+        + " SELECT json_extract(value, '$[0]'), json_extract(value, '$[1]'), json_extract(value, '$[2]'),"
+        + " json_extract(value, '$[3]'), json_extract(value, '$[4]'), json_extract(value, '$[5]'),"
+        + " json_extract(value, '$[6]') FROM json_each(?) ORDER BY CAST(key AS INTEGER)";
+
+// Puts these rows (each with the columns of a basket row, or the JSON text of such arrays as
+// INSERT_ROWS reads) into the basket in place of everything in it, in one transaction: a saved
+// specification opened, or a cleared one brought back.
+function replaceBasket(rows) {
+    createTable();
+    var current = "DELETE FROM basket;";
+    try {
+        getDatabase().transaction(function (tx) {
+            tx.executeSql("DELETE FROM basket;", []);
+            current = INSERT_ROWS;
+            tx.executeSql(INSERT_ROWS, [typeof rows === "string" ? rows : JSON.stringify(rows.map(function (row) {
+                return [productIdOf(row), parseInt(String(row.quantity), 10), textValue(row.title),
+                        textValue(row.measure), optionalValue(row.price_value), optionalValue(row.weight),
+                        optionalValue(row.volume)];
+            }))]);
+        });
+        return true;
+    } catch (e) {
+        logFailure(current, e);
+        return false;
+    }
+}
+
+// Adds these rows' quantities to the basket in one transaction: an article already there gets the
+// sum of both quantities (its row is written anew, so it moves to the end, as every change does).
+function addQuantitiesToBasket(rows) {
+    createTable();
+    var current = "SELECT quantity FROM basket WHERE product_id = ?";
+    try {
+        getDatabase().transaction(function (tx) {
+            for (var i = 0; i < rows.length; ++i) {
+                var productId = productIdOf(rows[i]);
+                if (productId === 0)
+                    continue;
+                current = "SELECT quantity FROM basket WHERE product_id = ?";
+                var found = tx.executeSql(current, [productId]).rows;
+                var quantity = parseInt(String(rows[i].quantity), 10);
+                for (var j = 0; j < found.length; ++j)
+                    quantity += Number(found.item(j).quantity);
+                current = INSERT_PRODUCT;
+                var added = insertRow(tx, rows[i], quantity);
+                current = DELETE_OTHER_ROWS;
+                tx.executeSql(DELETE_OTHER_ROWS, [productId, Number(added.insertId)]);
+            }
+        });
+        return true;
+    } catch (e) {
+        logFailure(current, e);
+        return false;
+    }
+}
+
+function insertRow(tx, row, quantity) {
+    return tx.executeSql(INSERT_PRODUCT, [productIdOf(row), parseInt(String(quantity), 10),
+                                          textValue(row.title), textValue(row.measure),
+                                          optionalValue(row.price_value), optionalValue(row.weight),
+                                          optionalValue(row.volume)]);
+}

@@ -4,6 +4,7 @@ import QtQuick.Dialogs 1.2
 import "DbConnect.js" as DbConnect
 import "Basket.js" as Store
 import "Format.js" as Format
+import "specifications"
 import "choosing"
 
 // The specification screen: the basket's rows with article, unit, quantity, price and cost, the
@@ -43,8 +44,8 @@ Item {
     }
 
     // The store hands over rows with NULLs, which a list model cannot hold: keep them as flags.
-    function appendRow(row) {
-        productListModel.append({
+    function listRow(row) {
+        return {
             basket_id: row.basket_id,
             product_id: row.product_id,
             quantity: row.quantity,
@@ -58,22 +59,21 @@ Item {
             hasVolume: isSet(row.volume),
             isChecked: false,
             package_quantity: 0
-        });
+        };
     }
 
-    // The catalogue's package quantities of the rows, read in one query, for the rounding notes.
-    function readPackages() {
-        var ids = [];
-        for (var i = 0; i < productListModel.count; ++i)
-            ids.push(productListModel.get(i).product_id);
+    // The catalogue's package quantities of the rows, read in one query, for the rounding notes;
+    // set on the rows before they go into the model.
+    function readPackages(rows) {
+        var ids = rows.map(function (row) { return row.product_id; });
         if (ids.length === 0 || typeof fileManager === "undefined" || !fileManager)
             return;
         DbConnect.getDatabase(fileManager.dbName);
         var packages = DbConnect.getPackageQuantities(ids);
-        for (var j = 0; j < productListModel.count; ++j) {
-            var pack = packages[productListModel.get(j).product_id];
+        for (var j = 0; j < rows.length; ++j) {
+            var pack = packages[rows[j].product_id];
             if (pack)
-                productListModel.setProperty(j, "package_quantity", Number(pack));
+                rows[j].package_quantity = Number(pack);
         }
     }
 
@@ -91,9 +91,13 @@ Item {
 
     function updateTable() {
         productListModel.clear();
-        if (typeof fileManager !== "undefined" && fileManager)
-            Store.getProductsFrombasket({ append: appendRow });
-        readPackages();
+        if (typeof fileManager !== "undefined" && fileManager) {
+            // Handed to the model at once: one insertion for the list instead of one per row.
+            var rows = [];
+            Store.getProductsFrombasket({ append: function (row) { rows.push(listRow(row)); } });
+            readPackages(rows);
+            productListModel.append(rows);
+        }
         deleteProduct = [];
         countCheck = 0;
         selectAllCheck.checked = false;
@@ -144,6 +148,9 @@ Item {
     }
 
     function clearAll() {
+        // Kept for undo first; when the copy cannot be written the rows stay where they are.
+        if (!specificationTools.keepCleared())
+            return;
         Store.clearBasket();
         updateTable();
     }
@@ -219,6 +226,14 @@ Item {
             text: "Спецификация"
             font.family: droidSans.name
             font.pixelSize: 20
+        }
+        SpecificationTitle {
+            anchors.left: title.right
+            anchors.leftMargin: 10
+            anchors.right: parent.right
+            anchors.rightMargin: 15
+            anchors.baseline: title.baseline
+            text: specificationTools.titleText
         }
 
         FilterButton {
@@ -423,6 +438,12 @@ Item {
                         width: 80
                         text: row.costText
                     }
+                    PriceChangeMark {
+                        objectName: "priceChangeMark"
+                        anchors.right: priceCell.right
+                        anchors.bottom: parent.bottom
+                        mark: specificationTools.marks[String(model.product_id)]
+                    }
                 }
             }
         }
@@ -520,6 +541,12 @@ Item {
                 text: "Коммерческое предложение…"
                 visible: root.productListModel.count > 0
                 onClicked: quoteForm.open()
+            }
+            SpecificationTools {
+                id: specificationTools
+                objectName: "specificationTools"
+                width: parent.width
+                screen: root
             }
         }
 

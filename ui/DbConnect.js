@@ -815,10 +815,12 @@ function getPackageQuantities(ids) {
     var result = {};
     if (!ids || ids.length === 0)
         return result;
-    var sql = "SELECT product_id, package_quantity FROM product WHERE package_quantity > 1 AND product_id IN ("
-              + placeholders(ids.length) + ")";
+    // The ids as one bound JSON array: a basket of a thousand rows would otherwise bind a
+    // thousand values, which costs more than the query.
+    var sql = "SELECT product_id, package_quantity FROM product WHERE package_quantity > 1"
+              + " AND product_id IN (SELECT value FROM json_each(?))";
     try {
-        var rows = selectRows(sql, ids.map(idValue));
+        var rows = selectRows(sql, [JSON.stringify(ids.map(idValue))]);
         for (var i = 0; i < rows.length; ++i)
             result[rows.item(i).product_id] = rows.item(i).package_quantity;
     } catch (e) {

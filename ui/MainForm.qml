@@ -219,6 +219,8 @@ Item {
 
         property bool sawDownloads: false
         readonly property string offlineStatus: "Интернет-подключение отсутствует"
+        // The user's own cancel is kept too, so that it is read, until the next action.
+        readonly property string cancelledStatus: "Обновление отменено"
 
         interval: 2000
         repeat: true
@@ -232,7 +234,7 @@ Item {
                 return
             }
             stop()
-            if (sawDownloads || fileManager.status !== offlineStatus)
+            if ((sawDownloads || fileManager.status !== offlineStatus) && fileManager.status !== cancelledStatus)
                 fileManager.getLastUpdate()
             updateImg.visible = true
         }

@@ -153,6 +153,19 @@ ApplicationWindow {
             }
         }
 
+        // Beside the status text while the catalogue, the program or all documents download.
+        TransferBar {
+            id: transferBar
+            objectName: "transferBarPanel"
+            anchors.right: updateImg.visible ? updateImg.left : lastUpdate.left
+            anchors.rightMargin: 10
+            anchors.verticalCenter: parent.verticalCenter
+            z: 1
+            transfer: fileManager.transfer
+            fontFamily: droidSans.name
+            onCancelRequested: fileManager.cancelTransfer()
+        }
+
         Text {
             id: lastUpdate
             objectName: "lastUpdateText"

@@ -4,11 +4,17 @@
 //   bench-sync install ARCHIVE              seconds and peak memory growth of installing it
 //   bench-sync download URL                 the same for one download through the worker
 //   bench-sync queue LISTFILE               files per second of a bulk download through the queue
+//   bench-sync progress PATH RUNS           PATH downloaded RUNS times each way, in turn: plainly
+//                                           through the worker, as the installer through the queue
+//                                           (resumable), and so with the status bar's progress figures
 //
 // Every mode but make-archive runs in the current directory's installation folder (cwd = ROOT/Win32)
 // with the deployment of $NEVK_DEPLOYMENT. Output: one line "seconds peak-growth-MB [files]".
 #include "app/paths.h"
+#include "download/downloadprogress.h"
+#include "download/downloadqueue.h"
 #include "download/filedownloader.h"
+#include "download/serverpath.h"
 #include "sync/filemanager.h"
 #include "sync/sync.h"
 
@@ -25,6 +31,7 @@
 #include <QVariant>
 
 #include <cstdio>
+#include <memory>
 #include <zip.h>
 
 namespace {
@@ -163,6 +170,75 @@ int queue(const QString &listFile) {
     return 0;
 }
 
+// One download of `path`: as the program installer through a queue of its own (resumable), or
+// through a bare worker as a plain file. Seconds, or -1; `inProgressNs` gains the time spent in
+// the progress figures' handler of the received bytes (where the figures are also published).
+double timedDownload(const QString &path, bool queued, bool withProgress, qint64 *inProgressNs, int *publications) {
+    FileDownloader downloader;
+    downloader.saveFilePath = dataDirectory();
+    DownloadQueue queue(&downloader);
+    QElapsedTimer handler;
+    std::unique_ptr<DownloadProgress> progress;
+    if (withProgress) {
+        // Slots run in the order they were connected: these two bracket the progress object's.
+        QObject::connect(&downloader, &FileDownloader::received, [&handler] { handler.start(); });
+        progress = std::make_unique<DownloadProgress>(&queue, &downloader);
+        QObject::connect(&downloader, &FileDownloader::received,
+                         [&handler, inProgressNs] { *inProgressNs += handler.nsecsElapsed(); });
+    }
+    QSignalSpy queueFinished(&queue, &DownloadQueue::loadCustomFilesFinished);
+    QSignalSpy workerFinished(&downloader, &FileDownloader::downloadFinish);
+    QElapsedTimer timer;
+    if (queued) {
+        queue.addToQueue("0", path, DownloadQueue::typeProgram);
+        timer.start();
+        queue.checkExecute();
+    } else {
+        downloader.downloadList << ServerPath::checkedServerUrl(path).toString(QUrl::FullyEncoded);
+        timer.start();
+        downloader.execute();
+    }
+    QSignalSpy &finished = queued ? queueFinished : workerFinished;
+    if ((finished.isEmpty() && !finished.wait(600000)) || !QFileInfo::exists(dataDirectory() + path.mid(1))) {
+        return -1;
+    }
+    const double seconds = timer.nsecsElapsed() / 1e9;
+    if (progress) {
+        *publications = progress->publications();
+    }
+    QFile::remove(dataDirectory() + path.mid(1));
+    return seconds;
+}
+
+// The fastest of RUNS downloads each way, and the largest share of a download's time spent in the
+// progress figures: "plain-s resumable-s with-progress-s share-% publications".
+int progressCost(const QString &path, int runs) {
+    double plain = 1e9;
+    double resumable = 1e9;
+    double with = 1e9;
+    double share = 0;
+    int publications = 0;
+    qint64 unused = 0;
+    timedDownload(path, true, false, &unused, &publications);  // warms the connection and the caches
+    for (int i = 0; i < runs; ++i) {
+        qint64 inProgress = 0;
+        const double a = timedDownload(path, false, false, &unused, &publications);
+        const double b = timedDownload(path, true, false, &unused, &publications);
+        const double c = timedDownload(path, true, true, &inProgress, &publications);
+        if (a < 0 || b < 0 || c < 0) {
+            return 1;
+        }
+        std::fprintf(stderr, "run %d: %.3f s plain, %.3f s resumable, %.3f s with progress (%.2f ms in it)\n", i + 1, a,
+                     b, c, inProgress / 1e6);
+        plain = std::min(plain, a);
+        resumable = std::min(resumable, b);
+        with = std::min(with, c);
+        share = std::max(share, inProgress / 1e9 / c * 100);
+    }
+    std::printf("%.3f %.3f %.3f %.3f %d\n", plain, resumable, with, share, publications);
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char *argv[]) {
@@ -184,6 +260,11 @@ int main(int argc, char *argv[]) {
     if (mode == "queue" && args.size() == 3) {
         return queue(args.at(2));
     }
-    std::fprintf(stderr, "usage: bench-sync make-archive DIR MB | install ARCHIVE | download URL | queue LIST\n");
+    if (mode == "progress" && args.size() == 4) {
+        return progressCost(args.at(2), args.at(3).toInt());
+    }
+    std::fprintf(stderr,
+                 "usage: bench-sync make-archive DIR MB | install ARCHIVE | download URL | queue LIST | progress "
+                 "PATH RUNS\n");
     return 2;
 }

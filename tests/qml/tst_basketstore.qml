@@ -248,4 +248,43 @@ TestCase {
         Basket.createTable();
         compare(rows().length, 1);
     }
+
+    // A whole specification in place of the basket: from row objects or from the JSON text an
+    // opened specification hands over; nulls, quotes and the order kept.
+    function test_replaceBasket_data() {
+        return [
+            { tag: "row objects", rows: [product(7, { title: "Кабель \"ВВГ\" O'Line", price_value: null }),
+                                         product(3, { weight: null, volume: null })] },
+            { tag: "JSON text", rows: JSON.stringify([[7, 2, "Кабель \"ВВГ\" O'Line", "шт", null, 0.25, 0.001],
+                                                      [3, 2, "Выключатель 3", "шт", 1003, null, null]]) },
+        ];
+    }
+    function test_replaceBasket(data) {
+        Basket.addToBasket(product(99), 4);
+        var given = typeof data.rows === "string" ? data.rows
+                  : data.rows.map(function (r) { r.quantity = 2; return r; });
+        verify(Basket.replaceBasket(given));
+        var stored = rows();
+        compare(stored.length, 2);
+        compare(stored[0].product_id, 7);
+        compare(stored[0].title, "Кабель \"ВВГ\" O'Line");
+        compare(stored[0].price_value, null);
+        compare(stored[1].product_id, 3);
+        compare(stored[1].weight, null);
+        compare(Basket.getBasketQuantity(), 4);
+    }
+
+    // Imported quantities add to what is there; the changed row moves to the end.
+    function test_addQuantitiesToBasket() {
+        Basket.addToBasket(product(1), 5);
+        Basket.addToBasket(product(2), 1);
+        verify(Basket.addQuantitiesToBasket([{ product_id: 1, quantity: 3, title: "Выключатель 1", measure: "шт",
+                                               price_value: 2000, weight: null, volume: null },
+                                             product(4, { quantity: 2 }), { product_id: 0, quantity: 9 }]));
+        var stored = rows();
+        compare(stored.map(function (r) { return r.product_id; }), [2, 1, 4]);
+        compare(Basket.getFromBasket()[1], 8);
+        compare(stored[1].price_value, 2000);  // the catalogue's record of the import
+        compare(Basket.getFromBasket()[4], 2);
+    }
 }

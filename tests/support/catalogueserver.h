@@ -25,9 +25,12 @@
 //   stall BYTES (stall-path)     content-encoding gzip (content-encoding-path)
 //   validators none (file answers carry ETag and Last-Modified and answer 304 unless so)
 //   catch-all BODY (unknown GET paths answered 200 with it)
+//   rate BYTES_PER_SECOND (rate-path)     range ignore | shifted | wrong-total     if-range ignore
+// File answers carry Accept-Ranges; one byte range gets 206 and Content-Range (416 beyond the end).
 // The internet test path is reachabilityUrl() (".../reachability", answers "ok").
 //
-// Request log lines: "METHOD PATH" and, for a POST, " " + the body ("POST /restapi/register os=...").
+// Request log lines: "METHOD PATH" and, for a POST, " " + the body ("POST /restapi/register os=...");
+// a request with a Range header has " Range: " + its value after the path.
 // Control requests are not logged. A newer catalogue for the same origin and installer key:
 //
 //   const auto newer = CatalogueServer::publish(tmp.path(), {"--revision", "1",

@@ -34,6 +34,7 @@ struct Answer {
     QByteArray etag;
     QByteArray lastModified;
     QByteArray contentEncoding;
+    QByteArray contentRange;
 };
 
 QByteArray fileBytes(const QString &path) {
@@ -81,6 +82,7 @@ class TestCatalogueServer : public QObject {
         answer.etag = reply->rawHeader("ETag");
         answer.lastModified = reply->rawHeader("Last-Modified");
         answer.contentEncoding = reply->rawHeader("Content-Encoding");
+        answer.contentRange = reply->rawHeader("Content-Range");
         delete reply;
         return answer;
     }
@@ -391,6 +393,122 @@ private Q_SLOTS:
         QCOMPARE(bare.status, 200);
         QVERIFY(bare.etag.isEmpty() && bare.lastModified.isEmpty());
         QCOMPARE(bare.body, fileBytes(m_server.tree() + path));
+    }
+
+    // One byte range of a file: 206 with the bytes and their Content-Range, 416 beyond the end,
+    // the whole file when If-Range names another version; and the faults a client must survive.
+    // In the expectations N is the file's size, L its last byte's offset.
+    void byteRanges_data() {
+        QTest::addColumn<QString>("range");
+        QTest::addColumn<QString>("ifRange");  // "etag", "date", or a literal value
+        QTest::addColumn<QString>("behaviour");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("contentRange");
+        QTest::addColumn<int>("bodyFrom");    // the body is the file from this byte; -1: no body compared
+        QTest::addColumn<int>("bodyLength");  // -1: to the end
+        QTest::newRow("from a byte") << "bytes=300-"
+                                     << ""
+                                     << "" << 206 << "bytes 300-L/N" << 300 << -1;
+        QTest::newRow("a closed range") << "bytes=10-19"
+                                        << ""
+                                        << "" << 206 << "bytes 10-19/N" << 10 << 10;
+        QTest::newRow("the last bytes") << "bytes=-5"
+                                        << ""
+                                        << "" << 206 << "bytes N-5-L/N" << -5 << -1;
+        QTest::newRow("an end beyond the file") << "bytes=300-99999999"
+                                                << ""
+                                                << "" << 206 << "bytes 300-L/N" << 300 << -1;
+        QTest::newRow("from the end") << "bytes=N-"
+                                      << ""
+                                      << "" << 416 << "bytes */N" << -1 << -1;
+        QTest::newRow("beyond the end") << "bytes=99999999-"
+                                        << ""
+                                        << "" << 416 << "bytes */N" << -1 << -1;
+        QTest::newRow("If-Range with the entity tag") << "bytes=300-"
+                                                      << "etag"
+                                                      << "" << 206 << "bytes 300-L/N" << 300 << -1;
+        QTest::newRow("If-Range with the date") << "bytes=300-"
+                                                << "date"
+                                                << "" << 206 << "bytes 300-L/N" << 300 << -1;
+        QTest::newRow("If-Range with another tag") << "bytes=300-"
+                                                   << "\"other\""
+                                                   << "" << 200 << "" << 0 << -1;
+        QTest::newRow("If-Range with another date") << "bytes=300-"
+                                                    << "Mon, 01 Jan 2001 00:00:00 GMT"
+                                                    << "" << 200 << "" << 0 << -1;
+        QTest::newRow("If-Range not looked at") << "bytes=300-"
+                                                << "\"other\""
+                                                << "if-range=ignore" << 206 << "bytes 300-L/N" << 300 << -1;
+        QTest::newRow("range ignored") << "bytes=300-"
+                                       << ""
+                                       << "range=ignore" << 200 << "" << 0 << -1;
+        QTest::newRow("Content-Range shifted") << "bytes=300-"
+                                               << ""
+                                               << "range=shifted" << 206 << "bytes 301-L/N" << 300 << -1;
+        QTest::newRow("Content-Range with another total")
+            << "bytes=300-"
+            << ""
+            << "range=wrong-total" << 206 << "bytes 300-L/N+1000" << 300 << -1;
+        QTest::newRow("cut short") << "bytes=300-"
+                                   << ""
+                                   << "cut-file=1000" << 206 << "bytes 300-L/N" << 300 << 700;
+        QTest::newRow("rated") << "bytes=300-"
+                               << ""
+                               << "rate=200000" << 206 << "bytes 300-L/N" << 300 << -1;
+    }
+    void byteRanges() {
+        QFETCH(QString, range);
+        QFETCH(QString, ifRange);
+        QFETCH(QString, behaviour);
+        QFETCH(int, status);
+        QFETCH(QString, contentRange);
+        QFETCH(int, bodyFrom);
+        QFETCH(int, bodyLength);
+        const QString path = "/f/rest/catalogue.zip";
+        const QByteArray whole = fileBytes(m_server.tree() + path);
+        const int size = whole.size();
+        QVERIFY(size > 1000);
+        const Answer plain = fetch(path);
+        const auto sized = [size](QString text) {
+            text.replace("N-5", QString::number(size - 5)).replace("N+1000", QString::number(size + 1000));
+            return text.replace("L", QString::number(size - 1)).replace("N", QString::number(size));
+        };
+        if (!behaviour.isEmpty()) {
+            QVERIFY(m_server.setBehaviour(behaviour.section('=', 0, 0), behaviour.section('=', 1)));
+        }
+        using Headers = QList<QPair<QByteArray, QByteArray>>;
+        Headers headers{{"Range", sized(range).toLatin1()}};
+        if (!ifRange.isEmpty()) {
+            headers.append({"If-Range", ifRange == "etag"   ? plain.etag
+                                        : ifRange == "date" ? plain.lastModified
+                                                            : ifRange.toLatin1()});
+        }
+        QVERIFY(m_server.clearRequestLog());
+        const Answer answer = fetch(path, QByteArray(), true, headers);
+        QCOMPARE(answer.status, status);
+        QCOMPARE(QString::fromLatin1(answer.contentRange), sized(contentRange));
+        QCOMPARE(m_server.requestLog(), QStringList{"GET " + path + " Range: " + sized(range)});
+        if (bodyFrom != -1 || status != 416) {
+            const int from = bodyFrom < 0 ? size + bodyFrom : bodyFrom;
+            const QByteArray expected = whole.mid(from, bodyLength);
+            QCOMPARE(answer.body.size(), expected.size());
+            QVERIFY(answer.body == expected);
+            QCOMPARE(answer.contentLength, qint64(expected.size()));
+        }
+    }
+
+    // The rate behaviour holds a body to its bytes a second.
+    void ratedBody() {
+        QVERIFY(m_server.setBehaviour("rate", "100000"));
+        QVERIFY(m_server.setBehaviour("rate-path", "^/f/rest/"));
+        const QString path = "/f/rest/catalogue.zip";
+        const int size = fileBytes(m_server.tree() + path).size();
+        QElapsedTimer timer;
+        timer.start();
+        QCOMPARE(fetch(path).body.size(), size);
+        const double expectedMs = size * 1000.0 / 100000;
+        QVERIFY2(timer.elapsed() >= expectedMs * 0.8, qPrintable(QString::number(timer.elapsed())));
+        QVERIFY2(timer.elapsed() <= expectedMs * 2 + 1000, qPrintable(QString::number(timer.elapsed())));
     }
 
     // A stalled body sends its first bytes and then nothing: the client gives up.

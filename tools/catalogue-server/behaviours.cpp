@@ -44,6 +44,12 @@ const Known kKnown[] = {
     {"stall-path", Kind::Regex, nullptr, "scope of stall (default all of /f/)"},
     {"content-encoding", Kind::Choice, "gzip", "file-area bodies go out gzip-compressed, whatever was asked"},
     {"content-encoding-path", Kind::Regex, nullptr, "scope of content-encoding (default all of /f/)"},
+    {"rate", Kind::Number, nullptr, "file-area bodies go out at most this many bytes a second"},
+    {"rate-path", Kind::Regex, nullptr, "scope of rate (default all of /f/)"},
+    {"range", Kind::Choice, "ignore|shifted|wrong-total",
+     "a Range request is answered 200 with the whole file, or 206 whose Content-Range starts a byte later than "
+     "the body does or names another total"},
+    {"if-range", Kind::Choice, "ignore", "If-Range is not looked at: a range of a changed file is still sent"},
     {"validators", Kind::Choice, "none", "file answers carry no ETag or Last-Modified and are never 304"},
     {"catch-all", Kind::Text, nullptr, "GET of a path the server does not know is answered 200 with this body"},
     {"reachability", Kind::Choice, "empty", "the internet test path answers with an empty body"},

@@ -132,7 +132,9 @@ void CatalogueService::install(httplib::Server &server) {
 }
 
 bool CatalogueService::begin(const httplib::Request &req, httplib::Response &res) {
-    m_log.add(req.method, targetOf(req), req.body);
+    // A range asked for is logged after the path: "GET /f/rest/catalogue.zip Range: bytes=300-".
+    const std::string range = req.has_header("Range") ? " Range: " + req.get_header_value("Range") : std::string();
+    m_log.add(req.method, targetOf(req) + range, req.body);
     if (const auto slow = m_behaviours.value("slow"); slow && m_behaviours.inScope("slow", req.path)) {
         std::this_thread::sleep_for(std::chrono::milliseconds(std::stoll(*slow)));
     }
@@ -243,9 +245,55 @@ void CatalogueService::file(const httplib::Request &req, httplib::Response &res)
             return;  // 304: the client's copy is current
         }
     }
+    const std::string etag = res.get_header_value("ETag");
+    const std::string lastModified = res.get_header_value("Last-Modified");
+    // cpp-httplib would cut the body to the ranges it parsed itself, also for a range this
+    // server answers otherwise (a bad one, or one it is told to ignore): the ranges are taken
+    // here and the library's copy emptied, so the body is what is set below.
+    const httplib::Ranges ranges = req.ranges;
+    const_cast<httplib::Request &>(req).ranges.clear();
+    res.set_header("Accept-Ranges", "bytes");
     size_t length = static_cast<size_t>(info.size());
+    size_t start = 0;
+    if (!ranges.empty()) {
+        const auto rangeFault = m_behaviours.value("range");
+        // If-Range names the version the client holds part of (an entity tag, or a date): a
+        // range of any other version would not fit that part, so the whole file goes out.
+        const std::string ifRange = req.get_header_value("If-Range");
+        const bool quoted = ifRange.rfind("\"", 0) == 0 || ifRange.rfind("W/", 0) == 0;
+        const bool ifRangeHolds =
+            !req.has_header("If-Range") || m_behaviours.value("if-range") ||
+            (quoted ? !etag.empty() && ifRange == etag : !lastModified.empty() && ifRange == lastModified);
+        if (ranges.size() == 1 && ifRangeHolds && rangeFault != std::optional<std::string>("ignore")) {
+            const size_t size = length;
+            long long first = ranges.front().first, last = ranges.front().second;
+            if (first < 0) {  // the last `last` bytes
+                first = last >= 0 && size_t(last) < size ? static_cast<long long>(size) - last : 0;
+                last = static_cast<long long>(size) - 1;
+            } else if (last < 0 || size_t(last) >= size) {
+                last = static_cast<long long>(size) - 1;
+            }
+            if (size == 0 || size_t(first) >= size || first > last) {
+                res.status = 416;
+                res.set_header("Content-Range", "bytes */" + std::to_string(size));
+                res.set_content("Range not satisfiable\n", "text/plain");
+                return;
+            }
+            start = size_t(first);
+            length = size_t(last - first + 1);
+            long long shownFirst = first, shownTotal = static_cast<long long>(size);
+            if (rangeFault == std::optional<std::string>("shifted")) {
+                ++shownFirst;
+            } else if (rangeFault == std::optional<std::string>("wrong-total")) {
+                shownTotal += 1000;
+            }
+            res.status = 206;
+            res.set_header("Content-Range", "bytes " + std::to_string(shownFirst) + "-" + std::to_string(last) + "/" +
+                                                std::to_string(shownTotal));
+        }
+    }
     if (const auto cut = m_behaviours.value("cut-file"); cut && m_behaviours.inScope("cut-file", req.path)) {
-        length = std::min(length, static_cast<size_t>(std::stoll(*cut)));
+        length = std::min(length, static_cast<size_t>(std::max(0LL, std::stoll(*cut) - static_cast<long long>(start))));
     }
     if (m_behaviours.value("content-encoding") && m_behaviours.inScope("content-encoding", req.path)) {
         QFile whole(path);
@@ -255,6 +303,7 @@ void CatalogueService::file(const httplib::Request &req, httplib::Response &res)
             return;
         }
         res.set_header("Content-Encoding", "gzip");
+        whole.seek(qint64(start));
         res.set_content(gzip(whole.read(qint64(length))), contentType(path.toStdString()));
         return;
     }
@@ -276,9 +325,17 @@ void CatalogueService::file(const httplib::Request &req, httplib::Response &res)
     if (const auto stall = m_behaviours.value("stall"); stall && m_behaviours.inScope("stall", req.path)) {
         stallAfter = static_cast<size_t>(std::stoll(*stall));
     }
+    long long rate = 0;
+    if (const auto limit = m_behaviours.value("rate"); limit && m_behaviours.inScope("rate", req.path)) {
+        rate = std::max(1LL, std::stoll(*limit));
+    }
+    const auto began = std::chrono::steady_clock::now();
+    // The provider's offsets count from the start of the body sent; `drop-file` and `stall` name
+    // bytes of the file.
     res.set_content_provider(
         length, contentType(path.toStdString()),
-        [body, dropAfter, stallAfter](size_t offset, size_t remaining, httplib::DataSink &sink) {
+        [body, dropAfter, stallAfter, start, rate, began](size_t sent, size_t remaining, httplib::DataSink &sink) {
+            const size_t offset = start + sent;
             if (offset >= dropAfter) {
                 return false;  // closes the connection mid-body
             }
@@ -290,7 +347,14 @@ void CatalogueService::file(const httplib::Request &req, httplib::Response &res)
                 return false;
             }
             char buffer[64 * 1024];
-            const size_t want = std::min({remaining, sizeof buffer, dropAfter - offset, stallAfter - offset});
+            // A rated body goes out in pieces of a tenth of a second or less.
+            const size_t piece = rate > 0 ? std::max<size_t>(1024, size_t(rate / 10)) : sizeof buffer;
+            const size_t want = std::min({remaining, sizeof buffer, piece, dropAfter - offset, stallAfter - offset});
+            if (rate > 0) {
+                // Never ahead of the rate: this piece leaves when the bytes up to its end are due.
+                std::this_thread::sleep_until(
+                    began + std::chrono::microseconds(static_cast<long long>(sent + want) * 1000000 / rate));
+            }
             if (std::fseek(body.get(), static_cast<long>(offset), SEEK_SET) != 0) {
                 return false;
             }

@@ -13,7 +13,9 @@
 //   GET  /restapi/get-sync-info   TREE/sync-info.json, with the behaviours' changes
 //   POST /restapi/register        {"error": null, "token": "..."}
 //   GET  /f/...                   the file area TREE/f/, streamed from disk, with ETag and
-//                                 Last-Modified; a conditional GET of a current copy gets 304
+//                                 Last-Modified; a conditional GET of a current copy gets 304;
+//                                 one byte range is answered 206 with Content-Range (416 when
+//                                 it lies beyond the file), unless If-Range names another version
 //   GET  /reachability            "ok": the program's internet test
 //   /control/...                  switches for tests (not logged): see catalogue-server --help
 class CatalogueService {

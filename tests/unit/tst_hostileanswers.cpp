@@ -1,0 +1,254 @@
+// ctest-labels: network
+// A wrong or hostile catalogue server, played by the development server's behaviours: whatever
+// it answers, a catalogue update ends (no hang), the catalogue in use stays whole (the old one,
+// or the new one when the answer was good), the basket, the user's spreadsheets and the logs
+// are untouched, and nothing the server names lands outside the download area.
+#include "app/deployment.h"
+#include "app/paths.h"
+#include "catalogueserver.h"
+#include "servertesthelpers.h"
+#include "storage/backendconnection.h"
+#include "storage/offlinestorage.h"
+#include "sync/filemanager.h"
+#include "synctesthelpers.h"
+#include "testinstallation.h"
+#include "updateroad.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSettings>
+#include <QSqlQuery>
+#include <QtTest>
+
+namespace {
+
+const QString kOldDate = "15.12.2026";
+const QString kNewDate = "16.12.2026";
+
+}  // namespace
+
+class TestHostileAnswers : public QObject {
+    Q_OBJECT
+private:
+    CatalogueServer m_server;
+    QString m_newerTree;
+    QTemporaryDir m_trees;
+
+    // A published tree like the newer one whose catalogue lists its first document at `url`.
+    QString treeListingADocumentAt(const QString &url) {
+        const QString folder = m_trees.path() + "/listing-" + QString::number(qHash(url));
+        const QString tree = folder + "/published";
+        if (QProcess::execute("cp", {"-a", m_newerTree, tree}) != 0 && !QDir(tree).exists()) {
+            QDir().mkpath(folder);
+            if (QProcess::execute("cp", {"-a", m_newerTree, tree}) != 0) {
+                return QString();
+            }
+        }
+        const QString database = folder + "/catalogue.sqlite";
+        QFile::remove(database);
+        if (!QFile::copy(QFileInfo(m_newerTree).absolutePath() + "/catalogue.sqlite", database)) {
+            return QString();
+        }
+        QFile::setPermissions(database, QFile::ReadOwner | QFile::WriteOwner);
+        {
+            BackendConnection connection(database, false);
+            QSqlQuery query(connection.database());
+            query.prepare("UPDATE files SET url = ? WHERE file_id = (SELECT MIN(file_id) FROM files)");
+            query.addBindValue(url);
+            if (!query.exec()) {
+                return QString();
+            }
+        }
+        if (!SyncTest::makeZip(tree + "/f/rest/catalogue.zip", {{"catalogue.txt", "NEVK catalogue export.\n", {}},
+                                                                {"catalogue.sqlite", {}, database}})) {
+            return QString();
+        }
+        QFile info(tree + "/sync-info.json");
+        if (!info.open(QIODevice::ReadOnly)) {
+            return QString();
+        }
+        QJsonObject answer = QJsonDocument::fromJson(info.readAll()).object();
+        info.close();
+        QJsonObject db = answer.value("db").toObject();
+        db["file"] = QJsonObject{{"size", QFileInfo(database).size()}};
+        answer["db"] = db;
+        return SyncTest::writeFile(tree + "/sync-info.json", QJsonDocument(answer).toJson()) ? tree : QString();
+    }
+
+    // The old catalogue installed through a fault-free update, and the user's own files beside it.
+    void installOldCatalogueAndUserFiles() {
+        QVERIFY(m_server.serveTree(CatalogueServer::tinyPublishedTree()));
+        FileManager manager;
+        QVERIFY(UpdateRoad::runToEnd(
+            manager, [&] { manager.getSyncInfoDb(); }, 30000));
+        QCOMPARE(UpdateRoad::catalogueInUseProblem({kOldDate}), QString());
+        const QString basket = OfflineStorage::baseName(OfflineStorage::kBasketName);
+        QVERIFY(SyncTest::makeDatabase(
+            OfflineStorage::databasePath(basket),
+            {"CREATE TABLE basket (basket_id INTEGER PRIMARY KEY AUTOINCREMENT NOT NULL, product_id INTEGER NOT NULL, "
+             "quantity INTEGER NOT NULL, title VARCHAR(255) NOT NULL, measure VARCHAR(12) NOT NULL, price_value "
+             "INTEGER, weight REAL, volume REAL)",
+             "INSERT INTO basket (product_id, quantity, title, measure, price_value) VALUES (111001, 3, "
+             "'Выключатель автоматический ВА-101', 'шт.', 45000)"}));
+        QVERIFY(SyncTest::writeFile(OfflineStorage::descriptorPath(basket),
+                                    "[General]\nName=basket\nVersion=0.1\nDescription=BasketDatabase\n"
+                                    "EstimatedSize=100\nDriver=QSQLITE"));
+        QVERIFY(SyncTest::writeFile(dataDirectory() + "Documents/Спецификация 20.12.2026.xlsx", "PK a workbook"));
+        QVERIFY(SyncTest::writeFile(logsDirectory() + "2026-12-20.log", "Debug: yesterday\n"));
+    }
+
+private Q_SLOTS:
+    void initTestCase() {
+        SyncTest::setApplicationNames();
+        QVERIFY2(m_server.start(), qPrintable(m_server.lastError()));
+        const auto newer =
+            CatalogueServer::publish(m_trees.path(), {"--revision", "1", "--signing-key", m_server.signingKeyFile()});
+        QVERIFY2(newer.ok, qPrintable(newer.error));
+        m_newerTree = newer.tree;
+    }
+    void init() {
+        ServerTest::freshStart(m_server);
+        // A stalled answer fails after 3 s instead of the deployment's default of 30 s.
+        QSettings ini(DeploymentSettings::instance().overrideFile(), QSettings::IniFormat);
+        ini.setValue("server/transferTimeoutMs", 3000);
+        ini.sync();
+        DeploymentSettings::reload();
+    }
+
+    void updateAgainstAHostileServer_data() {
+        QTest::addColumn<QStringList>("behaviours");  // "name=value"
+        QTest::addColumn<bool>("installed");          // the newer catalogue is in use afterwards
+        QTest::addColumn<QString>("status");          // the status the road ends with; empty: any
+
+        const QString failed = "Ошибка при обновлении";
+        const QString serverError = "Ошибка сервера";
+        QTest::newRow("good answers") << QStringList() << true << QString();
+        QTest::newRow("slow answers") << QStringList{"slow=400"} << true << QString();
+        QTest::newRow("every request 500") << QStringList{"http-status=500"} << false << QString();
+        QTest::newRow("REST 500") << QStringList{"http-status=500", "http-status-path=^/restapi/"} << false
+                                  << QString();
+        QTest::newRow("archive 404") << QStringList{"http-status=404", "http-status-path=^/f/rest/"} << false << failed;
+        QTest::newRow("archive redirected") << QStringList{"redirect=/f/rest/other.zip"} << false << failed;
+        QTest::newRow("connection dropped in the archive") << QStringList{"drop-file=3000"} << false << failed;
+        QTest::newRow("archive cut short") << QStringList{"cut-file=3000"} << false << failed;
+        QTest::newRow("damaged archive") << QStringList{"archive=corrupt"} << false << failed;
+        QTest::newRow("archive entry escapes its folder") << QStringList{"archive=escape"} << false << failed;
+        QTest::newRow("answer not JSON") << QStringList{"rest-body=not-json"} << false << QString();
+        QTest::newRow("empty answer") << QStringList{"rest-body=empty"} << false << QString();
+        QTest::newRow("registration asked for ever")
+            << QStringList{"error-num=[1]", "error-num-times=0"} << false << serverError;
+        QTest::newRow("unknown error number")
+            << QStringList{"error-num=[5]", "error-num-times=0"} << false << QString();
+        QTest::newRow("no database on the server") << QStringList{"db-size=0"} << false << QString();
+        QTest::newRow("negative database size") << QStringList{"db-size=-1"} << false << QString();
+
+        // The archive's name in the answer points where the user's data lives, on a server that
+        // answers 200 for any path ({basket}, {current}: the file names of the basket and of the
+        // catalogue in use).
+        const auto archiveAt = [](const QString &url) { return QStringList{"zip-url=" + url, "catch-all=PK"}; };
+        QTest::newRow("archive into the basket") << archiveAt("Databases/{basket}.sqlite") << false << serverError;
+        QTest::newRow("archive over app.ini") << archiveAt("Databases/app.ini") << false << serverError;
+        QTest::newRow("archive over the catalogue in use")
+            << archiveAt("Databases/{current}.sqlite") << false << serverError;
+        QTest::newRow("archive into the logs") << archiveAt("logs/2026-12-20.log") << false << serverError;
+        QTest::newRow("archive into the spreadsheets")
+            << archiveAt("Documents/Спецификация 20.12.2026.xlsx") << false << serverError;
+        QTest::newRow("archive up and out") << archiveAt("f/rest/../../../outside.zip") << false << serverError;
+        QTest::newRow("archive without .zip") << archiveAt("f/rest/catalogue.sqlite") << false << serverError;
+
+        // Bombs, encodings, stalls and a catalogue without a date.
+        QTest::newRow("zeros after the database") << QStringList{"archive=padded"} << false << failed;
+        QTest::newRow("zeros before the database") << QStringList{"archive=bomb-first"} << false << failed;
+        QTest::newRow("catalogue without a date") << QStringList{"archive=empty-info"} << false << failed;
+        QTest::newRow("archive sent gzip-encoded") << QStringList{"content-encoding=gzip"} << false << failed;
+        QTest::newRow("archive stalls after 1 KB") << QStringList{"stall=1024"} << false << failed;
+        QTest::newRow("sync answer never comes")
+            << QStringList{"slow=40000", "slow-path=^/restapi/get-sync-info"} << false << QString();
+    }
+    void updateAgainstAHostileServer() {
+        QFETCH(QStringList, behaviours);
+        QFETCH(bool, installed);
+        QFETCH(QString, status);
+        installOldCatalogueAndUserFiles();
+        const QMap<QString, QByteArray> before = UpdateRoad::userFiles();
+
+        QVERIFY(m_server.serveTree(m_newerTree));
+        for (QString assignment : behaviours) {
+            assignment.replace("{basket}", OfflineStorage::baseName(OfflineStorage::kBasketName))
+                .replace("{current}", OfflineStorage::currentCatalogueHash());
+            QVERIFY2(m_server.setBehaviour(assignment.section('=', 0, 0), assignment.section('=', 1)),
+                     qPrintable(assignment));
+        }
+        FileManager manager;
+        QVERIFY2(UpdateRoad::runToEnd(
+                     manager, [&] { manager.getSyncInfoDb(); }, 60000),
+                 "the update did not end");
+
+        QCOMPARE(UpdateRoad::catalogueInUseProblem({installed ? kNewDate : kOldDate}), QString());
+        QCOMPARE(UpdateRoad::userFileChanges(before, UpdateRoad::userFiles()), QStringList());
+        QCOMPARE(UpdateRoad::offlineStorageLeftovers(), QStringList());
+        if (!status.isEmpty()) {
+            QCOMPARE(manager.getStatus(), status);
+        }
+
+        // The road can be taken again, and a good answer then installs the newer catalogue.
+        QVERIFY(m_server.resetBehaviours());
+        QVERIFY(UpdateRoad::runToEnd(
+            manager, [&] { manager.getSyncInfoDb(); }, 60000));
+        QCOMPARE(UpdateRoad::catalogueInUseProblem({kNewDate}), QString());
+        QCOMPARE(UpdateRoad::userFileChanges(before, UpdateRoad::userFiles()), QStringList());
+    }
+
+    // "Загрузить все файлы" with a catalogue whose files table sends a document where the user's
+    // data lives, from a server that answers 200 for any path: nothing outside the document
+    // store is written, and the other documents still arrive.
+    void bulkDownloadOfAHostileCatalogue_data() {
+        QTest::addColumn<QString>("url");  // {basket}: the basket's file name, {current}: the catalogue's
+        QTest::newRow("into the basket") << "/Databases/{basket}.sqlite";
+        QTest::newRow("over app.ini") << "/Databases/app.ini";
+        QTest::newRow("over the catalogue in use") << "/Databases/{current}.sqlite";
+        QTest::newRow("a new file in the offline storage") << "/Databases/extra.sqlite";
+        QTest::newRow("into the logs") << "/logs/2026-12-20.log";
+        QTest::newRow("into the spreadsheets") << "/Documents/Спецификация 20.12.2026.xlsx";
+        QTest::newRow("over the installer") << "/f/rest/nevk-app.exe";
+        QTest::newRow("up and out of the document store") << "/f/1001/../../Databases/app.ini";
+    }
+    void bulkDownloadOfAHostileCatalogue() {
+        QFETCH(QString, url);
+        installOldCatalogueAndUserFiles();
+        const QString basket = OfflineStorage::baseName(OfflineStorage::kBasketName);
+        FileManager manager;
+        const QString tree = treeListingADocumentAt(
+            QString(url).replace("{basket}", basket).replace("{current}", OfflineStorage::currentCatalogueHash()));
+        QVERIFY(!tree.isEmpty());
+        QVERIFY(m_server.serveTree(tree));
+        QVERIFY(UpdateRoad::runToEnd(
+            manager, [&] { manager.getSyncInfoDb(); }, 60000));
+        QCOMPARE(UpdateRoad::catalogueInUseProblem({kNewDate}), QString());
+        const QMap<QString, QByteArray> before = UpdateRoad::userFiles();
+        const QByteArray installer = "MZ the installer downloaded earlier";
+        QVERIFY(SyncTest::writeFile(filesDirectory() + "rest/nevk-app.exe", installer));
+
+        QVERIFY(m_server.setBehaviour("catch-all", "bytes of the server"));
+        QSignalSpy finished(&manager, &FileManager::loadAllFilesFinished);
+        manager.loadAllFiles();
+        QTimer loader;  // the main form's file loader timer
+        connect(&loader, &QTimer::timeout, &manager, [&] {
+            if (!manager.checkExecute()) {
+                loader.stop();
+            }
+        });
+        loader.start(20);
+        QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, 30000);
+
+        QCOMPARE(UpdateRoad::catalogueInUseProblem({kNewDate}), QString());
+        QCOMPARE(UpdateRoad::userFileChanges(before, UpdateRoad::userFiles()), QStringList());
+        QCOMPARE(UpdateRoad::offlineStorageLeftovers(), QStringList());
+        QCOMPARE(SyncTest::readAll(filesDirectory() + "rest/nevk-app.exe"), installer);
+        QCOMPARE(SyncTest::readAll(filesDirectory() + "1002/va-201.png"),
+                 SyncTest::readAll(tree + "/f/1002/va-201.png"));
+    }
+};
+
+NEVK_TEST_MAIN(TestHostileAnswers)
+#include "tst_hostileanswers.moc"

@@ -1,0 +1,180 @@
+// A saved specification reopened on a newer catalogue: changed prices, titles and units are
+// marked, articles the catalogue no longer has are kept apart and saved again, nothing is
+// repriced until the new prices are accepted; and a cleared basket comes back with the
+// specification that was open.
+#include "app/paths.h"
+#include "storage/offlinestorage.h"
+#include "testenvironment.h"
+#include "testinstallation.h"
+#include "workspace/specifications.h"
+#include "workspace/specificationstore.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QSignalSpy>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QtTest>
+
+namespace {
+
+QVariantMap basketRow(qint64 id, qint64 quantity, const QString &title, const QVariant &price) {
+    return {{"product_id", id},     {"quantity", quantity}, {"title", title},      {"measure", QStringLiteral("шт")},
+            {"price_value", price}, {"weight", 0.1},        {"volume", QVariant()}};
+}
+
+// The basket as the tiny catalogue would have put it there.
+QVariantList savedBasket() {
+    return {basketRow(123456, 2, QStringLiteral("Выключатель автоматический ВА-101 1P C16"), 38900),
+            basketRow(123457, 1, QStringLiteral("Выключатель автоматический ВА-101 1P C25"), 41200),
+            basketRow(2345, 5, QStringLiteral("Вспомогательный контакт ВА-201 \"Профи\""), 24000),
+            basketRow(99999, 10, QStringLiteral("Лампа светодиодная А60 10 Вт"), 12900)};
+}
+
+void changeCatalogue(const QStringList &statements) {
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("newer"));
+        db.setDatabaseName(OfflineStorage::currentCatalogueFile());
+        QVERIFY(db.open());
+        for (const QString &sql : statements) {
+            QSqlQuery q(db);
+            QVERIFY(q.exec(sql));
+        }
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("newer"));
+}
+
+// The rows an opened specification hands to the basket store (a JSON text of row arrays).
+QVariantList basketRows(const QVariantMap &opened) {
+    QVariantList rows;
+    const QJsonArray array = QJsonDocument::fromJson(opened.value("rows").toString().toUtf8()).array();
+    for (const QJsonValue &row : array) {
+        const QJsonArray r = row.toArray();
+        rows.append(QVariantMap{{"product_id", r.at(0).toVariant()},
+                                {"quantity", r.at(1).toVariant()},
+                                {"title", r.at(2).toString()},
+                                {"measure", r.at(3).toString()},
+                                {"price_value", r.at(4).toVariant()},
+                                {"weight", r.at(5).toVariant()},
+                                {"volume", r.at(6).toVariant()}});
+    }
+    return rows;
+}
+
+QList<qint64> articles(const QVariantList &rows) {
+    QList<qint64> ids;
+    for (const QVariant &row : rows) {
+        ids.append(row.toMap().value("product_id").toLongLong());
+    }
+    return ids;
+}
+
+}  // namespace
+
+class TestSpecifications : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init() {
+        QDir().mkpath(databasesDirectory());
+        QFile::remove(SpecificationStore::defaultFile());
+        QVERIFY(installCatalogueFile(TestEnvironment::tinyCatalogue(), QStringLiteral("0database15.12.2026")));
+    }
+
+    void reopenedOnANewerCatalogue() {
+        Specifications specifications;
+        QSignalSpy opened(&specifications, &Specifications::openChanged);
+        QVERIFY(opened.isValid());
+        const qint64 id = specifications.saveAs(QStringLiteral("Щит 1"), savedBasket(), QStringLiteral("ООО Ток"));
+        QVERIFY(id > 0);
+        QCOMPARE(specifications.openId(), id);
+        QCOMPARE(specifications.openName(), QStringLiteral("Щит 1"));
+        QCOMPARE(specifications.status(), QStringLiteral("Спецификация «Щит 1» сохранена"));
+        QVERIFY(!specifications.isModified(savedBasket()));
+        QCOMPARE(specifications.list().first().toMap().value("total").toLongLong(),
+                 qint64(38900 * 2 + 41200 + 24000 * 5 + 12900 * 10));
+
+        changeCatalogue({"UPDATE product SET price_value = 42000 WHERE product_id = 123456",
+                         "UPDATE product SET title = 'Выключатель ВА-101 1P C25 (новый)' WHERE product_id = 123457",
+                         "DELETE FROM product WHERE product_id = 2345", "UPDATE info SET date = '16.12.2026'"});
+        specifications.closeOpen();
+        const QVariantMap result = specifications.open(id);
+        QVERIFY(result.value("ok").toBool());
+        QCOMPARE(result.value("changed").toInt(), 2);
+        QCOMPARE(result.value("missing").toInt(), 1);
+        // The basket gets the rows as saved, prices included, without the missing article.
+        const QVariantList rows = basketRows(result);
+        QCOMPARE(articles(rows), (QList<qint64>{123456, 123457, 99999}));
+        QCOMPARE(rows.first().toMap().value("price_value").toLongLong(), 38900);
+
+        const QVariantMap marks = specifications.marks();
+        QCOMPARE(marks.keys(), (QStringList{"123456", "123457"}));
+        const QVariantMap price = marks.value("123456").toMap();
+        QVERIFY(price.value("priceChanged").toBool());
+        QCOMPARE(price.value("oldPrice").toLongLong(), 38900);
+        QCOMPARE(price.value("newPrice").toLongLong(), 42000);
+        const QVariantMap title = marks.value("123457").toMap();
+        QVERIFY(!title.value("priceChanged").toBool());
+        QCOMPARE(title.value("newTitle").toString(), QStringLiteral("Выключатель ВА-101 1P C25 (новый)"));
+        QCOMPARE(articles(specifications.missingRows()), QList<qint64>{2345});
+        QVERIFY(!specifications.isModified(rows));
+
+        // Saving again keeps the row the catalogue no longer has.
+        QVERIFY(specifications.saveOpen(rows));
+        SpecificationStore store;
+        const auto saved = store.load(id);
+        QCOMPARE(saved->rows.size(), 4);
+        QCOMPARE(saved->rows.last().productId, qint64(2345));
+        QCOMPARE(saved->summary.catalogueDate, QStringLiteral("16.12.2026"));
+
+        // One button takes the catalogue's values; the quantities stay.
+        const QVariantList accepted = specifications.acceptNewPrices(rows);
+        QCOMPARE(articles(accepted), (QList<qint64>{123456, 123457, 99999}));
+        QCOMPARE(accepted.at(0).toMap().value("price_value").toLongLong(), 42000);
+        QCOMPARE(accepted.at(0).toMap().value("quantity").toLongLong(), 2);
+        QCOMPARE(accepted.at(1).toMap().value("title").toString(), QStringLiteral("Выключатель ВА-101 1P C25 (новый)"));
+        QVERIFY(specifications.marks().isEmpty());
+        QVERIFY(specifications.isModified(accepted));
+    }
+
+    void clearedBasketComesBack() {
+        Specifications specifications;
+        const qint64 id = specifications.saveAs(QStringLiteral("Щит 2"), savedBasket());
+        const qint64 cleared = specifications.keepCleared(savedBasket());
+        QVERIFY(cleared > 0);
+        QCOMPARE(specifications.openId(), qint64(0));
+        QVERIFY(specifications.list().first().toMap().value("name").toString().startsWith("Очищено "));
+        QCOMPARE(specifications.keepCleared({}), qint64(0));  // an empty basket leaves nothing to bring back
+
+        const QVariantMap back = specifications.restoreCleared(cleared);
+        QVERIFY(back.value("ok").toBool());
+        QCOMPARE(articles(basketRows(back)), (QList<qint64>{123456, 123457, 2345, 99999}));
+        QCOMPARE(specifications.openId(), id);
+        QCOMPARE(specifications.openName(), QStringLiteral("Щит 2"));
+        QVERIFY(!specifications.isModified(basketRows(back)));
+    }
+
+    void namesAndListOperations() {
+        Specifications specifications;
+        QCOMPARE(specifications.defaultName(savedBasket()),
+                 QDate::currentDate().toString("dd.MM.yyyy") + " Выключатель автоматический ВА-101 1P C16");
+        QCOMPARE(specifications.saveAs(QStringLiteral("   "), savedBasket()), qint64(0));
+        QCOMPARE(specifications.status(), QStringLiteral("Введите название спецификации"));
+        const qint64 id = specifications.saveAs(QStringLiteral("Щит 3"), savedBasket());
+        QVERIFY(specifications.rename(id, QStringLiteral("Щит 3А")));
+        QCOMPARE(specifications.openName(), QStringLiteral("Щит 3А"));
+        const qint64 copy = specifications.duplicate(id);
+        QVERIFY(copy > 0);
+        QCOMPARE(specifications.status(), QStringLiteral("Сделана копия «Щит 3А (копия)»"));
+        QVERIFY(specifications.remove(id));
+        QCOMPARE(specifications.openId(), qint64(0));
+        const QVariantList list = specifications.list();
+        QCOMPARE(list.size(), 1);
+        QCOMPARE(list.first().toMap().value("rows").toInt(), 4);
+    }
+};
+
+NEVK_TEST_MAIN(TestSpecifications)
+#include "tst_specifications.moc"

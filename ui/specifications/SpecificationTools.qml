@@ -1,0 +1,295 @@
+import QtQuick 2.5
+import org.nevkApp.workspace 1.0
+import ".."
+import "../Basket.js" as Store
+
+// The saved specifications on the specification screen: "Сохранить как…", "Мои спецификации",
+// "Импорт", the undo of "Очистить", and the marks of an opened specification whose products the
+// catalogue now prices or names differently. The basket stays the current specification: what
+// is opened, brought back or imported goes into it through its store, and the screen rebuilds.
+Column {
+    id: root
+
+    // The specification screen: the panels cover it, and its list is rebuilt after a change.
+    property Item screen
+    // The marks of the opened specification by article (see Specifications.marks).
+    readonly property var marks: specifications.marks
+    // Whether the basket differs from the opened specification as saved.
+    property bool modified: false
+    // The undo copy of the last clear, while the basket is still empty.
+    property var clearedId: 0
+    property int basketRows: 0
+    // "«name»" and whether it has unsaved changes, for the screen's title line.
+    readonly property string titleText: specifications.openId > 0
+        ? "«" + specifications.openName + "»" + (modified ? " — изменена, не сохранена" : "") : ""
+
+    // Read once per change: every read of the backend's property converts it anew.
+    readonly property var missingRows: specifications.missingRows
+    readonly property int markCount: Object.keys(marks).length
+    readonly property int missingCount: missingRows.length
+
+    // Set while a specification is being put into the basket: the screen's own updates then
+    // need no comparison with the saved rows.
+    property bool opening: false
+    // The opened one: its id to open once the current one is saved (0: none waiting).
+    property var pendingOpen: 0
+
+    spacing: 5
+
+    function rows() {
+        return Store.getProductsFrombasket([]);
+    }
+    function refresh() {
+        if (opening)
+            return;
+        var current = rows();
+        basketRows = current.length;
+        modified = specifications.isModified(current);
+        if (basketRows > 0)
+            clearedId = 0;
+    }
+    function rebuild() {
+        screen.updateTable();
+        refresh();
+    }
+
+    function save() {
+        if (specifications.openId > 0 && specifications.saveOpen(rows()))
+            refresh();
+        else if (specifications.openId === 0)
+            saveAs();
+    }
+    function saveAs() {
+        saveAsPanel.open(specifications.defaultName(rows()));
+    }
+    function finishSaveAs(name, customer, note) {
+        if (specifications.saveAs(name, rows(), customer, note) > 0) {
+            refresh();
+            if (pendingOpen)
+                openNow(pendingOpen);
+        }
+        pendingOpen = 0;
+    }
+
+    // Opening replaces the basket: a basket with rows that are not saved as they are asks first.
+    function requestOpen(id) {
+        var current = rows();
+        if (current.length > 0 && specifications.isModified(current)) {
+            pendingOpen = id;
+            saveFirstQuestion.ask("Открыть спецификацию",
+                                  "Сохранить текущую спецификацию перед тем, как открыть другую?",
+                                  ["Сохранить", "Не сохранять", "Отмена"]);
+            return;
+        }
+        openNow(id);
+    }
+    function answerSaveFirst(index) {
+        var id = pendingOpen;
+        if (index === 0) {
+            if (specifications.openId > 0) {
+                pendingOpen = 0;
+                if (specifications.saveOpen(rows()))
+                    openNow(id);
+            } else {
+                saveAs();  // opens `pendingOpen` once saved
+            }
+        } else if (index === 1) {
+            pendingOpen = 0;
+            openNow(id);
+        } else {
+            pendingOpen = 0;
+        }
+    }
+    function openNow(id) {
+        var result = specifications.open(id);
+        if (!result.ok)
+            return;
+        if (Store.replaceBasket(result.rows)) {
+            savedList.visible = false;
+            clearedId = 0;
+            opening = true;
+            screen.updateTable();
+            opening = false;
+            // Just opened: the basket is the specification as saved.
+            basketRows = result.rowCount;
+            modified = specifications.openId === 0;
+        }
+    }
+
+    // Called by the screen's clear, before the basket is emptied: false when the rows could not
+    // be kept (the status says why), and then they are not cleared.
+    function keepCleared() {
+        var current = rows();
+        clearedId = current.length > 0 ? specifications.keepCleared(current) : 0;
+        return current.length === 0 || clearedId > 0;
+    }
+    function undoClear() {
+        var result = specifications.restoreCleared(clearedId);
+        if (result.ok && Store.replaceBasket(result.rows)) {
+            clearedId = 0;
+            rebuild();
+        }
+    }
+
+    // Opens the import panel on a file (a path or a file:// address).
+    function importFile(path) {
+        importPanel.open();
+        importPanel.readPath(path);
+    }
+
+    function acceptNewPrices() {
+        if (Store.replaceBasket(specifications.acceptNewPrices(rows())))
+            rebuild();
+    }
+    function addImported(importedRows) {
+        if (Store.addQuantitiesToBasket(importedRows))
+            rebuild();
+    }
+
+    Specifications { id: specifications; objectName: "specifications" }
+
+    Connections {
+        target: root.screen
+        function onVisibleChanged() { root.refresh(); }
+    }
+    Connections {
+        target: typeof mainFrom !== "undefined" ? mainFrom : null
+        ignoreUnknownSignals: true
+        function onBQuantityChanged() { root.refresh(); }
+    }
+    Component.onCompleted: refresh()
+
+    Row {
+        spacing: 5
+        BasketButton {
+            objectName: "saveAsButton"
+            width: 130
+            color: "#325A81"
+            text: "Сохранить как…"
+            enabled: root.basketRows > 0
+            opacity: enabled ? 1 : 0.5
+            onClicked: root.saveAs()
+        }
+        BasketButton {
+            objectName: "savedListButton"
+            width: 129
+            color: "#325A81"
+            text: "Мои спецификации"
+            onClicked: savedList.open()
+        }
+    }
+    Row {
+        spacing: 5
+        BasketButton {
+            objectName: "importButton"
+            width: 130
+            color: "#325A81"
+            text: "Импорт"
+            onClicked: importPanel.open()
+        }
+        BasketButton {
+            objectName: "saveOpenButton"
+            width: 129
+            visible: specifications.openId > 0 && root.modified
+            text: "Сохранить"
+            onClicked: root.save()
+        }
+    }
+
+    Row {
+        spacing: 5
+        visible: root.clearedId > 0 && root.basketRows === 0
+        Text {
+            anchors.verticalCenter: parent.verticalCenter
+            text: "Спецификация очищена"
+            font.family: droidSans.name
+            font.pixelSize: 13
+        }
+        BasketButton {
+            objectName: "undoClearButton"
+            width: 90
+            text: "Вернуть"
+            onClicked: root.undoClear()
+        }
+    }
+
+    Text {
+        objectName: "changedRowsText"
+        width: root.width
+        visible: root.markCount > 0
+        wrapMode: Text.WordWrap
+        color: "#F86608"
+        text: "В каталоге изменились цены или описания строк: " + root.markCount
+        font.family: droidSans.name
+        font.pixelSize: 13
+    }
+    BasketButton {
+        objectName: "acceptPricesButton"
+        width: 180
+        visible: root.markCount > 0
+        text: "Принять новые цены"
+        onClicked: root.acceptNewPrices()
+    }
+    Text {
+        objectName: "missingRowsText"
+        width: root.width
+        visible: root.missingCount > 0
+        wrapMode: Text.WordWrap
+        color: "#c62828"
+        text: "Не учтено в итогах строк: " + root.missingCount + " (нет в текущем каталоге)"
+        font.family: droidSans.name
+        font.pixelSize: 13
+    }
+    Repeater {
+        model: root.missingRows.slice(0, 5)
+        Text {
+            objectName: "missingRow"
+            width: root.width
+            elide: Text.ElideRight
+            color: "#808080"
+            text: modelData.product_id + " " + modelData.title + " — нет в текущем каталоге"
+            font.family: droidSans.name
+            font.pixelSize: 11
+        }
+    }
+    Text {
+        objectName: "specificationsStatusText"
+        width: root.width
+        visible: text !== ""
+        wrapMode: Text.WordWrap
+        color: "#606060"
+        text: specifications.status
+        font.family: droidSans.name
+        font.pixelSize: 12
+    }
+
+    SaveAsPanel {
+        id: saveAsPanel
+        objectName: "saveAsPanel"
+        parent: root.screen
+        z: 103
+        onAccepted: root.finishSaveAs(name, customer, note)
+        onCanceled: root.pendingOpen = 0
+    }
+    QuestionPanel {
+        id: saveFirstQuestion
+        objectName: "saveFirstQuestion"
+        parent: root.screen
+        z: 102
+        onAnswered: root.answerSaveFirst(index)
+    }
+    SpecificationList {
+        id: savedList
+        objectName: "savedListPanel"
+        parent: root.screen
+        specifications: specifications
+        onOpenRequested: root.requestOpen(id)
+    }
+    ImportPanel {
+        id: importPanel
+        objectName: "importPanel"
+        parent: root.screen
+        specifications: specifications
+        onAdded: root.addImported(rows)
+    }
+}

@@ -1,0 +1,403 @@
+#include "specificationstore.h"
+
+#include "app/paths.h"
+#include "storage/offlinestorage.h"
+
+#include <QAtomicInteger>
+#include <QDebug>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QSqlError>
+#include <QSqlQuery>
+
+namespace {
+
+QAtomicInteger<quint64> connectionCounter;
+
+const char *const kLogicalName = "specifications";
+const char *const kTimeFormat = "yyyy-MM-ddTHH:mm:ss";
+
+QString timeText(const QDateTime &moment) {
+    return moment.toString(QString::fromLatin1(kTimeFormat));
+}
+
+// A null QString binds as NULL; the text columns are NOT NULL.
+QString text(const QString &value) {
+    return value.isNull() ? QStringLiteral("") : value;
+}
+
+QDateTime timeOf(const QVariant &value) {
+    return QDateTime::fromString(value.toString(), QString::fromLatin1(kTimeFormat));
+}
+
+// Without it the cleaning at start (every .sqlite without a descriptor is removed) would take the
+// store away.
+bool writeDescriptor(const QString &databaseFile) {
+    QFileInfo info(databaseFile);
+    const QString descriptor = info.path() + "/" + info.completeBaseName() + ".ini";
+    if (QFileInfo::exists(descriptor)) {
+        return true;
+    }
+    QSaveFile file(descriptor);
+    if (!file.open(QIODevice::WriteOnly)) {
+        return false;
+    }
+    file.write(
+        QByteArrayLiteral("[General]\nName=specifications\nVersion=0.1\nDescription=SpecificationsDatabase\n"
+                          "EstimatedSize=100\nDriver=QSQLITE"));
+    return file.commit();
+}
+
+const char *const kSelectSummaries =
+    "SELECT s.id, s.name, s.created, s.changed, s.catalogue_date, s.customer, s.note, s.cleared,"
+    " (SELECT COUNT(*) FROM specification_row r WHERE r.specification_id = s.id),"
+    " (SELECT COALESCE(SUM(r.price_value * r.quantity), 0) FROM specification_row r"
+    "  WHERE r.specification_id = s.id) FROM specification s";
+
+SpecificationStore::Summary summaryOf(const QSqlQuery &q) {
+    SpecificationStore::Summary s;
+    s.id = q.value(0).toLongLong();
+    s.name = q.value(1).toString();
+    s.created = timeOf(q.value(2));
+    s.changed = timeOf(q.value(3));
+    s.catalogueDate = q.value(4).toString();
+    s.customer = q.value(5).toString();
+    s.note = q.value(6).toString();
+    s.cleared = q.value(7).toInt() != 0;
+    s.rows = q.value(8).toInt();
+    s.total = q.value(9).toLongLong();
+    return s;
+}
+
+}  // namespace
+
+SpecificationStore::SpecificationStore(const QString &file)
+    : m_connectionName(QStringLiteral("nevk-specifications-%1").arg(connectionCounter.fetchAndAddRelaxed(1))) {
+    m_open = openFile(file);
+    if (!m_open) {
+        qWarning().noquote() << "Specifications store" << file << "not opened:" << m_error;
+    }
+}
+
+SpecificationStore::~SpecificationStore() {
+    m_db.close();
+    m_db = QSqlDatabase();
+    QSqlDatabase::removeDatabase(m_connectionName);
+}
+
+QString SpecificationStore::defaultFile() {
+    return OfflineStorage::databasePath(OfflineStorage::baseName(QString::fromLatin1(kLogicalName)));
+}
+
+bool SpecificationStore::openFile(const QString &file) {
+    m_db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connectionName);
+    m_db.setDatabaseName(file);
+    if (!m_db.open()) {
+        m_error = m_db.lastError().text();
+        return false;
+    }
+    if (!writeDescriptor(file)) {
+        qWarning().noquote() << "No descriptor written beside" << file;
+    }
+    QSqlQuery pragma(m_db);
+    pragma.exec(QStringLiteral("PRAGMA foreign_keys = ON"));
+    if (!pragma.exec(QStringLiteral("PRAGMA user_version")) || !pragma.next()) {
+        m_error = pragma.lastError().text();
+        return false;
+    }
+    const int version = pragma.value(0).toInt();
+    if (version > kSchemaVersion) {
+        m_error = QStringLiteral("schema version %1 is newer than this program's %2").arg(version).arg(kSchemaVersion);
+        return false;
+    }
+    return version == kSchemaVersion || createSchema();
+}
+
+bool SpecificationStore::createSchema() {
+    if (!begin()) {
+        return false;
+    }
+    QSqlQuery q(m_db);
+    const char *const statements[] = {
+        "CREATE TABLE IF NOT EXISTS specification ("
+        " id INTEGER PRIMARY KEY AUTOINCREMENT NOT NULL,"
+        " name TEXT NOT NULL,"
+        " created TEXT NOT NULL,"
+        " changed TEXT NOT NULL,"
+        " catalogue_date TEXT NOT NULL DEFAULT '',"
+        " customer TEXT NOT NULL DEFAULT '',"
+        " note TEXT NOT NULL DEFAULT '',"
+        " cleared INTEGER NOT NULL DEFAULT 0)",
+        "CREATE TABLE IF NOT EXISTS specification_row ("
+        " specification_id INTEGER NOT NULL REFERENCES specification(id) ON DELETE CASCADE,"
+        " position INTEGER NOT NULL,"
+        " product_id INTEGER NOT NULL,"
+        " quantity INTEGER NOT NULL,"
+        " title TEXT NOT NULL,"
+        " measure TEXT NOT NULL,"
+        " price_value INTEGER NULL,"
+        " weight REAL NULL,"
+        " volume REAL NULL,"
+        " PRIMARY KEY (specification_id, position))",
+        "PRAGMA user_version = 1",
+    };
+    for (const char *sql : statements) {
+        if (!q.exec(QString::fromLatin1(sql))) {
+            const QString error = q.lastError().text();
+            rollback();
+            return fail(QStringLiteral("schema"), error);
+        }
+    }
+    return commit();
+}
+
+bool SpecificationStore::fail(const QString &what, const QString &error) {
+    m_error = error;
+    qWarning().noquote() << "Specifications store:" << what << "failed:" << error;
+    return false;
+}
+
+bool SpecificationStore::begin() {
+    if (!m_db.transaction()) {
+        return fail(QStringLiteral("begin"), m_db.lastError().text());
+    }
+    return true;
+}
+
+bool SpecificationStore::commit() {
+    if (!m_db.commit()) {
+        const QString error = m_db.lastError().text();
+        rollback();
+        return fail(QStringLiteral("commit"), error);
+    }
+    m_error.clear();
+    return true;
+}
+
+void SpecificationStore::rollback() {
+    m_db.rollback();
+}
+
+QVector<SpecificationStore::Summary> SpecificationStore::list() {
+    QVector<Summary> result;
+    if (!m_open) {
+        return result;
+    }
+    QSqlQuery q(m_db);
+    if (!q.exec(QString::fromLatin1(kSelectSummaries) + " ORDER BY s.changed DESC, s.id DESC")) {
+        fail(QStringLiteral("list"), q.lastError().text());
+        return result;
+    }
+    while (q.next()) {
+        result.append(summaryOf(q));
+    }
+    return result;
+}
+
+std::optional<SpecificationStore::Specification> SpecificationStore::load(qint64 id) {
+    if (!m_open) {
+        return std::nullopt;
+    }
+    QSqlQuery q(m_db);
+    q.prepare(QString::fromLatin1(kSelectSummaries) + " WHERE s.id = ?");
+    q.addBindValue(id);
+    if (!q.exec()) {
+        fail(QStringLiteral("load"), q.lastError().text());
+        return std::nullopt;
+    }
+    if (!q.next()) {
+        m_error = QStringLiteral("no specification %1").arg(id);
+        return std::nullopt;
+    }
+    Specification spec;
+    spec.summary = summaryOf(q);
+    QSqlQuery rows(m_db);
+    rows.setForwardOnly(true);
+    rows.prepare(
+        QStringLiteral("SELECT product_id, quantity, title, measure, price_value, weight, volume"
+                       " FROM specification_row WHERE specification_id = ? ORDER BY position"));
+    rows.addBindValue(id);
+    if (!rows.exec()) {
+        fail(QStringLiteral("load rows"), rows.lastError().text());
+        return std::nullopt;
+    }
+    spec.rows.reserve(spec.summary.rows);
+    while (rows.next()) {
+        SpecificationRow row;
+        row.productId = rows.value(0).toLongLong();
+        row.quantity = rows.value(1).toLongLong();
+        row.title = rows.value(2).toString();
+        row.measure = rows.value(3).toString();
+        row.priceValue = rows.value(4).isNull() ? QVariant() : QVariant(rows.value(4).toLongLong());
+        row.weight = rows.value(5).isNull() ? QVariant() : QVariant(rows.value(5).toDouble());
+        row.volume = rows.value(6).isNull() ? QVariant() : QVariant(rows.value(6).toDouble());
+        spec.rows.append(row);
+    }
+    return spec;
+}
+
+bool SpecificationStore::insertRows(qint64 id, const QVector<SpecificationRow> &rows) {
+    QSqlQuery q(m_db);
+    q.prepare(
+        QStringLiteral("INSERT INTO specification_row (specification_id, position, product_id, quantity, title,"
+                       " measure, price_value, weight, volume) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"));
+    for (int i = 0; i < rows.size(); ++i) {
+        const SpecificationRow &row = rows.at(i);
+        q.bindValue(0, id);
+        q.bindValue(1, i + 1);
+        q.bindValue(2, row.productId);
+        q.bindValue(3, row.quantity);
+        q.bindValue(4, text(row.title));
+        q.bindValue(5, text(row.measure));
+        q.bindValue(6, row.priceValue.isNull() ? QVariant(QVariant::LongLong) : row.priceValue);
+        q.bindValue(7, row.weight.isNull() ? QVariant(QVariant::Double) : row.weight);
+        q.bindValue(8, row.volume.isNull() ? QVariant(QVariant::Double) : row.volume);
+        if (!q.exec()) {
+            return fail(QStringLiteral("row %1").arg(i + 1), q.lastError().text());
+        }
+    }
+    return true;
+}
+
+qint64 SpecificationStore::create(const Summary &summary, const QVector<SpecificationRow> &rows) {
+    if (!m_open || !begin()) {
+        return 0;
+    }
+    QSqlQuery q(m_db);
+    q.prepare(
+        QStringLiteral("INSERT INTO specification (name, created, changed, catalogue_date, customer, note, "
+                       "cleared) VALUES (?, ?, ?, ?, ?, ?, ?)"));
+    const QDateTime now = summary.created.isValid() ? summary.created : QDateTime::currentDateTime();
+    q.addBindValue(text(summary.name));
+    q.addBindValue(timeText(now));
+    q.addBindValue(timeText(summary.changed.isValid() ? summary.changed : now));
+    q.addBindValue(text(summary.catalogueDate));
+    q.addBindValue(text(summary.customer));
+    q.addBindValue(text(summary.note));
+    q.addBindValue(summary.cleared ? 1 : 0);
+    if (!q.exec()) {
+        const QString error = q.lastError().text();
+        rollback();
+        fail(QStringLiteral("create"), error);
+        return 0;
+    }
+    const qint64 id = q.lastInsertId().toLongLong();
+    if (!insertRows(id, rows)) {
+        const QString error = m_error;
+        rollback();
+        m_error = error;
+        return 0;
+    }
+    return commit() ? id : 0;
+}
+
+bool SpecificationStore::replaceRows(qint64 id, const QVector<SpecificationRow> &rows, const QString &catalogueDate) {
+    if (!m_open || !begin()) {
+        return false;
+    }
+    QSqlQuery q(m_db);
+    q.prepare(QStringLiteral("UPDATE specification SET changed = ?, catalogue_date = ? WHERE id = ?"));
+    q.addBindValue(timeText(QDateTime::currentDateTime()));
+    q.addBindValue(text(catalogueDate));
+    q.addBindValue(id);
+    bool ok = q.exec() && q.numRowsAffected() == 1;
+    QString error = ok ? QString() : (q.lastError().isValid() ? q.lastError().text() : QStringLiteral("no such row"));
+    if (ok) {
+        QSqlQuery del(m_db);
+        del.prepare(QStringLiteral("DELETE FROM specification_row WHERE specification_id = ?"));
+        del.addBindValue(id);
+        ok = del.exec();
+        error = del.lastError().text();
+    }
+    if (ok) {
+        ok = insertRows(id, rows);
+        error = m_error;
+    }
+    if (!ok) {
+        rollback();
+        return fail(QStringLiteral("save"), error);
+    }
+    return commit();
+}
+
+bool SpecificationStore::rename(qint64 id, const QString &name) {
+    if (!m_open || !begin()) {
+        return false;
+    }
+    QSqlQuery q(m_db);
+    q.prepare(QStringLiteral("UPDATE specification SET name = ?, changed = ? WHERE id = ?"));
+    q.addBindValue(text(name));
+    q.addBindValue(timeText(QDateTime::currentDateTime()));
+    q.addBindValue(id);
+    if (!q.exec() || q.numRowsAffected() != 1) {
+        const QString error = q.lastError().isValid() ? q.lastError().text() : QStringLiteral("no such row");
+        rollback();
+        return fail(QStringLiteral("rename"), error);
+    }
+    return commit();
+}
+
+qint64 SpecificationStore::duplicate(qint64 id, const QString &name) {
+    const auto spec = load(id);
+    if (!spec) {
+        return 0;
+    }
+    Summary copy = spec->summary;
+    copy.name = name;
+    copy.created = QDateTime();
+    copy.changed = QDateTime();
+    copy.cleared = false;
+    return create(copy, spec->rows);
+}
+
+bool SpecificationStore::remove(qint64 id) {
+    if (!m_open || !begin()) {
+        return false;
+    }
+    QSqlQuery q(m_db);
+    q.prepare(QStringLiteral("DELETE FROM specification WHERE id = ?"));
+    q.addBindValue(id);
+    if (!q.exec()) {
+        const QString error = q.lastError().text();
+        rollback();
+        return fail(QStringLiteral("delete"), error);
+    }
+    return commit();
+}
+
+qint64 SpecificationStore::keepCleared(const QVector<SpecificationRow> &rows, const QString &catalogueDate,
+                                       const QDateTime &when) {
+    if (!m_open || !begin()) {
+        return 0;
+    }
+    QSqlQuery q(m_db);
+    q.prepare(
+        QStringLiteral("INSERT INTO specification (name, created, changed, catalogue_date, cleared)"
+                       " VALUES (?, ?, ?, ?, 1)"));
+    q.addBindValue(QStringLiteral("Очищено ") + when.toString(QStringLiteral("dd.MM.yyyy HH:mm:ss")));
+    q.addBindValue(timeText(when));
+    q.addBindValue(timeText(when));
+    q.addBindValue(text(catalogueDate));
+    bool ok = q.exec();
+    QString error = q.lastError().text();
+    const qint64 id = ok ? q.lastInsertId().toLongLong() : 0;
+    if (ok) {
+        ok = insertRows(id, rows);
+        error = m_error;
+    }
+    if (ok) {
+        QSqlQuery prune(m_db);
+        prune.prepare(
+            QStringLiteral("DELETE FROM specification WHERE cleared = 1 AND id NOT IN (SELECT id FROM"
+                           " specification WHERE cleared = 1 ORDER BY changed DESC, id DESC LIMIT ?)"));
+        prune.addBindValue(kClearedKept);
+        ok = prune.exec();
+        error = prune.lastError().text();
+    }
+    if (!ok) {
+        rollback();
+        fail(QStringLiteral("keep cleared"), error);
+        return 0;
+    }
+    return commit() ? id : 0;
+}
