@@ -3,6 +3,7 @@
 #include "about.h"
 #include "choosing/comparisonlist.h"
 #include "choosing/facetcounter.h"
+#include "choosing/productlistmodel.h"
 #include "choosing/productsortmodel.h"
 #include "deployment.h"
 #include "desktop.h"
@@ -31,8 +32,9 @@ void registerQmlTypes() {
                                                      QQmlEngine::setObjectOwnership(settings, QQmlEngine::CppOwnership);
                                                      return settings;
                                                  });
-    // Choosing products: the filter's value counts, the product tables' order and the comparison.
+    // Choosing products: the filter's value counts, the product lists and their order, the comparison.
     qmlRegisterType<FacetCounter>("org.nevkApp.choosing", 1, 0, "FacetCounter");
+    qmlRegisterType<ProductListModel>("org.nevkApp.choosing", 1, 0, "ProductListModel");
     qmlRegisterType<ProductSortModel>("org.nevkApp.choosing", 1, 0, "ProductSortModel");
     qmlRegisterSingletonType<ComparisonList>("org.nevkApp.choosing", 1, 0, "Comparison",
                                              [](QQmlEngine *, QJSEngine *) -> QObject * { return new ComparisonList; });

@@ -1,7 +1,7 @@
 #include "facetcounter.h"
 
+#include "productwords.h"
 #include "storage/backendconnection.h"
-#include "storage/offlinestorage.h"
 
 #include <QDebug>
 #include <QRegularExpression>
@@ -81,14 +81,8 @@ bool FacetCounter::ensureOpen() {
     if (m_connection && m_connection->isOpen()) {
         return true;
     }
-    const QString file = OfflineStorage::databasePath(OfflineStorage::baseName(m_databaseName));
-    m_connection = std::make_unique<BackendConnection>(file);
-    if (!m_connection->isOpen()) {
-        qWarning().noquote() << "Filter counts: cannot open the catalogue" << file << m_connection->errorText();
-        m_connection.reset();
-        return false;
-    }
-    return true;
+    m_connection = BackendConnection::toCatalogue(m_databaseName, QStringLiteral("Filter counts"));
+    return m_connection != nullptr;
 }
 
 QStringList FacetCounter::searchWords(const QString &search) {
@@ -174,10 +168,7 @@ const FacetCounter::Group *FacetCounter::group(int categoryId) {
 // the product list compares them) and whose price lies within the bounds.
 FacetCounter::Bits FacetCounter::baseSet(const Group &group, const QString &search, const QVariant &priceFrom,
                                          const QVariant &priceTo) const {
-    QStringList words;
-    for (const QString &word : searchWords(search)) {
-        words << word.toLower();
-    }
+    const ProductWords words(searchWords(search));
     double from = 0;
     double to = 0;
     const bool hasFrom = isBound(priceFrom, &from);
@@ -193,20 +184,8 @@ FacetCounter::Bits FacetCounter::baseSet(const Group &group, const QString &sear
                 continue;
             }
         }
-        bool all = true;
-        if (!words.isEmpty()) {
-            const QString article = QString::number(product.id);
-            for (const QString &word : words) {
-                const bool found = word.isEmpty() ? product.hasTitle
-                                                  : (product.title.contains(word) || product.name.contains(word) ||
-                                                     article.contains(word));
-                if (!found) {
-                    all = false;
-                    break;
-                }
-            }
-        }
-        if (all) {
+        if (words.isEmpty() ||
+            words.matches(product.title, product.hasTitle, product.name, QString::number(product.id))) {
             bits[i / 64] |= quint64(1) << (i % 64);
         }
     }

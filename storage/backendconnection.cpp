@@ -1,6 +1,9 @@
 #include "backendconnection.h"
 
+#include "offlinestorage.h"
+
 #include <QAtomicInteger>
+#include <QDebug>
 #include <QFileInfo>
 #include <QSqlError>
 #include <QThread>
@@ -29,4 +32,14 @@ BackendConnection::~BackendConnection() {
     m_database.close();
     m_database = QSqlDatabase();
     QSqlDatabase::removeDatabase(m_connectionName);
+}
+
+std::unique_ptr<BackendConnection> BackendConnection::toCatalogue(const QString &logicalName, const QString &user) {
+    const QString file = OfflineStorage::databasePath(OfflineStorage::baseName(logicalName));
+    auto connection = std::make_unique<BackendConnection>(file);
+    if (!connection->isOpen()) {
+        qWarning().noquote() << user + QStringLiteral(": cannot open the catalogue") << file << connection->errorText();
+        return nullptr;
+    }
+    return connection;
 }

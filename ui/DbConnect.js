@@ -133,6 +133,17 @@ function appendItems(model, items) {
         items.forEach(function (item) { appendItem(model, item); });
 }
 
+// Has a backend product list (ProductListModel) append the rows of a product statement whose
+// title, name or article number hold every word; without a catalogue there are none.
+function appendBackendRows(model, sql, params, words) {
+    if (!db)
+        return model;
+    if (statementLog)
+        statementLog.push({ sql: sql, params: params });
+    model.appendRows(openedName, sql, params, words);
+    return model;
+}
+
 // Objects here are indexed by idKey(id), never by the bare id: in this engine Map and Set look
 // up in linear time, and fresh objects with number-like keys are slow to fill.
 function idKey(id) {
@@ -235,15 +246,32 @@ function caseVariants(term) {
 function containsTerm(column, term, params, anyCase) {
     var latin = /[A-Za-z]/.test(term);
     var forms = anyCase && /[а-яА-Я]/.test(term) ? caseVariants(term) : [term];
-    var parts = forms.map(function (form) {
+    var contains = function (form) {
         if (latin) {
             params.push(likePattern(form));
             return column + " LIKE ?";
         }
         params.push(form);
         return "instr(" + column + ", ?) > 0";
-    });
-    return parts.length === 1 ? parts[0] : "(" + parts.join(" OR ") + ")";
+    };
+    if (forms.length === 1)
+        return contains(forms[0]);
+    // Spellings that differ in their first letter only share the rest: a text without it holds
+    // none of them, so it is looked for once before each spelling is (most texts hold no word
+    // typed, and each look scans the whole text).
+    var rest = sharedRest(forms);
+    var guard = rest !== "" ? contains(rest) + " AND " : "";
+    return "(" + guard + "(" + forms.map(contains).join(" OR ") + "))";
+}
+
+// What every spelling has after its first letter, or "" when they differ further on.
+function sharedRest(forms) {
+    var rest = forms[0].slice(1);
+    for (var i = 1; i < forms.length; ++i) {
+        if (forms[i].slice(1) !== rest)
+            return "";
+    }
+    return rest;
 }
 
 // A product whose title or name contains the word or, with `inArticle`, whose article number
@@ -758,6 +786,9 @@ function getProducts(model, cat_id, search, priceFrom, priceTo, selectedSpec) {
     var terms = searchGiven(search) ? searchWords(search) : [];
     priceConditions("price_value", priceFrom, priceTo, clauses, params);
     var sql = "SELECT * FROM product WHERE " + clauses.join(" AND ");
+    // The backend's product list reads the rows itself: they never become script objects.
+    if (typeof model.appendRows === "function")
+        return appendBackendRows(model, sql, params, terms);
     try {
         var rows = selectRows(sql, params);
         var count = rows.length;

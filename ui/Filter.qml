@@ -1,5 +1,6 @@
 import QtQuick 2.5
 import QtQuick.Controls 1.4
+import QtQuick.Window 2.2
 import org.nevkApp.choosing 1.0
 import "DbConnect.js" as Db
 import org.nevkApp.search 1.0
@@ -127,10 +128,11 @@ Rectangle {
         facetCounter.databaseName = fileManager.dbName;
         // A group seen for the first time is read from the catalogue: its products come on
         // screen first and the counts a moment later.
-        if (!facetCounter.hasRead(currentCategory) && !deferredCount.running && !deferredCount.counting) {
+        if (!facetCounter.hasRead(currentCategory) && !deferredCount.counting) {
             chipCounts = null;
             showCount = -1;
-            deferredCount.restart();
+            if (!deferredCount.running)
+                deferredCount.restart();
             return;
         }
         var result = facetCounter.count(currentCategory, searchField.text, priceBound(fromField.text),
@@ -184,7 +186,7 @@ Rectangle {
     function fillProducts(search, from, to) {
         var products = prodCategoris.productListModel;
         products.clear();
-        products.append(Db.getProducts([], prodCategoris.idCategory, search, from, to, selectedSpec));
+        Db.getProducts(products, prodCategoris.idCategory, search, from, to, selectedSpec);
     }
 
     // A category screen has taken a category (none: the main tree).
@@ -199,7 +201,11 @@ Rectangle {
         visible = true;
         if (funcCategoris.visible || prodCategoris.visible) {
             currentCategory = categoryId;
-            specCurrent = specListOf(categoryId);
+            // The same list again (back from a card) keeps the chips on show: made anew they
+            // would only be the same.
+            var list = specListOf(categoryId);
+            if (list !== specCurrent)
+                specCurrent = list;
         }
         if (mainCategories.visible) {
             specCurrent = [];
@@ -332,15 +338,24 @@ Rectangle {
         id: facetCounter
     }
 
+    // The deferred first count of a group: once the frame with its products is out, or after a
+    // moment when no frame comes (a hidden window).
     Timer {
         id: deferredCount
         property bool counting: false
-        interval: 0
-        onTriggered: {
+        interval: 250
+        onTriggered: count()
+        function count() {
+            stop();
             counting = true;
             root.refreshCounts();
             counting = false;
         }
+    }
+
+    Connections {
+        target: deferredCount.running ? root.Window.window : null
+        function onFrameSwapped() { deferredCount.count(); }
     }
 
     // The price bounds are typed with or without VAT as shown, so the counts follow the choice.

@@ -1,5 +1,6 @@
 import QtQuick 2.5
 import QtQuick.Controls 1.4
+import org.nevkApp.choosing 1.0
 import "DbConnect.js" as Db
 import "CategoryTabs.js" as CategoryTabs
 import "Format.js" as Format
@@ -31,7 +32,7 @@ Item {
         // The filter panel refills the list for a visible group straight away (with the user's
         // selection); reading the whole group first would only be thrown away.
         if (!root.visible)
-            products.append(Db.getProducts([], categoryId));
+            Db.getProducts(products, categoryId);
         CategoryTabs.show(category, true);
         var images = Db.getCategoryImages(categoryId) || [];
         if (images.length > 0) {
@@ -45,7 +46,6 @@ Item {
         filter.setup(categoryId);
         specTab.visible = false;
         CategoryTabs.activate(prodCategoris);
-        basket = basketActions.contents();
     }
 
 
@@ -71,7 +71,7 @@ Item {
         productPage.setup(productId);
     }
 
-    ListModel {
+    ProductListModel {
         id: products
     }
 

@@ -1,13 +1,19 @@
 import QtQuick 2.5
+import org.nevkApp.choosing 1.0
 import "qrc:/DbConnect.js" as DbConnect
 
 // Runs the catalogue queries for the query benchmark, as the screens call them: list results go
-// into a ListModel, which is cleared before each call.
+// into a ListModel, or for the product group's list into the backend's list, cleared before each
+// call.
 Item {
     id: root
 
     ListModel {
         id: list
+    }
+
+    ProductListModel {
+        id: groupList
     }
 
     function open(name) {
@@ -26,6 +32,7 @@ Item {
     function run(op, args) {
         var a = JSON.parse(args);
         list.clear();
+        groupList.clear();
         switch (op) {
         case "getAll":
             return DbConnect.getAll(a[0], a[1], a[2], a[3], a[4]).length;
@@ -33,6 +40,8 @@ Item {
             return DbConnect.searchProducts(list, a[0], a[1], a[2]).count;
         case "getProducts":
             return DbConnect.getProducts(list, a[0], a[1], a[2], a[3], selection(a[4])).count;
+        case "getProductsIntoGroupList":
+            return DbConnect.getProducts(groupList, a[0], a[1], a[2], a[3], selection(a[4])).count;
         case "getSpecProdGroup":
             return DbConnect.getSpecProdGroup(a[0]).length;
         case "getCategoriesFromFilter":

@@ -5,6 +5,7 @@
 //
 //   nevk-bench-query CATALOGUE.sqlite SCRATCH_DIR
 #include "app/paths.h"
+#include "app/qmltypes.h"
 #include "basket/basketexport.h"
 #include "storage/backendconnection.h"
 #include "storage/offlinestorage.h"
@@ -332,6 +333,8 @@ QVector<Case> chooseCases(const QString &database) {
     cases << Case{"searchProducts(\"" + productWord + "\")", "searchProducts", QJsonArray{productWord, false}, 50};
     cases << Case{QStringLiteral("getProducts(2 specs, %1 products)").arg(groupSize), "getProducts",
                   QJsonArray{group, "", 0, 0, selected}, 20};
+    cases << Case{QStringLiteral("getProducts(2 specs, %1 products) into the group's list").arg(groupSize),
+                  "getProductsIntoGroupList", QJsonArray{group, "", 0, 0, selected}, 20};
     cases << Case{QStringLiteral("getSpecProdGroup(%1)").arg(group), "getSpecProdGroup", QJsonArray{group}, 10};
     cases << Case{QStringLiteral("getCategoriesFromFilter(top %1, %2 below)").arg(top).arg(countBelow(top)),
                   "getCategoriesFromFilter",
@@ -400,6 +403,7 @@ int main(int argc, char *argv[]) {
     }
     const QByteArray sourceHash = fileHash(source);
 
+    registerQmlTypes();
     QQmlEngine engine;
     engine.setOfflineStoragePath(dataDirectory());
     QQmlComponent component(&engine, QUrl::fromLocalFile(QStringLiteral(NEVK_BENCH_QML)));

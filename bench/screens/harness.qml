@@ -1,5 +1,6 @@
 import QtQuick 2.5
 import QtQuick.Window 2.2
+import org.nevkApp.choosing 1.0
 import org.nevkApp.fileManager 1.0
 import org.nevkApp.settings 1.0
 import "qrc:/"
@@ -27,6 +28,9 @@ Window {
         id: form
         anchors.fill: parent
     }
+
+    // The product group's list reads its rows as the group's screen does.
+    ProductListModel { id: groupList }
 
     function find(name) {
         var stack = [form];
@@ -92,8 +96,10 @@ Window {
                 Db.getAll(argument.word, 0, argument.title, "", true);
             else if (kind === "keystroke-func")
                 Db.getAll(argument.word, 0, "", argument.title, true);
-            else if (kind === "group")
-                Db.getProducts([], argument);
+            else if (kind === "group") {
+                groupList.clear();
+                Db.getProducts(groupList, argument);
+            }
             else
                 Db.getAll();
             times.push(Date.now() - start);

@@ -1,0 +1,67 @@
+#pragma once
+
+#include <QAbstractListModel>
+#include <QByteArray>
+#include <QJSValue>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <QVector>
+
+#include <memory>
+
+class BackendConnection;
+
+// A product list for the product tables, read straight from the catalogue over a read-only
+// connection of its own: the rows never become script objects, which for a group of thousands
+// of products is most of what showing it costs. One role per column of the statement read.
+// The values read as the list models of the screens give them: a column takes the kind (number
+// or text) of the first value it holds and keeps it while the list lives; a cell that is null or
+// of the other kind reads as 0 in a number column and as undefined in a text column, and a
+// column that has held nothing but nulls is no member of get()'s objects.
+class ProductListModel : public QAbstractListModel {
+    Q_OBJECT
+    Q_PROPERTY(int count READ count NOTIFY countChanged)
+
+public:
+    explicit ProductListModel(QObject *parent = nullptr);
+    ~ProductListModel() override;
+
+    int count() const { return m_rows.size(); }
+    int rowCount(const QModelIndex &parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex &index, int role) const override;
+    QHash<int, QByteArray> roleNames() const override;
+
+    // Appends the rows of a product statement of the query layer (its values bound in order),
+    // read from the catalogue with that logical name; with words, only the products whose title,
+    // name or article number holds every one. Returns the number of rows appended; a catalogue
+    // that cannot be opened or a failing statement is logged and appends nothing.
+    Q_INVOKABLE int appendRows(const QString &databaseName, const QString &statement, const QVariantList &values,
+                               const QStringList &words);
+    // The row as an object, its members in the order the columns first held a value; undefined
+    // outside the list.
+    Q_INVOKABLE QJSValue get(int row) const;
+    Q_INVOKABLE void clear();
+
+Q_SIGNALS:
+    void countChanged();
+
+private:
+    enum class Kind { None, Number, Text, Other };
+
+    static Kind kindOf(const QVariant &value);
+    bool ensureOpen(const QString &databaseName);
+    // The model's column of each field of a statement's result, new names added as columns.
+    QVector<int> columnsOf(const QStringList &fields);
+    // The value a cell reads as, after its column's kind.
+    QVariant cell(const QVector<QVariant> &row, int column) const;
+
+    QString m_databaseName;
+    std::unique_ptr<BackendConnection> m_connection;
+    // Column names; a column's role is Qt::UserRole + its index.
+    QVector<QByteArray> m_columns;
+    QVector<Kind> m_kinds;
+    // The columns in the order they first held a value: the members of get()'s objects.
+    QVector<int> m_members;
+    QVector<QVector<QVariant>> m_rows;
+};
