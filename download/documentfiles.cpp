@@ -10,9 +10,13 @@
 
 #include <QDebug>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QSettings>
+#include <QSqlError>
 #include <QSqlQuery>
+#include <QSqlRecord>
+#include <QTimer>
 #include <QVariant>
 
 DocumentFiles::DocumentFiles(DownloadQueue *queue, std::function<QString()> catalogueFile, QObject *parent)
@@ -59,36 +63,71 @@ void DocumentFiles::loadAllFiles() {
         Q_EMIT loadAllFilesFinished();
         return;
     }
-    qDebug() << "Start download all files!!!";
-    const QString catalogue = m_catalogueFile();
-    struct Row {
-        QString fid;
-        QString filename;
-        QString url;
-        qint64 size;
-    };
-    QList<Row> rows;
-    {
-        BackendConnection connection(catalogue);
-        if (!connection.isOpen()) {
-            return;
-        }
-        QSqlQuery query(connection.database());
-        if (!query.exec(QStringLiteral("SELECT * FROM files;"))) {
-            return;
-        }
-        while (query.next()) {
-            rows.append({query.value("file_id").toString(), query.value("filename").toString(),
-                         query.value("url").toString(), query.value("size").toLongLong()});
-        }
+    if (m_bulkRunning) {
+        qDebug() << "The documents are still being queued";
+        return;
     }
-    // The rows are read first: queueing tests reachability, which lets other work run meanwhile
-    // (downloads ending, the user stopping the bulk download).
+    qDebug() << "Start download all files!!!";
+    m_bulkCatalogue = m_catalogueFile();
+    m_bulkLastRowId = 0;
+    m_bulkRowsLeft = true;
+    if (!readBulkRows()) {
+        return;
+    }
+    m_bulkRunning = true;
     m_queue->beginBulkQueueing();
-    for (const Row &row : rows) {
-        if (!m_queue->isBulkQueueing()) {
+    queueBulkRows();
+}
+
+// Reads the next rows of the files table into m_bulkRows, a chunk at a time in storage order
+// (the order "SELECT * FROM files" returns), so that neither the read nor the catalogue's
+// connection holds up the window. False when the catalogue or its table cannot be read.
+bool DocumentFiles::readBulkRows() {
+    constexpr int kChunkRows = 2000;
+    m_bulkRows.clear();
+    m_nextBulkRow = 0;
+    BackendConnection connection(m_bulkCatalogue);
+    if (!connection.isOpen()) {
+        return false;
+    }
+    QSqlQuery query(connection.database());
+    query.setForwardOnly(true);
+    query.prepare(
+        QStringLiteral("SELECT _rowid_ AS bulk_row_id, * FROM files WHERE _rowid_ > ? ORDER BY _rowid_ LIMIT ?"));
+    query.addBindValue(m_bulkLastRowId);
+    query.addBindValue(kChunkRows);
+    if (!query.exec()) {
+        qWarning().noquote() << "Download all: cannot read the files table of" << m_bulkCatalogue
+                             << query.lastError().text();
+        return false;
+    }
+    const QSqlRecord record = query.record();
+    const int rowId = record.indexOf(QStringLiteral("bulk_row_id"));
+    const int fid = record.indexOf(QStringLiteral("file_id"));
+    const int filename = record.indexOf(QStringLiteral("filename"));
+    const int url = record.indexOf(QStringLiteral("url"));
+    const int size = record.indexOf(QStringLiteral("size"));
+    while (query.next()) {
+        m_bulkLastRowId = query.value(rowId).toLongLong();
+        m_bulkRows.append({query.value(fid).toString(), query.value(filename).toString(), query.value(url).toString(),
+                           query.value(size).toLongLong()});
+    }
+    m_bulkRowsLeft = m_bulkRows.size() == kChunkRows;
+    return true;
+}
+
+void DocumentFiles::queueBulkRows() {
+    // About two frames' worth of work at a time: a small catalogue is queued before
+    // loadAllFiles() returns, a large one between the window's events.
+    constexpr qint64 kSliceNs = 25 * 1000 * 1000;
+    QElapsedTimer slice;
+    slice.start();
+    while (slice.nsecsElapsed() < kSliceNs && m_queue->isBulkQueueing()) {
+        if (m_nextBulkRow >= m_bulkRows.size() && (!m_bulkRowsLeft || !readBulkRows() || m_bulkRows.isEmpty())) {
+            m_bulkRowsLeft = false;
             break;
         }
+        const BulkRow &row = m_bulkRows.at(m_nextBulkRow++);
         const QString document = "/f/" + row.fid + "/" + row.filename;
         const QString local = ServerPath::localCopy(document, "download all");
         if (local.isEmpty() || QFileInfo::exists(local) || row.size == 0) {
@@ -104,5 +143,29 @@ void DocumentFiles::loadAllFiles() {
             m_queue->countBulkFile(row.fid, row.size);
         }
     }
+    if ((m_nextBulkRow < m_bulkRows.size() || m_bulkRowsLeft) && m_queue->isBulkQueueing()) {
+        if (!m_bulkSliced) {
+            // Downloads wait for the whole list, so that they go in the queue's order.
+            m_bulkSliced = true;
+            m_queue->setStartsHeld(true);
+            qDebug() << "Queueing the documents between the window's events";
+        }
+        QTimer::singleShot(0, this, &DocumentFiles::queueBulkRows);
+        return;
+    }
+    endBulkRows();
+}
+
+void DocumentFiles::endBulkRows() {
+    m_bulkRows.clear();
+    m_bulkRows.squeeze();
+    m_nextBulkRow = 0;
+    m_bulkRowsLeft = false;
+    m_bulkRunning = false;
     m_queue->endBulkQueueing();
+    if (m_bulkSliced) {
+        m_bulkSliced = false;
+        m_queue->setStartsHeld(false);
+        m_queue->checkExecute();
+    }
 }

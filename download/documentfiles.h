@@ -2,6 +2,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QVector>
 
 #include <functional>
 
@@ -9,7 +10,9 @@ class DownloadQueue;
 
 // The local document cache as the screens use it: open a document (from the local copy, after
 // downloading it, or from the server in the browser, as the "typeLoadFiles" setting says), tell
-// whether a local copy exists, and queue every document of the catalogue that has none.
+// whether a local copy exists, and queue every document of the catalogue that has none. A large
+// catalogue is queued a slice at a time between the window's events, so the window never waits
+// for the whole list.
 class DocumentFiles : public QObject {
     Q_OBJECT
 public:
@@ -26,6 +29,26 @@ Q_SIGNALS:
     void loadAllFilesFinished();
 
 private:
+    struct BulkRow {
+        QString fid;
+        QString filename;
+        QString url;
+        qint64 size;
+    };
+    // Queues the rows from m_nextBulkRow on for a slice of time; schedules the next slice or ends
+    // the queueing.
+    void queueBulkRows();
+    bool readBulkRows();
+    void endBulkRows();
+
     DownloadQueue *m_queue;
     std::function<QString()> m_catalogueFile;
+    QString m_bulkCatalogue;
+    QVector<BulkRow> m_bulkRows;
+    int m_nextBulkRow = 0;
+    qint64 m_bulkLastRowId = 0;
+    bool m_bulkRowsLeft = false;
+    // A bulk download is being queued (its slices still to come).
+    bool m_bulkRunning = false;
+    bool m_bulkSliced = false;
 };

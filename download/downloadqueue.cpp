@@ -80,7 +80,7 @@ bool DownloadQueue::checkExecute() {
     if (m_queue.isEmpty()) {
         return false;
     }
-    if (!m_currentItem.isEmpty()) {
+    if (!m_currentItem.isEmpty() || m_startsHeld) {
         return true;
     }
     m_currentItem = m_queue.first().toList();

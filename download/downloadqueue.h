@@ -60,7 +60,9 @@ public:
     // "/f/rest/", the archive with the suffix ".zip" (in any case).
     static bool isAcceptable(const QString &filename, int type);
     // Starts the first entry when nothing is downloading; true when the queue is not empty.
+    // While starts are held, nothing is started (the queue is still being filled).
     bool checkExecute();
+    void setStartsHeld(bool held) { m_startsHeld = held; }
     // Dispatches the entry just downloaded, removes it and starts the next.
     void nextLoadFile();
     // Drops every entry; a download under way still ends and is dispatched.
@@ -101,6 +103,7 @@ private:
     bool m_inFlight = false;
     FileDownloader::Outcome m_lastOutcome;
     bool m_bulkRanEmpty = false;
+    bool m_startsHeld = false;
     quint64 m_refreshGeneration = 0;
     QHash<QString, qint64> m_bulkSizes;
     BulkProgress m_bulk;

@@ -89,6 +89,9 @@ const QMap<QString, QVariant> &FileManager::queue() const {
 QVariantList FileManager::currentItem() const {
     return m_queue->currentItem();
 }
+bool FileManager::isQueueingAllFiles() const {
+    return m_queue->isBulkQueueing();
+}
 bool FileManager::loadAllActive() const {
     return m_queue->loadAllActive();
 }

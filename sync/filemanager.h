@@ -57,6 +57,8 @@ public:
     bool loadAllActive() const;
 
     FileDownloader *downloader() const { return m_downloader; }
+    // Whether "Загрузить все файлы" is still putting the catalogue's documents into the queue.
+    bool isQueueingAllFiles() const;
     QObject *transfer() const;
     Sync *sync() const { return m_sync; }
 

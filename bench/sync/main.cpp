@@ -11,10 +11,12 @@
 // Every mode but make-archive runs in the current directory's installation folder (cwd = ROOT/Win32)
 // with the deployment of $NEVK_DEPLOYMENT. Output: one line "seconds peak-growth-MB [files]".
 #include "app/paths.h"
+#include "app/settings.h"
 #include "download/downloadprogress.h"
 #include "download/downloadqueue.h"
 #include "download/filedownloader.h"
 #include "download/serverpath.h"
+#include "storage/offlinestorage.h"
 #include "sync/filemanager.h"
 #include "sync/sync.h"
 
@@ -23,6 +25,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QRandomGenerator>
+#include <QSettings>
 #include <QSignalSpy>
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -241,6 +244,84 @@ int progressCost(const QString &path, int runs) {
 
 }  // namespace
 
+// "Загрузить все файлы" on a catalogue: the longest the event loop stood still (a 5 ms timer's
+// longest gap) from the call until DOWNLOADS files have been fetched, the peak memory growth, the
+// files queued and whether the downloads went in the queue's order:
+// "stall-ms growth-MB queued queueing-s in-order".
+int bulkStall(const QString &catalogue, int downloads) {
+    const QString name = QStringLiteral("0database01.03.2016");
+    const QString base = OfflineStorage::baseName(name);
+    QDir().mkpath(databasesDirectory());
+    QFile::remove(OfflineStorage::databasePath(base));
+    if (!QFile::copy(catalogue, OfflineStorage::databasePath(base)) ||
+        !OfflineStorage::writeCatalogueDescriptor(base)) {
+        return 1;
+    }
+    {
+        QSettings ini(Settings::filePath(), QSettings::IniFormat);
+        ini.setValue("dbHash", base);
+        ini.setValue("dbName", name);
+    }
+    FileManager manager;
+    QElapsedTimer sinceTick;
+    double longestMs = 0;
+    QTimer ticker;
+    ticker.setInterval(5);
+    QObject::connect(&ticker, &QTimer::timeout, [&] {
+        longestMs = qMax(longestMs, sinceTick.nsecsElapsed() / 1e6);
+        sinceTick.restart();
+    });
+    QTimer loader;  // the main form's file loader timer
+    loader.setInterval(2000);
+    QObject::connect(&loader, &QTimer::timeout, &manager, [&] { manager.checkExecute(); });
+    // The order downloads start in: the first, then the one each completion starts.
+    QStringList fetched;
+    int finished = 0;
+    QObject::connect(manager.downloader(), &FileDownloader::downloadFinish, [&] {
+        ++finished;
+        if (!manager.currentItem().isEmpty()) {
+            fetched << manager.currentItem().value(0).toString();
+        }
+    });
+    Measure measure;
+    QElapsedTimer queueing;
+    queueing.start();
+    sinceTick.start();
+    ticker.start();
+    manager.loadAllFiles();
+    loader.start();
+    int queued = 0;
+    double queueingSeconds = 0;
+    QEventLoop loop;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (queueingSeconds == 0 && !manager.isQueueingAllFiles()) {
+            queueingSeconds = queueing.nsecsElapsed() / 1e9;
+            queued = manager.queue().size() + finished;
+        }
+        if (fetched.isEmpty() && !manager.currentItem().isEmpty()) {
+            fetched << manager.currentItem().value(0).toString();
+        }
+        if (queueingSeconds > 0 && (finished >= downloads || manager.queue().isEmpty())) {
+            loop.quit();
+        }
+    });
+    watch.start(10);
+    QTimer::singleShot(600000, &loop, &QEventLoop::quit);
+    loop.exec();
+    ticker.stop();
+    manager.stopLoadFiles();
+    QStringList sorted = fetched;
+    std::sort(sorted.begin(), sorted.end());
+    const bool inOrder = !fetched.isEmpty() && fetched == sorted;
+    measure.print(QStringLiteral("%1 %2 %3 %4")
+                      .arg(longestMs, 0, 'f', 1)
+                      .arg(queued)
+                      .arg(queueingSeconds, 0, 'f', 2)
+                      .arg(inOrder ? "yes" : "no"));
+    return 0;
+}
+
 int main(int argc, char *argv[]) {
     QCoreApplication app(argc, argv);
     QCoreApplication::setOrganizationName("NEVK");
@@ -256,6 +337,9 @@ int main(int argc, char *argv[]) {
     }
     if (mode == "download" && args.size() == 3) {
         return download(args.at(2));
+    }
+    if (mode == "bulk-stall" && args.size() == 4) {
+        return bulkStall(args.at(2), args.at(3).toInt());
     }
     if (mode == "queue" && args.size() == 3) {
         return queue(args.at(2));

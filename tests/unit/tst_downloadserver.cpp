@@ -450,6 +450,50 @@ private Q_SLOTS:
         QVERIFY(!manager.loadAllActive());
     }
 
+    // A catalogue of many documents is queued a slice at a time between events; no download
+    // starts before the whole list is queued, so the first one fetched is the smallest fid, and
+    // a stop while queueing ends it.
+    void largeBulkDownloadIsQueuedBetweenEvents_data() {
+        QTest::addColumn<bool>("stopWhileQueueing");
+        QTest::newRow("to the end") << false;
+        QTest::newRow("stopped while queueing") << true;
+    }
+    void largeBulkDownloadIsQueuedBetweenEvents() {
+        QFETCH(bool, stopWhileQueueing);
+        constexpr int kRows = 5000;
+        const QString made = appDirectory() + "/many.sqlite";
+        QFile::remove(made);
+        // Rows in descending fid order, so the queue's order is not the rows' order.
+        QVERIFY(SyncTest::makeDatabase(
+            made, {"CREATE TABLE info (date TEXT)", "INSERT INTO info VALUES ('01.01.2016')",
+                   "CREATE TABLE files (file_id INTEGER, url TEXT, filename TEXT, size INTEGER)",
+                   QStringLiteral("WITH RECURSIVE n(i) AS (SELECT %1 UNION ALL SELECT i - 1 FROM n WHERE i > 100001) "
+                                  "INSERT INTO files SELECT i, '/f/' || i || '/doc.pdf', 'doc.pdf', 10 FROM n")
+                       .arg(100000 + kRows)}));
+        QVERIFY(installCatalogueFile(made, "0database01.01.2016"));
+        QVERIFY(m_server.setBehaviour("catch-all", "the server's bytes"));
+        FileManager manager;
+        QSignalSpy all(&manager, &FileManager::loadAllFilesFinished);
+        manager.loadAllFiles();
+        QVERIFY2(manager.queue().size() < kRows, "queued in slices");
+        QVERIFY(manager.checkExecute());  // the file loader timer's tick
+        QVERIFY(manager.currentItem().isEmpty());
+        if (stopWhileQueueing) {
+            manager.stopLoadFiles();
+            QCOMPARE(all.count(), 1);
+            QTest::qWait(50);
+            QVERIFY(manager.queue().isEmpty());
+            QVERIFY(!manager.checkExecute());
+            QVERIFY(ServerTest::requests(m_server, "GET /f/").isEmpty());
+            return;
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(manager.queue().size(), kRows, 120000);
+        QTRY_VERIFY(!ServerTest::requests(m_server, "GET /f/").isEmpty());
+        QCOMPARE(ServerTest::requests(m_server, "GET /f/").first(), QString("GET /f/100001/doc.pdf"));
+        manager.stopLoadFiles();
+        QCOMPARE(all.count(), 1);
+    }
+
     void manyQueuedFilesCostFewReachabilityTests() {
         ServerTest::useServer(m_server, 5000, 10000);
         FileManager manager;
