@@ -74,8 +74,16 @@ void DocumentFiles::loadAllFiles() {
     if (!readBulkRows()) {
         return;
     }
+    // A catalogue whose files fit in one read is queued before this returns, as it always was;
+    // a larger one in slices of time between the window's events.
+    m_bulkInSlices = m_bulkRowsLeft;
     m_bulkRunning = true;
     m_queue->beginBulkQueueing();
+    if (m_bulkInSlices) {
+        // Downloads wait for the whole list, so that they go in the queue's order.
+        m_queue->setStartsHeld(true);
+        qDebug() << "Queueing the documents between the window's events";
+    }
     queueBulkRows();
 }
 
@@ -117,12 +125,11 @@ bool DocumentFiles::readBulkRows() {
 }
 
 void DocumentFiles::queueBulkRows() {
-    // About two frames' worth of work at a time: a small catalogue is queued before
-    // loadAllFiles() returns, a large one between the window's events.
+    // About two frames' worth of work at a time.
     constexpr qint64 kSliceNs = 25 * 1000 * 1000;
     QElapsedTimer slice;
     slice.start();
-    while (slice.nsecsElapsed() < kSliceNs && m_queue->isBulkQueueing()) {
+    while ((!m_bulkInSlices || slice.nsecsElapsed() < kSliceNs) && m_queue->isBulkQueueing()) {
         if (m_nextBulkRow >= m_bulkRows.size() && (!m_bulkRowsLeft || !readBulkRows() || m_bulkRows.isEmpty())) {
             m_bulkRowsLeft = false;
             break;
@@ -144,12 +151,6 @@ void DocumentFiles::queueBulkRows() {
         }
     }
     if ((m_nextBulkRow < m_bulkRows.size() || m_bulkRowsLeft) && m_queue->isBulkQueueing()) {
-        if (!m_bulkSliced) {
-            // Downloads wait for the whole list, so that they go in the queue's order.
-            m_bulkSliced = true;
-            m_queue->setStartsHeld(true);
-            qDebug() << "Queueing the documents between the window's events";
-        }
         QTimer::singleShot(0, this, &DocumentFiles::queueBulkRows);
         return;
     }
@@ -163,8 +164,8 @@ void DocumentFiles::endBulkRows() {
     m_bulkRowsLeft = false;
     m_bulkRunning = false;
     m_queue->endBulkQueueing();
-    if (m_bulkSliced) {
-        m_bulkSliced = false;
+    if (m_bulkInSlices) {
+        m_bulkInSlices = false;
         m_queue->setStartsHeld(false);
         m_queue->checkExecute();
     }

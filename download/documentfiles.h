@@ -50,5 +50,6 @@ private:
     bool m_bulkRowsLeft = false;
     // A bulk download is being queued (its slices still to come).
     bool m_bulkRunning = false;
-    bool m_bulkSliced = false;
+    // The files are more than one read: they are queued in slices of time.
+    bool m_bulkInSlices = false;
 };

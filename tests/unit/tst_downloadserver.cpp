@@ -474,8 +474,10 @@ private Q_SLOTS:
         QVERIFY(m_server.setBehaviour("catch-all", "the server's bytes"));
         FileManager manager;
         QSignalSpy all(&manager, &FileManager::loadAllFilesFinished);
+        MessageCapture log;
         manager.loadAllFiles();
         QVERIFY2(manager.queue().size() < kRows, "queued in slices");
+        QVERIFY(manager.isQueueingAllFiles());
         QVERIFY(manager.checkExecute());  // the file loader timer's tick
         QVERIFY(manager.currentItem().isEmpty());
         if (stopWhileQueueing) {
@@ -487,7 +489,9 @@ private Q_SLOTS:
             QVERIFY(ServerTest::requests(m_server, "GET /f/").isEmpty());
             return;
         }
-        QTRY_COMPARE_WITH_TIMEOUT(manager.queue().size(), kRows, 120000);
+        // Downloads start once the last row is queued; every row was queued by then.
+        QTRY_VERIFY_WITH_TIMEOUT(!manager.isQueueingAllFiles(), 120000);
+        QCOMPARE(log.startingWith("Add file for download: ").size(), kRows);
         QTRY_VERIFY(!ServerTest::requests(m_server, "GET /f/").isEmpty());
         QCOMPARE(ServerTest::requests(m_server, "GET /f/").first(), QString("GET /f/100001/doc.pdf"));
         manager.stopLoadFiles();
