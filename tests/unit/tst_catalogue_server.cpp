@@ -542,6 +542,17 @@ private Q_SLOTS:
         QCOMPARE(syncInfo()["db"]["zip"]["url"].toString(), QString("Databases/app.ini"));
     }
 
+    // Documents the tree does not hold answered for a catalogue whose files have no bytes; only there.
+    void missingFiles() {
+        QCOMPARE(fetch("/f/99999/none.pdf").status, 404);
+        QVERIFY(m_server.setBehaviour("missing-files", "a document"));
+        const Answer missing = fetch("/f/99999/none.pdf");
+        QCOMPARE(missing.status, 200);
+        QCOMPARE(missing.body, QByteArray("a document"));
+        QCOMPARE(fetch("/f/rest/catalogue.zip").body, fileBytes(m_server.tree() + "/f/rest/catalogue.zip"));
+        QCOMPARE(fetch("/Databases/app.ini").status, 404);
+    }
+
     void reachability() {
         Answer answer = fetch("/reachability");
         QCOMPARE(answer.status, 200);

@@ -52,6 +52,9 @@ const Known kKnown[] = {
     {"if-range", Kind::Choice, "ignore", "If-Range is not looked at: a range of a changed file is still sent"},
     {"validators", Kind::Choice, "none", "file answers carry no ETag or Last-Modified and are never 304"},
     {"catch-all", Kind::Text, nullptr, "GET of a path the server does not know is answered 200 with this body"},
+    {"missing-files", Kind::Text, nullptr,
+     "GET of a document the tree does not hold is answered 200 with this body (a catalogue's documents without "
+     "their bytes)"},
     {"reachability", Kind::Choice, "empty", "the internet test path answers with an empty body"},
 };
 

@@ -235,6 +235,10 @@ void CatalogueService::file(const httplib::Request &req, httplib::Response &res)
                              ? QFileInfo(QString::fromStdString(root + "/behaviours")).canonicalFilePath()
                              : area;
     if (path.isEmpty() || base.isEmpty() || !path.startsWith(base + "/") || !QFileInfo(path).isFile()) {
+        if (const auto body = m_behaviours.value("missing-files"); body && relative.find("..") == std::string::npos) {
+            res.set_content(*body, "application/octet-stream");
+            return;
+        }
         res.status = 404;
         res.set_content("Not found\n", "text/plain");
         return;
