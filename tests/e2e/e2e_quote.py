@@ -32,10 +32,7 @@ def type_dealer(app):
     app.click("settingsMenuEntry")
     app.wait_prop("tuningSettings", "visible", True, timeout=10)
     for field, text in (("dealerCompanyField", COMPANY), ("dealerPhoneField", "+7 (812) 000-00-00")):
-        app.click(field)
-        app.key("ctrl+a")
-        # Slowly: xdotool maps each Cyrillic letter to a spare key code first.
-        subprocess.run(["xdotool", "type", "--delay", "120", text], check=True)
+        app.type_into(field, text)
         app.key("Tab")
     app.wait_prop("dealerCompanyField", "text", COMPANY, timeout=5)
     app.screenshot("e2e-quote-settings")

@@ -133,6 +133,20 @@ class NevkApp:
     def key(self, *keys):
         subprocess.run(["xdotool", "key"] + list(keys), check=True)
 
+    def type_into(self, name, text, attempts=3):
+        """Types `text` over the field's text until the field holds it. xdotool types a Cyrillic
+        letter by mapping it to a spare key code first, and on a loaded machine the program can
+        read the key before the mapping: the letter is lost, so the field is typed again."""
+        for _ in range(attempts):
+            self.click(name)
+            self.key("ctrl+a")
+            subprocess.run(["xdotool", "type", "--delay", "120", text], check=True)
+            try:
+                return self.wait_prop(name, "text", text, timeout=3)
+            except ProbeError:
+                pass
+        return self.wait_prop(name, "text", text, timeout=1)
+
     # -- several items of one name, and the program's top-level dialogs -----------------------
     def visible_items(self, name):
         """The visible items of a name, top to bottom, each with its probe index."""

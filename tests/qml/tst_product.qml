@@ -142,7 +142,11 @@ ScreensFixture {
         // serif: a sample set in the table's font is measured against the same sample in serif.
         function test_designationsInASansFace() {
             open(123456);
-            var view = findItem(form, "designationsText");
+            // The designations tab shows its panel; the web view is made when it is first shown.
+            var panel = findItem(form, "designations");
+            panel.visible = true;
+            var view = null;
+            tryVerify(function () { view = findItem(form, "designationsText"); return view !== null; }, 10000);
             tryVerify(function () { return view.loadProgress === 100 && !view.loading; }, 20000);
             var result = null;
             view.runJavaScript("(function () {"
@@ -160,6 +164,7 @@ ScreensFixture {
             verify(result.table > 0);
             verify(Math.abs(result.table - result.serif) > 0.5, JSON.stringify(result));
             compare(result.body, result.family, "text outside the table uses the same face");
+            panel.visible = false;
         }
 
         function test_cardShowing3() {
