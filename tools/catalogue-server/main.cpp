@@ -123,6 +123,10 @@ int serve(int argc, char *argv[]) {
     server.new_task_queue = [] { return new httplib::ThreadPool(16); };
     // Small answers go out at once instead of waiting on Nagle's algorithm (about 40 ms each).
     server.set_tcp_nodelay(true);
+    // A connection serves as many requests as a production web server lets it (nginx: 1,000);
+    // the library's default of 5 would have a client connect and shake hands again every five
+    // files of a bulk download.
+    server.set_keep_alive_max_count(1000);
     service.install(server);
     int bound = port;
     if (port == 0) {
