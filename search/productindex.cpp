@@ -6,12 +6,35 @@
 #include "storage/offlinestorage.h"
 
 #include <QDebug>
+#include <QFileInfo>
+#include <QRegularExpression>
 
 ProductIndex::ProductIndex(QObject *parent) : QObject(parent), m_builder(new ProductIndexBuilder(this)) {
     connect(m_builder, &QThread::finished, this, &ProductIndex::takeBuild);
 }
 
 ProductIndex::~ProductIndex() = default;  // the builder, a child, stops and waits in its own destructor
+
+ProductIndex::FileStamp ProductIndex::FileStamp::of(const QString &file) {
+    FileStamp stamp;
+    stamp.file = file;
+    const QFileInfo info(file);
+    if (info.exists()) {
+        stamp.modified = info.lastModified();
+        stamp.size = info.size();
+    }
+    const QFileInfo wal(file + QStringLiteral("-wal"));
+    if (wal.exists()) {
+        stamp.walModified = wal.lastModified();
+        stamp.walSize = wal.size();
+    }
+    return stamp;
+}
+
+bool ProductIndex::FileStamp::operator==(const FileStamp &other) const {
+    return !file.isEmpty() && file == other.file && modified == other.modified && size == other.size &&
+           walModified == other.walModified && walSize == other.walSize;
+}
 
 int ProductIndex::productCount() const {
     return m_data ? m_data->size() : 0;
@@ -31,22 +54,26 @@ void ProductIndex::startBuild() {
         qDebug() << "[ProductIndex] No catalogue installed - nothing to index";
         if (m_data) {
             m_data.reset();
+            m_dataStamp = FileStamp();
             Q_EMIT readyChanged();
         }
         return;
     }
     m_builder->setCatalogueFile(file);
+    m_buildStamp = FileStamp::of(file);
     m_builder->start(QThread::LowPriority);
 }
 
 void ProductIndex::takeBuild() {
     std::shared_ptr<const ProductIndexData> data = m_builder->takeResult();
+    const FileStamp stamp = m_buildStamp;
     if (m_rebuildQueued && !m_builder->isRunning()) {
         m_rebuildQueued = false;
         startBuild();
     }
     if (data) {
         m_data = std::move(data);
+        m_dataStamp = stamp;
         Q_EMIT readyChanged();
     }
 }
@@ -95,6 +122,31 @@ QVariantMap ProductIndex::find(const QString &text, const QVariantMap &options) 
     }
     answer.insert(QStringLiteral("ids"), list);
     return answer;
+}
+
+QVariant ProductIndex::productCandidates(const QStringList &words, const QString &catalogueName) {
+    waitForBuild();
+    if (!m_data || words.isEmpty() || catalogueName.isEmpty() ||
+        !(FileStamp::of(OfflineStorage::databasePath(OfflineStorage::baseName(catalogueName))) == m_dataStamp)) {
+        return QVariant();
+    }
+    // The product search's words: what the folding keeps whole.
+    static const QRegularExpression kWord(QStringLiteral("^[A-Za-zА-Яа-я0-9]+$"));
+    for (const QString &word : words) {
+        if (!kWord.match(word).hasMatch()) {
+            return QVariant();
+        }
+    }
+    const QVector<qint64> ids = m_data->holdingAll(words);
+    QByteArray json("[");
+    for (int i = 0; i < ids.size(); ++i) {
+        if (i > 0) {
+            json += ',';
+        }
+        json += QByteArray::number(ids.at(i));
+    }
+    json += ']';
+    return QString::fromLatin1(json);
 }
 
 QVariant ProductIndex::productForBarcode(const QString &text) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDateTime>
 #include <QObject>
 #include <QVariant>
 
@@ -38,6 +39,12 @@ public:
     // it allowed), or undefined when it is none or names several products.
     Q_INVOKABLE QVariant productForBarcode(const QString &text);
 
+    // The ids of the products the product search can find for these words (those of its text,
+    // letters and digits only) in the catalogue with this logical name, as a JSON array, and some
+    // more; undefined when the index cannot say: not built, built from another catalogue, or a
+    // word of other characters.
+    Q_INVOKABLE QVariant productCandidates(const QStringList &words, const QString &catalogueName);
+
     // Blocks until the running build, if any, has finished and been taken over.
     void waitForBuild();
 
@@ -49,6 +56,20 @@ private:
     void startBuild();
 
     ProductIndexBuilder *m_builder;
+    // A catalogue file as it stood: the index answers for the words only while the file it was
+    // read from is unchanged.
+    struct FileStamp {
+        QString file;
+        QDateTime modified;
+        qint64 size = -1;
+        QDateTime walModified;
+        qint64 walSize = -1;
+        static FileStamp of(const QString &file);
+        bool operator==(const FileStamp &other) const;
+    };
+
     std::shared_ptr<const ProductIndexData> m_data;
+    FileStamp m_dataStamp;   // the catalogue file m_data was read from, taken before the read
+    FileStamp m_buildStamp;  // the same for the build under way
     bool m_rebuildQueued = false;
 };

@@ -153,6 +153,47 @@ QVector<qint64> ProductIndexData::withBarcode(const QString &code) const {
     return ids;
 }
 
+QVector<qint64> ProductIndexData::holdingAll(const QStringList &words) const {
+    const int n = size();
+    std::vector<quint8> kept(static_cast<size_t>(n), 0);
+    QStringList longestFirst = words;
+    // The longest word is likely the rarest: it alone is looked for everywhere.
+    std::stable_sort(longestFirst.begin(), longestFirst.end(),
+                     [](const QString &a, const QString &b) { return a.size() > b.size(); });
+    for (int w = 0; w < longestFirst.size(); ++w) {
+        const std::string folded = TextFolding::fold(longestFirst.at(w));
+        const std::string digits = longestFirst.at(w).toStdString();
+        const bool inArticle = longestFirst.at(w).size() >= 6 && TextFolding::isDigits(digits);
+        if (w == 0) {
+            forEachOccurrence(m_text, folded, [&](size_t at) {
+                const int i = owner(m_textStarts, at);
+                kept[i] = 1;
+                return static_cast<size_t>(m_textStarts[i + 1]);
+            });
+            if (inArticle) {
+                forEachOccurrence(m_articles, digits, [&](size_t at) {
+                    const int i = owner(m_articleStarts, at);
+                    kept[i] = 1;
+                    return static_cast<size_t>(m_articleStarts[i + 1]);
+                });
+            }
+            continue;
+        }
+        for (int i = 0; i < n; ++i) {
+            if (kept[i] && !textHas(i, folded) && !(inArticle && articleRank(i, digits) != None)) {
+                kept[i] = 0;
+            }
+        }
+    }
+    QVector<qint64> result;
+    for (int i = 0; i < n; ++i) {
+        if (kept[i]) {
+            result.append(m_ids[i]);
+        }
+    }
+    return result;
+}
+
 QVector<qint64> ProductIndexData::find(const ProductQuery &query) const {
     const int n = size();
     if (n == 0 || query.limit <= 0 || (query.inCategories && query.categories.isEmpty())) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <QVariantList>
 #include <QVector>
 
@@ -36,6 +37,13 @@ public:
 
     // The products whose bar code is this EAN-13 code.
     QVector<qint64> withBarcode(const QString &code) const;
+
+    // Every product whose folded title or name holds each word (letters and digits only) or, for
+    // a word of six or more digits, whose article number does, in index order: the products the
+    // product search can find for these words, and some more. Each word the product search
+    // matches is a run of letters and digits of the title, the name or the article, which the
+    // folding keeps whole, and every spelling of a word folds as the word does.
+    QVector<qint64> holdingAll(const QStringList &words) const;
 
     int size() const { return static_cast<int>(m_ids.size()); }
     // Bytes held by the buffers, for the log and the benchmarks.

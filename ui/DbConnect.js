@@ -829,10 +829,20 @@ function getPackageQuantities(ids) {
     return result;
 }
 
+// Where searchProducts() learns which products can hold a text's words:
+// function (words, catalogueName) giving a JSON array of product ids, or undefined when it cannot
+// say (the search screen hands it the product index). None by default.
+var productCandidates = null;
+
+function setProductCandidates(source) {
+    productCandidates = source;
+}
+
 function searchProducts(model, search, onlyId, catId) {
     var clauses = [];
     var params = [];
     var text = (search === undefined || search === null) ? "" : String(search);
+    var words = [];
     if (onlyId) {
         var numbers = text.split(/[^0-9]+/).filter(function (piece) { return piece !== ""; });
         if (numbers.length > 0) {
@@ -840,14 +850,21 @@ function searchProducts(model, search, onlyId, catId) {
             params = params.concat(numbers.map(Number));
         }
     } else {
-        var terms = searchWords(text);
-        for (var i = 0; i < terms.length; ++i) {
-            if (terms[i] !== "")
-                clauses.push(productTermCondition(terms[i], terms[i].length >= 6, params));
-        }
+        words = searchWords(text).filter(function (term) { return term !== ""; });
+        for (var i = 0; i < words.length; ++i)
+            clauses.push(productTermCondition(words[i], words[i].length >= 6, params));
     }
     if (clauses.length === 0)
         return model;
+    // The products that can hold the words, when an index can say: the statement then reads
+    // those instead of every product, and finds the same rows.
+    var candidates = words.length > 0 && productCandidates ? productCandidates(words, openedName) : undefined;
+    if (candidates === "[]")
+        return model;
+    if (typeof candidates === "string") {
+        clauses.push("product_id IN (SELECT value FROM json_each(?))");
+        params.push(candidates);
+    }
     if (isGiven(catId) && Number(catId) !== 0) {
         var below = getDescendants(catId);
         if (below.length === 0)

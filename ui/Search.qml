@@ -360,7 +360,13 @@ Item {
         target: fileManager
         function onDbChanged() { ProductIndex.rebuild(); }
     }
-    Component.onCompleted: ProductIndex.rebuild()
+    Component.onCompleted: {
+        ProductIndex.rebuild();
+        // The product search of this screen reads only the products the index says can match.
+        Db.setProductCandidates(function (words, catalogueName) {
+            return ProductIndex.productCandidates(words, catalogueName);
+        });
+    }
 
     // Back from the basket or a product card: the result rows follow the store again. The cursor
     // goes into the search field, its text selected, so typing (or a scan) replaces it.

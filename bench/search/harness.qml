@@ -52,11 +52,21 @@ Window {
     }
 
     // Milliseconds, median of 9, of the two questions a search asks: the product search of the
-    // query layer, and the index's search with the reading of the rows it names.
+    // query layer as the screen runs it (reading the products the index says can match), and the
+    // index's search with the reading of the rows it names; then the product search reading
+    // every product.
     function shareTimes(text) {
         Db.getDatabase(fileManager.dbName);
-        var own = [], index = [];
+        var own = [], plain = [], index = [];
         for (var i = 0; i < 9; ++i) {
+            // The product search alone, reading every product, then as the screen runs it.
+            Db.setProductCandidates(null);
+            var alone = Date.now();
+            Db.searchProducts([], text, false, 0);
+            plain.push(Date.now() - alone);
+            Db.setProductCandidates(function (words, catalogueName) {
+                return ProductIndex.productCandidates(words, catalogueName);
+            });
             var start = Date.now();
             var rows = [];
             Db.searchProducts(rows, text, false, 0);
@@ -67,7 +77,7 @@ Window {
             index.push(Date.now() - searched);
         }
         var middle = function (list) { list.sort(function (a, b) { return a - b; }); return list[4]; };
-        return [middle(own), middle(index)];
+        return [middle(own), middle(index), middle(plain)];
     }
 
     // "found+more" row counts on show.

@@ -2,10 +2,11 @@
 //   build <median ms> <resident MB> <buffer MB> <products>   three builds of the product index
 //   query <label> <median ms> <rows>                          one search, median of 31, per text
 // bench-search screen CATALOGUE
-//   enter <median> <worst> <search> <index>   Enter in the search field to the first frame that
-//       shows the result list with the index's rows (20 searches, real window), then the median
-//       milliseconds of the query layer's product search and of the index's share (its search
-//       and the reading of its rows) for the same texts
+//   enter <median> <worst> <search> <index> <plain>   Enter in the search field to the first frame
+//       that shows the result list with the index's rows (20 searches, real window), then the
+//       median milliseconds of the query layer's product search as the screen runs it, of the
+//       index's share (its search and the reading of its rows), and of the product search reading
+//       every product, for the same texts
 // The texts are those the run script gives sqlite3 too; see `kTexts`.
 #include "../common/frametimer.h"
 #include "../common/harness.h"
@@ -149,15 +150,17 @@ int benchScreen(const QString &file) {
     }
     QVector<double> own;
     QVector<double> index;
+    QVector<double> plain;
     for (const QString &text : texts) {
         const QVariantList shares = bench::call(window, "shareTimes", text).toList();
         own.append(shares.value(0).toDouble());
         index.append(shares.value(1).toDouble());
-        std::fprintf(stderr, "\"%s\": product search %.0f ms, index %.0f ms\n", qPrintable(text), own.last(),
-                     index.last());
+        plain.append(shares.value(2).toDouble());
+        std::fprintf(stderr, "\"%s\": product search %.0f ms (reading every product %.0f ms), index %.0f ms\n",
+                     qPrintable(text), own.last(), plain.last(), index.last());
     }
-    std::printf("enter %.1f %.1f %.1f %.1f\n", median(times), *std::max_element(times.begin(), times.end()),
-                median(own), median(index));
+    std::printf("enter %.1f %.1f %.1f %.1f %.1f\n", median(times), *std::max_element(times.begin(), times.end()),
+                median(own), median(index), median(plain));
     return 0;
 }
 

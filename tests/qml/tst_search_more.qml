@@ -2,6 +2,7 @@
 import QtQuick 2.5
 import QtTest 1.1
 import org.nevkApp.search 1.0
+import "qrc:/DbConnect.js" as Db
 
 // What the search screen shows beyond the product search: the index's rows after the search's
 // own under "Возможно, вы искали", the other keyboard layout, bar codes from both search fields,
@@ -103,6 +104,46 @@ ScreensFixture {
                 compare(line !== null, data.layout !== "");
                 if (data.layout !== "")
                     compare(line.text, "Показаны результаты для «" + data.layout + "»");
+            }
+        }
+
+        // The screen's product search reads only the products the index says can hold the words,
+        // and finds exactly what the product search finds reading every product, in its order.
+        function test_productSearchThroughTheIndex_data() {
+            var texts = ["выключатель", "Выключатель", "ВЫКЛЮЧАТЕЛЬ", "ва", "ВА-101", "va 101", "va-101 3p",
+                         "3P", "3р", "c16", "С16", "Профи 1P", "мира", "o'line", "16x16", "16х16", "123456",
+                         "12345", "234567 1p", "2345", "ip31", "кабель-канал", "вт", "светодиодн", "уЗо",
+                         "щрн 24", "клемма кв-16", "kv", "Ёмкость", "ъъъ", "автоматический ва 3p d63"];
+            return texts.map(function (text) { return { tag: text, text: text }; });
+        }
+        function test_productSearchThroughTheIndex(data) {
+            verify(typeof ProductIndex.productCandidates(["клемма"], fixture.catalogueName) === "string",
+                   "the index answers for the catalogue it was built from");
+            Db.getDatabase(fixture.catalogueName);
+            var expected = [];
+            Db.searchProducts(expected, data.text, false, 0);
+            type(data.text);
+            var ids = [];
+            for (var i = 0; i < search.productListModel.count; ++i)
+                ids.push(search.productListModel.get(i).product_id);
+            compare(ids, expected.map(function (row) { return row.product_id; }));
+        }
+
+        // A catalogue changed since the index read it: the product search reads every product.
+        function test_productSearchAfterTheCatalogueChanged() {
+            fixture.catalogueSql([["INSERT INTO product (product_id, product_category_id, title, name, price_value, measure)"
+                                   + " VALUES (961000, 42, 'Клемма новая', '', 100, 'шт')", []]]);
+            try {
+                compare(ProductIndex.productCandidates(["клемма"], fixture.catalogueName), undefined);
+                type("клемма");
+                var ids = [];
+                for (var i = 0; i < search.productListModel.count; ++i)
+                    ids.push(search.productListModel.get(i).product_id);
+                compare(ids, [9410, 961000, 941077], "the new product among the others, by title");
+            } finally {
+                fixture.catalogueSql(["DELETE FROM product WHERE product_id = 961000"]);
+                ProductIndex.rebuild();
+                tryVerify(function () { return ProductIndex.productCandidates(["клемма"], fixture.catalogueName) !== undefined; }, 10000);
             }
         }
 
