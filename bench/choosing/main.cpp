@@ -147,6 +147,14 @@ int main(int argc, char *argv[]) {
         std::fprintf(stderr, "the group shows %d products\n", call(window, "productRows").toInt());
         return 1;
     }
+    // The group's first counts come a frame after its products (they have a row of their own):
+    // the ticks start once they are on screen.
+    QElapsedTimer firstCounts;
+    firstCounts.start();
+    while (call(window, "showCount").toInt() < 0 && firstCounts.elapsed() < 10000) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+    timeToFrame(window, [] {});
     int values = 0;
     {
         QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "values");
