@@ -7,8 +7,8 @@
 // With --sql it prints instead one statement that counts the same for a choice on two
 // characteristics, for the sqlite3 tool to run as the reference.
 // Arguments: [--sql] the catalogue database file, the id of the large product group.
-#include "../common/harness.h"
 #include "../common/frametimer.h"
+#include "../common/harness.h"
 #include "app/paths.h"
 #include "app/qmltypes.h"
 #include "app/settings.h"
