@@ -1,7 +1,7 @@
 // The device token at rest and the installer check that guards the update script.
+#include "app/desktop.h"
 #include "messagecapture.h"
 #include "sync/installersignature.h"
-#include "app/desktop.h"
 #include "sync/selfupdate.h"
 #include "sync/tokenvault.h"
 #include "synctesthelpers.h"
