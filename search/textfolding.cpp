@@ -51,6 +51,25 @@ void appendUtf8(std::string &out, char16_t c) {
     }
 }
 
+// Latin and basic Cyrillic letters, most of every catalogue text, without the Unicode tables.
+bool isPlainLetter(char16_t c) {
+    return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= 0x0410 && c <= 0x044F);
+}
+
+// The lower case of such a letter (as QChar::toLower gives it), or 0 for any other character.
+char16_t plainLower(char16_t c) {
+    if (c >= u'A' && c <= u'Z') {
+        return static_cast<char16_t>(c + 0x20);
+    }
+    if (c >= 0x0410 && c <= 0x042F) {
+        return static_cast<char16_t>(c + 0x20);
+    }
+    if ((c >= u'a' && c <= u'z') || (c >= 0x0430 && c <= 0x044F)) {
+        return c;
+    }
+    return 0;
+}
+
 bool isBreak(QChar c) {
     return c.isSpace() || c.category() == QChar::Other_Control || c.unicode() == 0;
 }
@@ -67,7 +86,7 @@ std::string TextFolding::fold(const QString &text) {
         CharClass cls = CharClass::None;
         if (u >= u'0' && u <= u'9') {
             cls = CharClass::Digit;
-        } else if (ch.isLetter() && !ch.isSurrogate()) {
+        } else if (isPlainLetter(u) || (u >= 0x80 && ch.isLetter() && !ch.isSurrogate())) {
             cls = CharClass::Letter;
         }
         if (cls == CharClass::None) {
@@ -85,7 +104,10 @@ std::string TextFolding::fold(const QString &text) {
             out.push_back(static_cast<char>(u));
             continue;
         }
-        char16_t lower = ch.toLower().unicode();
+        char16_t lower = plainLower(u);
+        if (lower == 0) {
+            lower = ch.toLower().unicode();
+        }
         if (lower == u'ё') {
             lower = u'е';
         }
