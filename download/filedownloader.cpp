@@ -226,6 +226,10 @@ bool FileDownloader::openTransfer(Transfer &transfer, QNetworkReply *reply) {
     if (transfer.resumable) {
         return openResumable(transfer, reply);
     }
+    return openPartFile(transfer);
+}
+
+bool FileDownloader::openPartFile(Transfer &transfer) {
     transfer.file = new PartFile(transfer.path);
     if (!transfer.file->open()) {
         reportFailure("Could not open %s for writing: %s\n", transfer.path, transfer.file->errorString());
@@ -261,13 +265,7 @@ bool FileDownloader::openResumable(Transfer &transfer, QNetworkReply *reply) {
         transfer.keepable = transfer.record.isUsable() && transfer.record.save(transfer.path);
         if (!transfer.keepable) {
             ResumeRecord::discard(transfer.path);
-            transfer.file = new PartFile(transfer.path);
-            if (!transfer.file->open()) {
-                reportFailure("Could not open %s for writing: %s\n", transfer.path, transfer.file->errorString());
-                transfer.failed = true;
-                return false;
-            }
-            return true;
+            return openPartFile(transfer);
         }
     }
     transfer.keepable = true;

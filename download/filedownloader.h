@@ -99,6 +99,8 @@ private:
     void startDownload(const QUrl &url);
     void receive(QNetworkReply *reply);
     bool openTransfer(Transfer &transfer, QNetworkReply *reply);
+    // The transfer's file written afresh (committed over the target when the download succeeds).
+    bool openPartFile(Transfer &transfer);
     bool saveReply(Transfer &transfer, QNetworkReply *reply);
     void refuseEncodedBody(Transfer &transfer, QNetworkReply *reply);
     void reportFailure(const char *format, const QString &first, const QString &second);

@@ -18,19 +18,7 @@ constexpr double kFontPoints = 8.5;
 const QColor kHeaderFill(0xE1, 0xE6, 0xEB);
 const QColor kRule(0x88, 0x88, 0x88);
 
-enum Column {
-    kNumber,
-    kArticle,
-    kBarcode,
-    kTitle,
-    kMeasure,
-    kQuantity,
-    kPrice,
-    kDiscount,
-    kDiscounted,
-    kSum,
-    kColumns
-};
+using namespace QuoteColumns;
 
 class Painter {
 public:

@@ -14,10 +14,10 @@
 
 namespace {
 
+using namespace QuoteColumns;
+
 // Column widths in millimetres; the title takes what is left.
-constexpr double kColumnMm[] = {8, 17, 26, 0, 14, 15, 22, 17, 28, 26};
-constexpr int kColumns = int(sizeof(kColumnMm) / sizeof(kColumnMm[0]));
-constexpr int kTitleColumn = 3;
+constexpr double kColumnMm[kColumns] = {8, 17, 26, 0, 14, 15, 22, 17, 28, 26};
 constexpr double kLogoBandMm = 16;
 constexpr double kFooterMm = 8;
 constexpr int kMaxHeaderLineWraps = 12;
@@ -90,7 +90,7 @@ void QuotePdfLayout::measure(const Quote &quote, QPaintDevice *device) {
     }
     double x = 0;
     for (int column = 0; column < kColumns; ++column) {
-        const double width = column == kTitleColumn ? std::max(m_pageWidth - fixed, 40 * mm) : kColumnMm[column] * mm;
+        const double width = column == kTitle ? std::max(m_pageWidth - fixed, 40 * mm) : kColumnMm[column] * mm;
         m_columnX.append(x);
         m_columnWidth.append(width);
         x += width;
@@ -125,7 +125,7 @@ void QuotePdfLayout::measure(const Quote &quote, QPaintDevice *device) {
     // a smaller size, and only one too long even at the smallest is cut short.
     const double room = m_bodyHeight - m_tableHeaderHeight - 2 * m_padding;
     const int maxLines = std::max(1, int(std::floor(room / m_lineHeight)));
-    const double titleWidth = m_columnWidth[kTitleColumn] - 2 * m_padding;
+    const double titleWidth = m_columnWidth[kTitle] - 2 * m_padding;
     m_rowHeights.reserve(quote.lines.size());
     m_titleLines.reserve(quote.lines.size());
     m_titleFonts.reserve(quote.lines.size());
@@ -144,11 +144,11 @@ void QuotePdfLayout::measure(const Quote &quote, QPaintDevice *device) {
             titleHeight = titleLines * step;
         }
         int lines = 1;
-        lines = std::max(lines, lineCount(line.barcode, m_regular, device, m_columnWidth[2] - 2 * m_padding));
-        lines = std::max(lines, lineCount(line.measure, m_regular, device, m_columnWidth[4] - 2 * m_padding));
+        lines = std::max(lines, lineCount(line.barcode, m_regular, device, m_columnWidth[kBarcode] - 2 * m_padding));
+        lines = std::max(lines, lineCount(line.measure, m_regular, device, m_columnWidth[kMeasure] - 2 * m_padding));
         if (!line.hasPrice) {
-            lines = std::max(
-                lines, lineCount(QuoteTexts::kPriceOnRequest, m_regular, device, m_columnWidth[6] - 2 * m_padding));
+            lines = std::max(lines, lineCount(QuoteTexts::kPriceOnRequest, m_regular, device,
+                                              m_columnWidth[kPrice] - 2 * m_padding));
         }
         lines = std::min(lines, maxLines);
         m_titleLines.append(titleLines);

@@ -26,3 +26,20 @@ QString percent(double value);  // 5, 2,5, -10 (no trailing zeros)
 QString date(const QDate &date);
 
 }  // namespace QuoteTexts
+
+// The table's columns, left to right, as QuoteTexts::columnTitles() names them.
+namespace QuoteColumns {
+enum Column {
+    kNumber,
+    kArticle,
+    kBarcode,
+    kTitle,
+    kMeasure,
+    kQuantity,
+    kPrice,
+    kDiscount,
+    kDiscounted,
+    kSum,
+    kColumns
+};
+}  // namespace QuoteColumns

@@ -12,19 +12,7 @@
 
 namespace {
 
-enum Column {
-    kNumber,
-    kArticle,
-    kBarcode,
-    kTitle,
-    kMeasure,
-    kQuantity,
-    kPrice,
-    kDiscount,
-    kDiscounted,
-    kSum,
-    kColumns
-};
+using namespace QuoteColumns;
 
 constexpr double kMaxTitleWidth = 60;
 constexpr double kMaxTextWidth = 40;

@@ -1,8 +1,8 @@
 // The basket workbook, written from a real basket database and read back with openpyxl.
 #include "app/paths.h"
 #include "basket/basketexport.h"
+#include "basketfixture.h"
 #include "currentfolder.h"
-#include "storage/offlinestorage.h"
 #include "testinstallation.h"
 
 #include <QDir>
@@ -42,10 +42,6 @@ bold = any(c.font is not None and c.font.b for row in ws.iter_rows() for c in ro
 print(json.dumps({"sheets": wb.sheetnames, "rows": rows, "widths": widths, "bold": bold}, ensure_ascii=False))
 )";
 
-QString basketFile() {
-    return OfflineStorage::databasePath(OfflineStorage::baseName(QStringLiteral("basket")));
-}
-
 // Debian's interpreter, which has python3-openpyxl.
 QString python() {
     return QFileInfo::exists(QStringLiteral("/usr/bin/python3")) ? QStringLiteral("/usr/bin/python3")
@@ -68,33 +64,12 @@ class TestBasketExport : public QObject {
 private:
     // Writes the basket table as the basket store makes it, with these rows.
     static void writeBasket(const QList<Line> &lines) {
-        QDir().mkpath(databasesDirectory());
-        const QString name = QStringLiteral("basket-writer");
-        {
-            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
-            db.setDatabaseName(basketFile());
-            QVERIFY(db.open());
-            QSqlQuery q(db);
-            QVERIFY(q.exec("DROP TABLE IF EXISTS basket"));
-            QVERIFY(
-                q.exec("CREATE TABLE IF NOT EXISTS basket (basket_id INTEGER PRIMARY KEY AUTOINCREMENT NOT NULL, "
-                       "product_id INTEGER NOT NULL, quantity INTEGER NOT NULL, title VARCHAR(255) NOT NULL, "
-                       "measure VARCHAR(12) NOT NULL, price_value INTEGER NULL, weight REAL NULL, volume REAL NULL)"));
-            QVERIFY(db.transaction());
-            for (const Line &line : lines) {
-                q.prepare(
-                    "INSERT INTO basket (product_id, quantity, title, measure, price_value, weight, volume) "
-                    "VALUES (?, ?, ?, ?, ?, 1.5, 0.25)");
-                q.addBindValue(line.productId);
-                q.addBindValue(line.quantity);
-                q.addBindValue(line.title);
-                q.addBindValue(line.measure);
-                q.addBindValue(line.price);
-                QVERIFY2(q.exec(), qPrintable(q.lastError().text()));
-            }
-            QVERIFY(db.commit());
+        QList<QVariantList> table;
+        for (const Line &line : lines) {
+            table.append({line.productId, line.quantity, line.title, line.measure, line.price, 1.5, 0.25});
         }
-        QSqlDatabase::removeDatabase(name);
+        QString error;
+        QVERIFY2(BasketFixture::write(table, &error), qPrintable(error));
     }
 
     static QJsonObject readBack(const QString &path) {
@@ -151,7 +126,7 @@ private Q_SLOTS:
 
     void init() {
         clearDocuments();
-        QFile::remove(basketFile());
+        QFile::remove(BasketFixture::file());
     }
 
     void currentBasketEmptyBeforeAnyExport() {
@@ -324,7 +299,7 @@ private Q_SLOTS:
         writeBasket({});
         {
             QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), "edge");
-            db.setDatabaseName(basketFile());
+            db.setDatabaseName(BasketFixture::file());
             QVERIFY(db.open());
             QSqlQuery q(db);
             QVERIFY(q.prepare(insert));
@@ -391,10 +366,10 @@ private Q_SLOTS:
         BasketExport exporter;
         const QString earlier = exportOneLine(exporter);
         QVERIFY(!earlier.isEmpty());
-        QFile::remove(basketFile());
+        QFile::remove(BasketFixture::file());
         if (withFile) {
             QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), "other");
-            db.setDatabaseName(basketFile());
+            db.setDatabaseName(BasketFixture::file());
             QVERIFY(db.open());
             QVERIFY(QSqlQuery(db).exec("CREATE TABLE other (x INTEGER)"));
             db.close();

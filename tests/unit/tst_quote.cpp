@@ -3,6 +3,7 @@
 // of the PDF, the file names, the dealer's details in app.ini, and the input the quote refuses.
 #include "app/paths.h"
 #include "app/settings.h"
+#include "basketfixture.h"
 #include "quote/dealerdetails.h"
 #include "quote/quote.h"
 #include "quote/quotefiles.h"
@@ -10,7 +11,6 @@
 #include "quote/quotepdf.h"
 #include "quote/quotepdflayout.h"
 #include "quote/quotesource.h"
-#include "storage/offlinestorage.h"
 #include "testenvironment.h"
 #include "testinstallation.h"
 
@@ -25,9 +25,6 @@
 #include <QPdfWriter>
 #include <QProcess>
 #include <QSettings>
-#include <QSqlDatabase>
-#include <QSqlError>
-#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -41,10 +38,6 @@ struct Row {
     QVariant weight;
     QVariant volume;
 };
-
-QString basketFile() {
-    return OfflineStorage::databasePath(OfflineStorage::baseName(QStringLiteral("basket")));
-}
 
 QString python() {
     return QFileInfo::exists(QStringLiteral("/usr/bin/python3")) ? QStringLiteral("/usr/bin/python3")
@@ -115,34 +108,13 @@ class TestQuote : public QObject {
     QTemporaryDir m_out;
 
     static void writeBasket(const QList<Row> &rows) {
-        QDir().mkpath(databasesDirectory());
-        const QString name = QStringLiteral("quote-basket-writer");
-        {
-            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
-            db.setDatabaseName(basketFile());
-            QVERIFY(db.open());
-            QSqlQuery q(db);
-            QVERIFY(q.exec("DROP TABLE IF EXISTS basket"));
-            QVERIFY(
-                q.exec("CREATE TABLE basket (basket_id INTEGER PRIMARY KEY AUTOINCREMENT NOT NULL, "
-                       "product_id INTEGER NOT NULL, quantity INTEGER NOT NULL, title VARCHAR(255) NOT NULL, "
-                       "measure VARCHAR(12) NOT NULL, price_value INTEGER NULL, weight REAL NULL, volume REAL NULL)"));
-            QVERIFY(db.transaction());
-            for (const Row &row : rows) {
-                q.prepare(
-                    "INSERT INTO basket (product_id, quantity, title, measure, price_value, weight, volume) "
-                    "VALUES (?, ?, ?, 'шт', ?, ?, ?)");
-                q.addBindValue(row.article);
-                q.addBindValue(row.quantity);
-                q.addBindValue(row.title);
-                q.addBindValue(row.price);
-                q.addBindValue(row.weight);
-                q.addBindValue(row.volume);
-                QVERIFY2(q.exec(), qPrintable(q.lastError().text()));
-            }
-            QVERIFY(db.commit());
+        QList<QVariantList> table;
+        for (const Row &row : rows) {
+            table.append(
+                {row.article, row.quantity, row.title, QStringLiteral("шт"), row.price, row.weight, row.volume});
         }
-        QSqlDatabase::removeDatabase(name);
+        QString error;
+        QVERIFY2(BasketFixture::write(table, &error), qPrintable(error));
     }
 
     static QList<Row> manyRows(int count) {

@@ -3,6 +3,7 @@
 // a message and no lines.
 #include "app/paths.h"
 #include "basket/basketexport.h"
+#include "basketfixture.h"
 #include "storage/offlinestorage.h"
 #include "testenvironment.h"
 #include "testinstallation.h"
@@ -86,20 +87,11 @@ private Q_SLOTS:
         QVERIFY2(maker.exitCode() == 0, maker.readAllStandardError().constData());
 
         // A workbook of the program's own export, from a basket of two rows.
-        {
-            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("basket"));
-            db.setDatabaseName(OfflineStorage::databasePath(OfflineStorage::baseName(QStringLiteral("basket"))));
-            QVERIFY(db.open());
-            QSqlQuery q(db);
-            QVERIFY(
-                q.exec("CREATE TABLE basket (basket_id INTEGER PRIMARY KEY AUTOINCREMENT NOT NULL, product_id "
-                       "INTEGER NOT NULL, quantity INTEGER NOT NULL, title VARCHAR(255) NOT NULL, measure "
-                       "VARCHAR(12) NOT NULL, price_value INTEGER NULL, weight REAL NULL, volume REAL NULL)"));
-            QVERIFY(
-                q.exec("INSERT INTO basket (product_id, quantity, title, measure, price_value) VALUES "
-                       "(123456, 3, 'Выключатель', 'шт', 38900), (2345, 12, 'Контакт', 'шт', 24000)"));
-        }
-        QSqlDatabase::removeDatabase(QStringLiteral("basket"));
+        QString error;
+        QVERIFY2(BasketFixture::write({{123456, 3, QStringLiteral("Выключатель"), QStringLiteral("шт"), 38900},
+                                       {2345, 12, QStringLiteral("Контакт"), QStringLiteral("шт"), 24000}},
+                                      &error),
+                 qPrintable(error));
         BasketExport exporter;
         QCOMPARE(exporter.exportBasket(), BasketExport::Result::Saved);
         QVERIFY(QFile::copy(exporter.currentBasket(), m_dir.filePath(QStringLiteral("own-export.xlsx"))));

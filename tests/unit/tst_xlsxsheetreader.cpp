@@ -1,17 +1,12 @@
 // The workbook reader on workbooks written by openpyxl, by the program's own export and part by
 // part (tests/fixtures/workbooks/make-workbooks.py), and on files that are not workbooks.
-#include "app/paths.h"
 #include "basket/basketexport.h"
-#include "storage/offlinestorage.h"
+#include "basketfixture.h"
 #include "testinstallation.h"
 #include "workspace/xlsxsheetreader.h"
 
-#include <QDir>
 #include <QFileInfo>
 #include <QProcess>
-#include <QSqlDatabase>
-#include <QSqlError>
-#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -77,22 +72,12 @@ private Q_SLOTS:
 
     // The program's own export (shared strings, numbers with decimals) reads back cell for cell.
     void readsOwnExport() {
-        const QString basket = OfflineStorage::databasePath(OfflineStorage::baseName(QStringLiteral("basket")));
-        QDir().mkpath(databasesDirectory());
-        {
-            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("writer"));
-            db.setDatabaseName(basket);
-            QVERIFY(db.open());
-            QSqlQuery q(db);
-            QVERIFY(
-                q.exec("CREATE TABLE basket (basket_id INTEGER PRIMARY KEY AUTOINCREMENT NOT NULL, product_id "
-                       "INTEGER NOT NULL, quantity INTEGER NOT NULL, title VARCHAR(255) NOT NULL, measure "
-                       "VARCHAR(12) NOT NULL, price_value INTEGER NULL, weight REAL NULL, volume REAL NULL)"));
-            QVERIFY(
-                q.exec("INSERT INTO basket (product_id, quantity, title, measure, price_value) VALUES "
-                       "(123456, 3, 'Выключатель \"ВА-101\"; 1P', 'шт', 999), (2345, 12, 'Контакт', 'м', NULL)"));
-        }
-        QSqlDatabase::removeDatabase(QStringLiteral("writer"));
+        QString error;
+        QVERIFY2(
+            BasketFixture::write({{123456, 3, QStringLiteral("Выключатель \"ВА-101\"; 1P"), QStringLiteral("шт"), 999},
+                                  {2345, 12, QStringLiteral("Контакт"), QStringLiteral("м"), QVariant()}},
+                                 &error),
+            qPrintable(error));
         BasketExport exporter;
         QCOMPARE(exporter.exportBasket(), BasketExport::Result::Saved);
         XlsxSheetReader reader;
