@@ -87,6 +87,8 @@ def body(app, server):
         app.wait_prop(panel, "visible", True, timeout=10)
         check(shown(app, "productRight"), "the card's right panel beside " + tab)
         if panel == "designations":
+            # The web view is made when the panel is first shown, then loads the table.
+            app.wait_prop("designationsText", "loadProgress", 100, timeout=15)
             app.wait_prop("designationsText", "loading", False, timeout=15)
         app.screenshot(shot)
 
