@@ -19,6 +19,12 @@ Item {
     property var nodeById: ({})
     property var unfolded: ({})
 
+    // Every character of the titles the tree has held since the catalogue was opened, once each,
+    // drawn unseen by glyphWarmUp; the ids whose titles are in it, and the titles still to add.
+    property string titleCharacters: ""
+    property var titlesSeen: ({})
+    property var titlesToAdd: []
+
     // Shows the full tree; with `clear`, selects the catalogue database first.
     function setup(clear) {
         viewOnSite.url = "";
@@ -88,6 +94,10 @@ Item {
             var node = stack.pop();
             byId[node.product_category_id] = node;
             state[node.product_category_id] = !!node.collapsed;
+            if (!titlesSeen[node.product_category_id]) {
+                titlesSeen[node.product_category_id] = true;
+                titlesToAdd.push(node.title || "");
+            }
             var items = node.subItems || [];
             for (var i = 0; i < items.length; ++i)
                 stack.push(items[i]);
@@ -96,6 +106,31 @@ Item {
         unfolded = state;
         rows.clear();
         rows.append(visibleRows({ subItems: categories || [] }, []));
+        if (titlesToAdd.length > 0)
+            Qt.callLater(addTitleCharacters);
+    }
+
+    function addTitleCharacters() {
+        var titles = titlesToAdd;
+        titlesToAdd = [];
+        var known = titleCharacters;
+        var added = "";
+        for (var i = 0; i < titles.length; ++i) {
+            for (var j = 0; j < titles[i].length; ++j) {
+                var c = titles[i].charAt(j);
+                if (known.indexOf(c) < 0 && added.indexOf(c) < 0)
+                    added += c;
+            }
+        }
+        if (added !== "")
+            titleCharacters = known + added;
+    }
+
+    // A new catalogue: its titles are collected afresh.
+    function forgetTitleCharacters() {
+        titleCharacters = "";
+        titlesSeen = {};
+        titlesToAdd = [];
     }
 
     function toggle(rowIndex) {
@@ -189,6 +224,19 @@ Item {
         }
     }
 
+    // The text renderer keeps a font's glyphs in one texture, which it enlarges (copying it whole)
+    // each time glyphs not drawn before come up; in a software-rendered window that copy took
+    // longer than all the rest of a keystroke that brought a letter new to the screen. Drawn here
+    // unseen, every glyph of the titles is in that texture before a filtered tree shows it.
+    Text {
+        id: glyphWarmUp
+        objectName: "titleGlyphs"
+        opacity: 0
+        font.family: droidSans.name
+        font.pixelSize: 16
+        text: root.titleCharacters
+    }
+
     NotFoundText {
         objectName: "categoriesNotFound"
         x: 15
@@ -203,6 +251,7 @@ Item {
         target: fileManager
         function onDbChanged() {
             Db.getDatabase(fileManager.dbName);
+            root.forgetTitleCharacters();
             root.categories = Db.getAll();
             console.log("Component MainCategories reloaded");
         }

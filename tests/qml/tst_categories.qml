@@ -1,6 +1,7 @@
 // ctest-labels: window
 import QtQuick 2.5
 import QtTest 1.1
+import QtQuick.LocalStorage 2.0
 
 // The start page's category tree and the function-group screen over the tiny catalogue.
 ScreensFixture {
@@ -96,6 +97,42 @@ ScreensFixture {
             tryVerify(function () { return findItem(screen("mainCategories"), "categoriesNotFound").visible; });
             filterPanel().searchText = "";
             tryVerify(function () { return row(10) !== null; });
+        }
+
+        // The unseen text that puts the titles' glyphs in the renderer's cache holds every
+        // character of every title once, and a new catalogue's titles replace the old ones'.
+        function test_titleGlyphsFollowTheCatalogue() {
+            function catalogueTitles(sql) {
+                var db = LocalStorage.openDatabaseSync(fixture.catalogueName, "0.1", "MainDatabase", 100);
+                var titles = [];
+                db.readTransaction(function (tx) {
+                    var rows = tx.executeSql(sql).rows;
+                    for (var i = 0; i < rows.length; ++i)
+                        titles.push(rows.item(i).title);
+                });
+                return titles;
+            }
+            function characters(texts) {
+                var seen = {};
+                for (var i = 0; i < texts.length; ++i)
+                    for (var j = 0; j < texts[i].length; ++j)
+                        seen[texts[i].charAt(j)] = true;
+                return Object.keys(seen).sort().join("");
+            }
+            function inSync() {
+                var text = findItem(screen("mainCategories"), "titleGlyphs").text;
+                var expected = characters(catalogueTitles("SELECT title FROM product_category WHERE product_category_id <> 1"));
+                return text.length === expected.length && characters([text]) === expected;
+            }
+            tryVerify(inSync, 5000, "each character of the titles, once");
+            // A tree with titles of other characters adds them; a catalogue change starts over.
+            var page = screen("mainCategories");
+            page.categories = [{ product_category_id: 9001, title: "Ωмега", lvl: 0, collapsed: true,
+                                 subItems: [{ product_category_id: 9002, title: "ΣΩ", lvl: 1, subItems: [] }] }];
+            tryVerify(function () { return findItem(page, "titleGlyphs").text.indexOf("Σ") >= 0; });
+            verify(findItem(page, "titleGlyphs").text.indexOf("Ω") === findItem(page, "titleGlyphs").text.lastIndexOf("Ω"));
+            fileManager.dbChanged();
+            tryVerify(inSync, 5000, "the characters of the catalogue in use, not those of the tree before");
         }
 
         function test_upFromTopCategoryLeadsToTheTree() {
