@@ -15,15 +15,12 @@ Item {
     // The tree on show (nodes with subItems, lvl, collapsed); the filter panel replaces it.
     property var categories: []
 
-    // id → node, and id → whether its sub-list is shown.
-    property var nodeById: ({})
-    property var unfolded: ({})
+    // The node of each row of the list, by row index. A node's `collapsed` is true while its
+    // sub-list is shown (the query layer's name): as the tree came, then as its arrow was clicked.
+    property var rowNodes: []
 
-    // Every character of the titles the tree has held since the catalogue was opened, once each,
-    // drawn unseen by glyphWarmUp; the ids whose titles are in it, and the titles still to add.
+    // Every character of the titles of the full tree last shown, once each (see glyphWarmUp).
     property string titleCharacters: ""
-    property var titlesSeen: ({})
-    property var titlesToAdd: []
 
     // Shows the full tree; with `clear`, selects the catalogue database first.
     function setup(clear) {
@@ -59,101 +56,95 @@ Item {
         }
     }
 
-    // The rows of a node's unfolded descendants, in tree order.
-    function visibleRows(node, out) {
-        var items = node.subItems || [];
-        for (var i = 0; i < items.length; ++i) {
-            var child = items[i];
-            out.push(rowOf(child));
-            if (unfolded[child.product_category_id])
-                visibleRows(child, out);
+    // The rows of the nodes and of their unfolded descendants, in tree order, with their nodes.
+    function visibleRows(nodes, out, outNodes) {
+        for (var i = 0; i < nodes.length; ++i) {
+            var node = nodes[i];
+            out.push(rowOf(node));
+            outNodes.push(node);
+            if (node.collapsed && node.subItems)
+                visibleRows(node.subItems, out, outNodes);
         }
         return out;
     }
 
     function rowOf(node) {
-        var id = node.product_category_id;
         var lvl = Number(node.lvl) || 0;
         return {
-            categoryId: id,
+            categoryId: node.product_category_id,
             title: node.title || "",
             lvl: lvl,
             // 0, 10, 30, 60 …: every level sits 10 × its depth further in than its parent.
             indent: 5 * lvl * (lvl + 1),
             hasChildren: !!(node.subItems && node.subItems.length > 0),
             isProdGroup: Number(node.is_prod_group) === 1,
-            isUnfolded: !!unfolded[id]
+            isUnfolded: !!node.collapsed
         };
     }
 
     function rebuild() {
-        var byId = {};
-        var state = {};
+        var nodes = [];
+        var added = visibleRows(categories || [], [], nodes);
+        rowNodes = nodes;
+        rows.clear();
+        rows.append(added);
+        // The full tree comes folded, a filtered one unfolded; the full one holds every title.
+        if (added.length > 0 && !added[0].isUnfolded)
+            Qt.callLater(readTitleCharacters);
+    }
+
+    function readTitleCharacters() {
+        // A flag per UTF-16 code, which this engine tests far faster than the keys of an object;
+        // a character beyond them (a surrogate pair) is kept whole.
+        var seen = new Uint8Array(65536);
+        var codes = [];
+        var pairs = "";
         var stack = (categories || []).slice();
         while (stack.length > 0) {
             var node = stack.pop();
-            byId[node.product_category_id] = node;
-            state[node.product_category_id] = !!node.collapsed;
-            if (!titlesSeen[node.product_category_id]) {
-                titlesSeen[node.product_category_id] = true;
-                titlesToAdd.push(node.title || "");
-            }
             var items = node.subItems || [];
             for (var i = 0; i < items.length; ++i)
                 stack.push(items[i]);
-        }
-        nodeById = byId;
-        unfolded = state;
-        rows.clear();
-        rows.append(visibleRows({ subItems: categories || [] }, []));
-        if (titlesToAdd.length > 0)
-            Qt.callLater(addTitleCharacters);
-    }
-
-    function addTitleCharacters() {
-        var titles = titlesToAdd;
-        titlesToAdd = [];
-        var known = titleCharacters;
-        var added = "";
-        for (var i = 0; i < titles.length; ++i) {
-            for (var j = 0; j < titles[i].length; ++j) {
-                var c = titles[i].charAt(j);
-                if (known.indexOf(c) < 0 && added.indexOf(c) < 0)
-                    added += c;
+            var title = node.title || "";
+            for (var j = 0; j < title.length; ++j) {
+                var code = title.charCodeAt(j);
+                if (code >= 0xD800 && code <= 0xDBFF && j + 1 < title.length) {
+                    var pair = title.substr(j++, 2);
+                    if (pairs.indexOf(pair) < 0)
+                        pairs += pair;
+                } else if (seen[code] === 0) {
+                    seen[code] = 1;
+                    codes.push(code);
+                }
             }
         }
-        if (added !== "")
-            titleCharacters = known + added;
-    }
-
-    // A new catalogue: its titles are collected afresh.
-    function forgetTitleCharacters() {
-        titleCharacters = "";
-        titlesSeen = {};
-        titlesToAdd = [];
+        var characters = String.fromCharCode.apply(null, codes) + pairs;
+        if (characters !== titleCharacters)
+            titleCharacters = characters;
     }
 
     function toggle(rowIndex) {
         if (rowIndex < 0 || rowIndex >= rows.count)
             return;
-        var row = rows.get(rowIndex);
-        var id = row.categoryId;
-        var node = nodeById[id];
-        if (!node)
-            return;
-        if (unfolded[id]) {
-            unfolded[id] = false;
+        var node = rowNodes[rowIndex];
+        var lvl = rows.get(rowIndex).lvl;
+        if (node.collapsed) {
+            node.collapsed = false;
             var end = rowIndex + 1;
-            while (end < rows.count && rows.get(end).lvl > row.lvl)
+            while (end < rows.count && rows.get(end).lvl > lvl)
                 ++end;
             rows.remove(rowIndex + 1, end - rowIndex - 1);
+            rowNodes.splice(rowIndex + 1, end - rowIndex - 1);
         } else {
-            unfolded[id] = true;
-            var added = visibleRows(node, []);
-            for (var i = 0; i < added.length; ++i)
+            node.collapsed = true;
+            var nodes = [];
+            var added = visibleRows(node.subItems || [], [], nodes);
+            for (var i = 0; i < added.length; ++i) {
                 rows.insert(rowIndex + 1 + i, added[i]);
+                rowNodes.splice(rowIndex + 1 + i, 0, nodes[i]);
+            }
         }
-        rows.setProperty(rowIndex, "isUnfolded", !!unfolded[id]);
+        rows.setProperty(rowIndex, "isUnfolded", !!node.collapsed);
     }
 
     onCategoriesChanged: rebuild()
@@ -251,7 +242,6 @@ Item {
         target: fileManager
         function onDbChanged() {
             Db.getDatabase(fileManager.dbName);
-            root.forgetTitleCharacters();
             root.categories = Db.getAll();
             console.log("Component MainCategories reloaded");
         }

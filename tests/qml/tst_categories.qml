@@ -100,18 +100,10 @@ ScreensFixture {
         }
 
         // The unseen text that puts the titles' glyphs in the renderer's cache holds every
-        // character of every title once, and a new catalogue's titles replace the old ones'.
-        function test_titleGlyphsFollowTheCatalogue() {
-            function catalogueTitles(sql) {
-                var db = LocalStorage.openDatabaseSync(fixture.catalogueName, "0.1", "MainDatabase", 100);
-                var titles = [];
-                db.readTransaction(function (tx) {
-                    var rows = tx.executeSql(sql).rows;
-                    for (var i = 0; i < rows.length; ++i)
-                        titles.push(rows.item(i).title);
-                });
-                return titles;
-            }
+        // character of the full tree's titles once, folded sub-lists included, and follows the
+        // full tree handed over last (a filtered tree holds no title the full one lacks).
+        function test_titleGlyphsFollowTheFullTree() {
+            var page = screen("mainCategories");
             function characters(texts) {
                 var seen = {};
                 for (var i = 0; i < texts.length; ++i)
@@ -119,20 +111,30 @@ ScreensFixture {
                         seen[texts[i].charAt(j)] = true;
                 return Object.keys(seen).sort().join("");
             }
-            function inSync() {
-                var text = findItem(screen("mainCategories"), "titleGlyphs").text;
-                var expected = characters(catalogueTitles("SELECT title FROM product_category WHERE product_category_id <> 1"));
-                return text.length === expected.length && characters([text]) === expected;
+            function holds(texts) {
+                return function () {
+                    var text = findItem(page, "titleGlyphs").text;
+                    return text.length === characters(texts).length && characters([text]) === characters(texts);
+                };
             }
-            tryVerify(inSync, 5000, "each character of the titles, once");
-            // A tree with titles of other characters adds them; a catalogue change starts over.
-            var page = screen("mainCategories");
-            page.categories = [{ product_category_id: 9001, title: "Ωмега", lvl: 0, collapsed: true,
-                                 subItems: [{ product_category_id: 9002, title: "ΣΩ", lvl: 1, subItems: [] }] }];
-            tryVerify(function () { return findItem(page, "titleGlyphs").text.indexOf("Σ") >= 0; });
-            verify(findItem(page, "titleGlyphs").text.indexOf("Ω") === findItem(page, "titleGlyphs").text.lastIndexOf("Ω"));
-            fileManager.dbChanged();
-            tryVerify(inSync, 5000, "the characters of the catalogue in use, not those of the tree before");
+            var db = LocalStorage.openDatabaseSync(fixture.catalogueName, "0.1", "MainDatabase", 100);
+            var titles = [];
+            db.readTransaction(function (tx) {
+                var rows = tx.executeSql("SELECT title FROM product_category WHERE product_category_id <> 1").rows;
+                for (var i = 0; i < rows.length; ++i)
+                    titles.push(rows.item(i).title);
+            });
+            tryVerify(holds(titles), 5000, "each character of the catalogue's titles, once");
+
+            page.categories = [{ product_category_id: 9001, title: "Ωмега", lvl: 0, collapsed: false,
+                                 subItems: [{ product_category_id: 9002, title: "ΣΩ", lvl: 1, collapsed: false,
+                                              subItems: [] }] }];
+            tryVerify(holds(["Ωмега", "ΣΩ"]), 5000, "the titles of the tree handed over, not those before");
+            filterPanel().searchText = "Выключатели";
+            tryVerify(function () { return row(10) !== null; });
+            verify(holds(["Ωмега", "ΣΩ"])(), "a filtered tree leaves the characters as they are");
+            filterPanel().searchText = "";
+            tryVerify(holds(titles), 5000, "the full tree's characters again");
         }
 
         function test_upFromTopCategoryLeadsToTheTree() {
