@@ -15,9 +15,12 @@ Item {
     // The tree on show (nodes with subItems, lvl, collapsed); the filter panel replaces it.
     property var categories: []
 
-    // id → node, and id → whether its sub-list is shown.
-    property var nodeById: ({})
-    property var unfolded: ({})
+    // The node of each row of the list, by row index. A node's `collapsed` is true while its
+    // sub-list is shown (the query layer's name): as the tree came, then as its arrow was clicked.
+    property var rowNodes: []
+
+    // Every character of the titles of the full tree last shown, once each (see glyphWarmUp).
+    property string titleCharacters: ""
 
     // Shows the full tree; with `clear`, selects the catalogue database first.
     function setup(clear) {
@@ -53,72 +56,95 @@ Item {
         }
     }
 
-    // The rows of a node's unfolded descendants, in tree order.
-    function visibleRows(node, out) {
-        var items = node.subItems || [];
-        for (var i = 0; i < items.length; ++i) {
-            var child = items[i];
-            out.push(rowOf(child));
-            if (unfolded[child.product_category_id])
-                visibleRows(child, out);
+    // The rows of the nodes and of their unfolded descendants, in tree order, with their nodes.
+    function visibleRows(nodes, out, outNodes) {
+        for (var i = 0; i < nodes.length; ++i) {
+            var node = nodes[i];
+            out.push(rowOf(node));
+            outNodes.push(node);
+            if (node.collapsed && node.subItems)
+                visibleRows(node.subItems, out, outNodes);
         }
         return out;
     }
 
     function rowOf(node) {
-        var id = node.product_category_id;
         var lvl = Number(node.lvl) || 0;
         return {
-            categoryId: id,
+            categoryId: node.product_category_id,
             title: node.title || "",
             lvl: lvl,
             // 0, 10, 30, 60 …: every level sits 10 × its depth further in than its parent.
             indent: 5 * lvl * (lvl + 1),
             hasChildren: !!(node.subItems && node.subItems.length > 0),
             isProdGroup: Number(node.is_prod_group) === 1,
-            isUnfolded: !!unfolded[id]
+            isUnfolded: !!node.collapsed
         };
     }
 
     function rebuild() {
-        var byId = {};
-        var state = {};
+        var nodes = [];
+        var added = visibleRows(categories || [], [], nodes);
+        rowNodes = nodes;
+        rows.clear();
+        rows.append(added);
+        // The full tree comes folded, a filtered one unfolded; the full one holds every title.
+        if (added.length > 0 && !added[0].isUnfolded)
+            Qt.callLater(readTitleCharacters);
+    }
+
+    function readTitleCharacters() {
+        // A flag per UTF-16 code, which this engine tests far faster than the keys of an object;
+        // a character beyond them (a surrogate pair) is kept whole.
+        var seen = new Uint8Array(65536);
+        var codes = [];
+        var pairs = "";
         var stack = (categories || []).slice();
         while (stack.length > 0) {
             var node = stack.pop();
-            byId[node.product_category_id] = node;
-            state[node.product_category_id] = !!node.collapsed;
             var items = node.subItems || [];
             for (var i = 0; i < items.length; ++i)
                 stack.push(items[i]);
+            var title = node.title || "";
+            for (var j = 0; j < title.length; ++j) {
+                var code = title.charCodeAt(j);
+                if (code >= 0xD800 && code <= 0xDBFF && j + 1 < title.length) {
+                    var pair = title.substr(j++, 2);
+                    if (pairs.indexOf(pair) < 0)
+                        pairs += pair;
+                } else if (seen[code] === 0) {
+                    seen[code] = 1;
+                    codes.push(code);
+                }
+            }
         }
-        nodeById = byId;
-        unfolded = state;
-        rows.clear();
-        rows.append(visibleRows({ subItems: categories || [] }, []));
+        var characters = String.fromCharCode.apply(null, codes) + pairs;
+        if (characters !== titleCharacters)
+            titleCharacters = characters;
     }
 
     function toggle(rowIndex) {
         if (rowIndex < 0 || rowIndex >= rows.count)
             return;
-        var row = rows.get(rowIndex);
-        var id = row.categoryId;
-        var node = nodeById[id];
-        if (!node)
-            return;
-        if (unfolded[id]) {
-            unfolded[id] = false;
+        var node = rowNodes[rowIndex];
+        var lvl = rows.get(rowIndex).lvl;
+        if (node.collapsed) {
+            node.collapsed = false;
             var end = rowIndex + 1;
-            while (end < rows.count && rows.get(end).lvl > row.lvl)
+            while (end < rows.count && rows.get(end).lvl > lvl)
                 ++end;
             rows.remove(rowIndex + 1, end - rowIndex - 1);
+            rowNodes.splice(rowIndex + 1, end - rowIndex - 1);
         } else {
-            unfolded[id] = true;
-            var added = visibleRows(node, []);
-            for (var i = 0; i < added.length; ++i)
+            node.collapsed = true;
+            var nodes = [];
+            var added = visibleRows(node.subItems || [], [], nodes);
+            for (var i = 0; i < added.length; ++i) {
                 rows.insert(rowIndex + 1 + i, added[i]);
+                rowNodes.splice(rowIndex + 1 + i, 0, nodes[i]);
+            }
         }
-        rows.setProperty(rowIndex, "isUnfolded", !!unfolded[id]);
+        rows.setProperty(rowIndex, "isUnfolded", !!node.collapsed);
     }
 
     onCategoriesChanged: rebuild()
@@ -187,6 +213,19 @@ Item {
                 }
             }
         }
+    }
+
+    // The text renderer keeps a font's glyphs in one texture, which it enlarges (copying it whole)
+    // each time glyphs not drawn before come up; in a software-rendered window that copy took
+    // longer than all the rest of a keystroke that brought a letter new to the screen. Drawn here
+    // unseen, every glyph of the titles is in that texture before a filtered tree shows it.
+    Text {
+        id: glyphWarmUp
+        objectName: "titleGlyphs"
+        opacity: 0
+        font.family: droidSans.name
+        font.pixelSize: 16
+        text: root.titleCharacters
     }
 
     NotFoundText {

@@ -1,6 +1,7 @@
 // ctest-labels: window
 import QtQuick 2.5
 import QtTest 1.1
+import QtQuick.LocalStorage 2.0
 
 // The start page's category tree and the function-group screen over the tiny catalogue.
 ScreensFixture {
@@ -96,6 +97,44 @@ ScreensFixture {
             tryVerify(function () { return findItem(screen("mainCategories"), "categoriesNotFound").visible; });
             filterPanel().searchText = "";
             tryVerify(function () { return row(10) !== null; });
+        }
+
+        // The unseen text that puts the titles' glyphs in the renderer's cache holds every
+        // character of the full tree's titles once, folded sub-lists included, and follows the
+        // full tree handed over last (a filtered tree holds no title the full one lacks).
+        function test_titleGlyphsFollowTheFullTree() {
+            var page = screen("mainCategories");
+            function characters(texts) {
+                var seen = {};
+                for (var i = 0; i < texts.length; ++i)
+                    for (var j = 0; j < texts[i].length; ++j)
+                        seen[texts[i].charAt(j)] = true;
+                return Object.keys(seen).sort().join("");
+            }
+            function holds(texts) {
+                return function () {
+                    var text = findItem(page, "titleGlyphs").text;
+                    return text.length === characters(texts).length && characters([text]) === characters(texts);
+                };
+            }
+            var db = LocalStorage.openDatabaseSync(fixture.catalogueName, "0.1", "MainDatabase", 100);
+            var titles = [];
+            db.readTransaction(function (tx) {
+                var rows = tx.executeSql("SELECT title FROM product_category WHERE product_category_id <> 1").rows;
+                for (var i = 0; i < rows.length; ++i)
+                    titles.push(rows.item(i).title);
+            });
+            tryVerify(holds(titles), 5000, "each character of the catalogue's titles, once");
+
+            page.categories = [{ product_category_id: 9001, title: "Ωмега", lvl: 0, collapsed: false,
+                                 subItems: [{ product_category_id: 9002, title: "ΣΩ", lvl: 1, collapsed: false,
+                                              subItems: [] }] }];
+            tryVerify(holds(["Ωмега", "ΣΩ"]), 5000, "the titles of the tree handed over, not those before");
+            filterPanel().searchText = "Выключатели";
+            tryVerify(function () { return row(10) !== null; });
+            verify(holds(["Ωмега", "ΣΩ"])(), "a filtered tree leaves the characters as they are");
+            filterPanel().searchText = "";
+            tryVerify(holds(titles), 5000, "the full tree's characters again");
         }
 
         function test_upFromTopCategoryLeadsToTheTree() {
