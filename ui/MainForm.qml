@@ -299,15 +299,30 @@ Item {
         categoryId: 1
     }
 
-    Product {
+    // The product card is made when first opened (its rich-text fields cost the start a
+    // document layout each); until then its holder answers for it as a card never shown would.
+    DeferredItem {
         id: productPage
         objectName: "productPage"
+
+        property bool isActive: false
+        readonly property var productId: item ? item.productId : 0
+
+        function setup(productId) {
+            make().setup(productId)
+        }
+
         anchors.top: header.bottom
         anchors.left: parent.left
         anchors.right: productRight.left
         anchors.bottom: parent.bottom
         visible: false
         enabled: visible
+        component: Component {
+            Product {
+                isActive: productPage.isActive
+            }
+        }
     }
 
     // ---- header -------------------------------------------------------------------------------
