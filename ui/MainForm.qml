@@ -275,16 +275,41 @@ Item {
 
     // ---- panels below the header, in their stacking order -----------------------------------
 
-    FuncGroup {
+    // The function group is made when a group is first opened; until then its holder answers
+    // for it as a screen that has shown no group.
+    DeferredItem {
         id: funcCategoris
         objectName: "funcCategoris"
+
+        property bool isActive: false
+        readonly property int idCategory: item ? item.idCategory : 0
+        readonly property var categoryGridModel: item ? item.categoryGridModel : null
+
+        function setModel(categoryId) {
+            make().setModel(categoryId)
+        }
+        function openCategory(id, isProdGroup) {
+            make().openCategory(id, isProdGroup)
+        }
+        function goHome() {
+            make().goHome()
+        }
+        function goUp() {
+            make().goUp()
+        }
+
         anchors.top: header.bottom
         anchors.left: parent.left
         anchors.right: filter.left
         anchors.bottom: parent.bottom
         visible: false
         enabled: visible
-        categoryId: 1
+        component: Component {
+            FuncGroup {
+                categoryId: 1
+                isActive: funcCategoris.isActive
+            }
+        }
     }
 
     ProdGroup {
@@ -299,15 +324,30 @@ Item {
         categoryId: 1
     }
 
-    Product {
+    // The product card is made when first opened (its rich-text fields cost the start a
+    // document layout each); until then its holder answers for it as a card never shown would.
+    DeferredItem {
         id: productPage
         objectName: "productPage"
+
+        property bool isActive: false
+        readonly property var productId: item ? item.productId : 0
+
+        function setup(productId) {
+            make().setup(productId)
+        }
+
         anchors.top: header.bottom
         anchors.left: parent.left
         anchors.right: productRight.left
         anchors.bottom: parent.bottom
         visible: false
         enabled: visible
+        component: Component {
+            Product {
+                isActive: productPage.isActive
+            }
+        }
     }
 
     // ---- header -------------------------------------------------------------------------------

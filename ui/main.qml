@@ -191,45 +191,78 @@ ApplicationWindow {
         enabled: visible
     }
 
-    MessageDialog {
+    // The message dialogs are made when first opened.
+    DeferredDialog {
         id: updateBase
         objectName: "updateBaseDialog"
         title: "Обновление данных"
         text: "Для работы с программой необходимо скачать базу даных"
         icon: StandardIcon.Warning
         standardButtons: StandardButton.Yes | StandardButton.Discard
-        onYes: mainWindow.checkForUpdates()
-        // Without a catalogue the user may try again later with the update icon.
-        onDiscard: updateImg.visible = true
-        onRejected: updateImg.visible = true
+        dialog: Component {
+            MessageDialog {
+                title: updateBase.title
+                text: updateBase.text
+                icon: updateBase.icon
+                standardButtons: updateBase.standardButtons
+                onYes: mainWindow.checkForUpdates()
+                // Without a catalogue the user may try again later with the update icon.
+                onDiscard: updateImg.visible = true
+                onRejected: updateImg.visible = true
+            }
+        }
     }
 
-    MessageDialog {
+    DeferredDialog {
         id: updateApp
         objectName: "updateAppDialog"
         title: "Обновление программы"
         text: "Доступна новая версия программы, обновить?"
         icon: StandardIcon.Question
         standardButtons: StandardButton.Yes | StandardButton.Discard
-        onYes: fileManager.updateApp()
+        dialog: Component {
+            MessageDialog {
+                title: updateApp.title
+                text: updateApp.text
+                icon: updateApp.icon
+                standardButtons: updateApp.standardButtons
+                onYes: fileManager.updateApp()
+            }
+        }
     }
 
-    MessageDialog {
+    DeferredDialog {
         id: appIsNew
         objectName: "appIsNewDialog"
         title: "Обновление программы"
         text: "У Вас уже установлена последняя версия программы"
         icon: StandardIcon.Question
         standardButtons: StandardButton.Yes
-        modality: Qt.ApplicationModal
+        dialog: Component {
+            MessageDialog {
+                title: appIsNew.title
+                text: appIsNew.text
+                icon: appIsNew.icon
+                standardButtons: appIsNew.standardButtons
+                modality: Qt.ApplicationModal
+            }
+        }
     }
 
-    MessageDialog {
+    DeferredDialog {
         id: fileNotFoundOnDisk
         objectName: "fileNotFoundOnDiskDialog"
         title: "Ошибка при открытии файла"
         text: "Запрашиваемый файл не найден на диске, загрузка файлов запрещена в настройках"
         icon: StandardIcon.Warning
         standardButtons: StandardButton.Ok
+        dialog: Component {
+            MessageDialog {
+                title: fileNotFoundOnDisk.title
+                text: fileNotFoundOnDisk.text
+                icon: fileNotFoundOnDisk.icon
+                standardButtons: fileNotFoundOnDisk.standardButtons
+            }
+        }
     }
 }

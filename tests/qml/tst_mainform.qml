@@ -79,6 +79,45 @@ TestCase {
         desktopCapture.clear()
     }
 
+    // The product card and the function group are made on their first use; until then their
+    // holders answer as screens that have shown nothing, and a flag set on a holder reaches the
+    // screen made later and follows it after.
+    function test_0_catalogueScreensWaitForTheirFirstUse() {
+        var card = item("productPage")
+        var group = item("funcCategoris")
+        compare(card.item, null, "the card is made at start")
+        compare(group.item, null, "the function group is made at start")
+        compare(card.productId, 0)
+        compare(group.idCategory, 0)
+        compare(group.categoryGridModel, null)
+        verify(!card.isActive && !group.isActive)
+        group.isActive = true
+        var made = group.make()
+        verify(made.isActive, "the flag set before the screen was made")
+        compare(group.categoryGridModel, made.categoryGridModel)
+        group.isActive = false
+        verify(!made.isActive, "the flag set after")
+        verify(!group.visible && !card.visible)
+    }
+
+    // The message dialogs are made when first opened; what they say can be read before.
+    function test_0_messageDialogsWaitForTheirFirstOpening() {
+        var names = ["updateBaseDialog", "updateAppDialog", "appIsNewDialog", "fileNotFoundOnDiskDialog"]
+        for (var i = 0; i < names.length; ++i) {
+            var dialog = item(names[i])
+            compare(dialog.item, null, names[i] + " is made at start")
+            verify(!dialog.visible)
+            verify(dialog.title !== "" && dialog.text !== "")
+        }
+        var missing = item("fileNotFoundOnDiskDialog")
+        missing.open()
+        tryCompare(missing, "visible", true)
+        compare(missing.item.text, missing.text)
+        compare(missing.item.standardButtons, missing.standardButtons)
+        missing.close()
+        tryCompare(missing, "visible", false)
+    }
+
     // Screens the user may never open are made on their first show, not with the window.
     function test_0_rarelyOpenedScreensWaitForTheirFirstShow() {
         var held = ["basket", "comparison", "contact", "tuningSettings", "designationsHolder"]
