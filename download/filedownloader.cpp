@@ -1,7 +1,7 @@
 #include "filedownloader.h"
 
-#include "app/desktop.h"
 #include "app/faultpoint.h"
+#include "containedpath.h"
 #include "partfile.h"
 #include "sync/servertls.h"
 
@@ -189,7 +189,8 @@ QString FileDownloader::targetFilePath(const QUrl &url) {
     const bool keepsTrailingSlash = joined.endsWith('/');
     // Nothing the server names is written next to the databases, the logs or the user's files.
     const QString area = QDir::cleanPath(saveFilePath + "/f");
-    if (!isPathInside(resolved, saveFilePath) || !isPathInside(resolved, area) || area == resolved) {
+    if (!ContainedPath::isInside(resolved, saveFilePath) || !ContainedPath::isInside(resolved, area) ||
+        area == resolved) {
         qWarning().noquote() << "Refused download target outside" << area << ":" << url.toString();
         return QString();
     }
