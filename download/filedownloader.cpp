@@ -189,8 +189,10 @@ QString FileDownloader::targetFilePath(const QUrl &url) {
     const bool keepsTrailingSlash = joined.endsWith('/');
     // Nothing the server names is written next to the databases, the logs or the user's files.
     const QString area = QDir::cleanPath(saveFilePath + "/f");
-    if (!ContainedPath::isInside(resolved, saveFilePath) || !ContainedPath::isInside(resolved, area) ||
-        area == resolved) {
+    // Inside the area, and the area inside the data directory, is inside the data directory: the
+    // target's own check against the data directory is needed only when the area is not in it.
+    const bool inArea = area != resolved && ContainedPath::isInside(resolved, area);
+    if (!inArea || !(ContainedPath::isInside(area, saveFilePath) || ContainedPath::isInside(resolved, saveFilePath))) {
         qWarning().noquote() << "Refused download target outside" << area << ":" << url.toString();
         return QString();
     }
