@@ -1,7 +1,7 @@
 #include "filedownloader.h"
 
-#include "app/desktop.h"
 #include "app/faultpoint.h"
+#include "containedpath.h"
 #include "partfile.h"
 #include "sync/servertls.h"
 
@@ -189,7 +189,10 @@ QString FileDownloader::targetFilePath(const QUrl &url) {
     const bool keepsTrailingSlash = joined.endsWith('/');
     // Nothing the server names is written next to the databases, the logs or the user's files.
     const QString area = QDir::cleanPath(saveFilePath + "/f");
-    if (!isPathInside(resolved, saveFilePath) || !isPathInside(resolved, area) || area == resolved) {
+    // Inside the area, and the area inside the data directory, is inside the data directory: the
+    // target's own check against the data directory is needed only when the area is not in it.
+    const bool inArea = area != resolved && ContainedPath::isInside(resolved, area);
+    if (!inArea || !(ContainedPath::isInside(area, saveFilePath) || ContainedPath::isInside(resolved, saveFilePath))) {
         qWarning().noquote() << "Refused download target outside" << area << ":" << url.toString();
         return QString();
     }

@@ -1,8 +1,8 @@
 #include "serverpath.h"
 
 #include "app/deployment.h"
-#include "app/desktop.h"
 #include "app/paths.h"
+#include "containedpath.h"
 
 #include <QDebug>
 #include <QDir>
@@ -14,14 +14,20 @@ namespace {
 bool staysInside(const QString &relative) {
     const QString root = dataDirectory();
     const QString resolved = QDir::cleanPath(root + relative);
-    return resolved != QDir::cleanPath(root) && isPathInside(resolved, root);
+    return resolved != QDir::cleanPath(root) && ContainedPath::isInside(resolved, root);
+}
+
+// The name with its percent-escapes decoded; one that decodes to itself has been checked already.
+bool staysInsideDecoded(const QString &serverPath) {
+    const QString decoded = QUrl::fromPercentEncoding(serverPath.toUtf8());
+    return decoded == serverPath || staysInside(decoded);
 }
 
 }  // namespace
 
 bool isSafe(const QString &serverPath, const char *purpose) {
     const bool safe = serverPath.startsWith('/') && !serverPath.contains(QChar(0)) && staysInside(serverPath) &&
-                      staysInside(QUrl::fromPercentEncoding(serverPath.toUtf8()));
+                      staysInsideDecoded(serverPath);
     if (!safe) {
         qWarning().noquote().nospace() << "Refused file name (" << purpose << "): " << serverPath;
     }

@@ -1,5 +1,7 @@
 // Where downloads land and which names are refused, without a server: the worker's target
 // paths, the checks on server file names, and the queue's order and bookkeeping.
+#include "app/desktop.h"
+#include "download/containedpath.h"
 #include "download/downloadqueue.h"
 #include "download/filedownloader.h"
 #include "download/serverpath.h"
@@ -11,6 +13,7 @@
 
 #include <QDirIterator>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QtTest>
 
 class TestDownloadPaths : public QObject {
@@ -85,6 +88,99 @@ private Q_SLOTS:
         QCOMPARE(downloader.targetFilePath(url), dataDirectory() + "f/new/deep/er/file.pdf");
         QCOMPARE(log.startingWith("Create path: "), QStringList{"Create path: " + dataDirectory() + "f/new/deep/er"});
         QVERIFY(QDir(dataDirectory() + "f/new/deep/er").exists());
+    }
+
+    // The quick judgement of a path against a folder agrees with resolving every link, on a file
+    // area holding links out, links within, a dangling link and a file where a folder would be.
+    void containedPathAgreesWithResolving_data() {
+        QTest::addColumn<QString>("path");    // below the data directory, or as it is when relative
+        QTest::addColumn<QString>("folder");  // "data" or "area" (the data directory's "f")
+        QTest::addColumn<bool>("inside");
+        QTest::newRow("a file in the area") << "f/inner/file.pdf"
+                                            << "area" << true;
+        QTest::newRow("parts that do not exist yet") << "f/new/deep/x.pdf"
+                                                     << "area" << true;
+        QTest::newRow("the area itself") << "f"
+                                         << "area" << true;
+        QTest::newRow("the area in the data directory") << "f"
+                                                        << "data" << true;
+        QTest::newRow("through a link out") << "f/out-link/x.pdf"
+                                            << "area" << false;
+        QTest::newRow("through a link out, from the data directory") << "f/out-link/x.pdf"
+                                                                     << "data" << false;
+        QTest::newRow("the link out itself") << "f/out-link"
+                                             << "area" << false;
+        QTest::newRow("a file that is a link out") << "f/inner/file-link.pdf"
+                                                   << "area" << false;
+        QTest::newRow("through a link within") << "f/alias/file.pdf"
+                                               << "area" << true;
+        QTest::newRow("through a dangling link, judged where it would be") << "f/dangling/x"
+                                                                           << "area" << true;
+        QTest::newRow("below a file") << "f/plain.pdf/x"
+                                      << "area" << true;
+        QTest::newRow("dot segments out of the area") << "f/../Databases/x"
+                                                      << "area" << false;
+        QTest::newRow("dot segments within the data directory") << "f/../Databases/x"
+                                                                << "data" << true;
+        QTest::newRow("a sibling named like the area") << "fx/a.pdf"
+                                                       << "area" << false;
+        QTest::newRow("into the area through a link beside it") << "g/inner/file.pdf"
+                                                                << "area" << true;
+        QTest::newRow("relative") << "f/inner/file.pdf"
+                                  << "relative" << false;
+    }
+    void containedPathAgreesWithResolving() {
+        QFETCH(QString, path);
+        QFETCH(QString, folder);
+        QFETCH(bool, inside);
+        QTemporaryDir outside;
+        QVERIFY(outside.isValid());
+        QVERIFY(QDir().mkpath(filesDirectory() + "inner"));
+        for (const QString &file :
+             {filesDirectory() + "inner/file.pdf", filesDirectory() + "plain.pdf", outside.filePath("secret.txt")}) {
+            QFile created(file);
+            QVERIFY(created.open(QIODevice::WriteOnly));
+        }
+        QVERIFY(QFile::link(outside.path(), filesDirectory() + "out-link"));
+        QVERIFY(QFile::link(outside.filePath("secret.txt"), filesDirectory() + "inner/file-link.pdf"));
+        QVERIFY(QFile::link(filesDirectory() + "inner", filesDirectory() + "alias"));
+        QVERIFY(QFile::link(outside.filePath("missing"), filesDirectory() + "dangling"));
+        QVERIFY(QFile::link(filesDirectory(), dataDirectory() + "g"));
+        const QString base = folder == "data" ? dataDirectory() : filesDirectory();
+        const QString full = folder == "relative" ? path : dataDirectory() + path;
+        QCOMPARE(isPathInside(full, base), inside);
+        QCOMPARE(ContainedPath::isInside(full, base), inside);
+    }
+
+    // A link planted in the file area between two downloads is seen by the next one: it is
+    // refused, and nothing is made where the link leads.
+    void linkPlantedBetweenDownloads_data() {
+        QTest::addColumn<QString>("link");  // below the data directory, replaced by a link out
+        QTest::newRow("the area") << "f";
+        QTest::newRow("a folder in the area") << "f/docs";
+        QTest::newRow("the file") << "f/docs/a.pdf";
+    }
+    void linkPlantedBetweenDownloads() {
+        QFETCH(QString, link);
+        QTemporaryDir outside;
+        QVERIFY(outside.isValid());
+        QVERIFY(QDir().mkpath(outside.filePath("docs")));
+        FileDownloader downloader;
+        downloader.saveFilePath = dataDirectory();
+        const QUrl url("https://h/f/docs/a.pdf");
+        QCOMPARE(downloader.targetFilePath(url), dataDirectory() + "f/docs/a.pdf");
+        QVERIFY(ServerPath::isSafe("/f/docs/a.pdf", "test"));
+        QFileInfo planted(dataDirectory() + link);
+        if (planted.isDir()) {
+            QVERIFY(QDir(planted.filePath()).removeRecursively());
+        }
+        QVERIFY(QFile::link(outside.path(), planted.filePath()));
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^Refused download target outside"));
+        QCOMPARE(downloader.targetFilePath(url), QString());
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^Refused file name \\(test\\)"));
+        QVERIFY(!ServerPath::isSafe("/f/docs/a.pdf", "test"));
+        QCOMPARE(QDir(outside.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{"docs"});
+        QVERIFY(QDir(outside.filePath("docs")).isEmpty());
     }
 
     void emptyDownloadList() {
