@@ -46,6 +46,9 @@ Item {
         filter.setup(categoryId);
         specTab.visible = false;
         CategoryTabs.activate(prodCategoris);
+        // The rows are made now rather than in the frame's layout pass, so the row under the
+        // pointer is highlighted in the very frame that shows the group.
+        table.listView.forceLayout();
     }
 
 
