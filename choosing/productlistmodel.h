@@ -14,7 +14,9 @@ class BackendConnection;
 
 // A product list for the product tables, read straight from the catalogue over a read-only
 // connection of its own: the rows never become script objects, which for a group of thousands
-// of products is most of what showing it costs. One role per column of the statement read.
+// of products is most of what showing it costs. The rows are read with SQLite itself, and a text
+// cell stays in the catalogue's UTF-8 until it is read: of a long list only the rows on screen
+// ever are. One role per column of the statement read.
 // The values read as the list models of the screens give them: a column takes the kind (number
 // or text) of the first value it holds and keeps it while the list lives; a cell that is null or
 // of the other kind reads as 0 in a number column and as undefined in a text column, and a
