@@ -266,6 +266,10 @@ int ProductListModel::appendRows(const QString &databaseName, const QString &sta
         qWarning().noquote() << "Error execute query:" << statement;
         qWarning().noquote() << query.error();
     }
+    if (m_replacing > 0) {
+        m_replacement += read;
+        return read.size();
+    }
     if (read.isEmpty()) {
         return 0;
     }
@@ -291,7 +295,27 @@ QJSValue ProductListModel::get(int row) const {
     return object;
 }
 
+void ProductListModel::beginReplace() {
+    ++m_replacing;
+    m_replacement.clear();
+}
+
+void ProductListModel::endReplace() {
+    if (m_replacing == 0 || --m_replacing > 0) {
+        return;
+    }
+    const int before = m_rows.size();
+    beginResetModel();
+    m_rows = std::move(m_replacement);
+    m_replacement.clear();
+    endResetModel();
+    if (m_rows.size() != before) {
+        Q_EMIT countChanged();
+    }
+}
+
 void ProductListModel::clear() {
+    m_replacement.clear();
     if (m_rows.isEmpty()) {
         return;
     }

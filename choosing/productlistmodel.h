@@ -44,6 +44,12 @@ public:
     // outside the list.
     Q_INVOKABLE QJSValue get(int row) const;
     Q_INVOKABLE void clear();
+    // Rows appended between beginReplace() and endReplace() take the place of the rows on hand in
+    // one change, so views never see the list empty in between; until then the list keeps the
+    // rows it had. Nested pairs count as one: only the outermost endReplace() shows the rows the
+    // innermost beginReplace() was followed by.
+    Q_INVOKABLE void beginReplace();
+    Q_INVOKABLE void endReplace();
 
 Q_SIGNALS:
     void countChanged();
@@ -66,4 +72,7 @@ private:
     // The columns in the order they first held a value: the members of get()'s objects.
     QVector<int> m_members;
     QVector<QVector<QVariant>> m_rows;
+    // Open beginReplace() calls, and the rows appended since the last one.
+    int m_replacing = 0;
+    QVector<QVector<QVariant>> m_replacement;
 };

@@ -188,11 +188,12 @@ Rectangle {
     }
 
     // Replaces the product group's list; the rows go in at once, which a list of thousands of
-    // products needs (one change instead of one per row).
+    // products needs (one change instead of one per row, and no empty list in between).
     function fillProducts(search, from, to) {
         var products = prodCategoris.productListModel;
-        products.clear();
+        products.beginReplace();
         Db.getProducts(products, prodCategoris.idCategory, search, from, to, selectedSpec);
+        products.endReplace();
     }
 
     // A category screen has taken a category (none: the main tree).
