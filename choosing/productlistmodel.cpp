@@ -5,9 +5,130 @@
 
 #include <QDebug>
 #include <QJSEngine>
-#include <QSqlError>
-#include <QSqlQuery>
-#include <QSqlRecord>
+#include <QSqlDriver>
+
+#include <sqlite3.h>
+
+namespace {
+
+// A text cell as the catalogue stores it (UTF-8), made into a string only when it is read: of a
+// long list, only the rows on screen ever are.
+struct Utf8Text {
+    QByteArray bytes;
+};
+
+}  // namespace
+
+Q_DECLARE_METATYPE(Utf8Text)
+
+namespace {
+
+// The connection's SQLite handle, or null when the driver is not SQLite's.
+sqlite3 *sqliteHandle(const QSqlDatabase &database) {
+    const QVariant handle = database.driver() ? database.driver()->handle() : QVariant();
+    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0) {
+        return nullptr;
+    }
+    return *static_cast<sqlite3 *const *>(handle.constData());
+}
+
+// One statement read straight from SQLite, its values bound as Qt's SQLite driver binds them and
+// its cells of the same kinds the driver gives (integer, double, text, bytes, null).
+class Statement {
+public:
+    Statement(sqlite3 *db, const QString &sql) : m_db(db) {
+        const QByteArray text = sql.toUtf8();
+        m_ok = sqlite3_prepare_v2(db, text.constData(), text.size(), &m_statement, nullptr) == SQLITE_OK;
+    }
+    ~Statement() { sqlite3_finalize(m_statement); }
+    Statement(const Statement &) = delete;
+    Statement &operator=(const Statement &) = delete;
+
+    bool bind(const QVariantList &values) {
+        for (int i = 0; m_ok && i < values.size(); ++i) {
+            m_ok = bindOne(i + 1, values.at(i)) == SQLITE_OK;
+        }
+        return m_ok;
+    }
+    bool isOk() const { return m_ok; }
+    QString error() const { return QString::fromUtf8(sqlite3_errmsg(m_db)); }
+
+    // The statement's column names, as the driver gives them (without double quotes).
+    QStringList fields() const {
+        QStringList names;
+        for (int i = 0; i < sqlite3_column_count(m_statement); ++i) {
+            names << QString::fromUtf8(sqlite3_column_name(m_statement, i)).remove(QLatin1Char('"'));
+        }
+        return names;
+    }
+    // The next row; false at the end or on an error (then isOk() is false).
+    bool next() {
+        const int status = sqlite3_step(m_statement);
+        if (status != SQLITE_ROW && status != SQLITE_DONE) {
+            m_ok = false;
+        }
+        return status == SQLITE_ROW;
+    }
+    QVariant value(int column) const {
+        switch (sqlite3_column_type(m_statement, column)) {
+            case SQLITE_INTEGER:
+                return QVariant(static_cast<qlonglong>(sqlite3_column_int64(m_statement, column)));
+            case SQLITE_FLOAT:
+                return QVariant(sqlite3_column_double(m_statement, column));
+            case SQLITE_TEXT: {
+                const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(m_statement, column));
+                return QVariant::fromValue(Utf8Text{QByteArray(text, sqlite3_column_bytes(m_statement, column))});
+            }
+            case SQLITE_BLOB: {
+                const auto *bytes = static_cast<const char *>(sqlite3_column_blob(m_statement, column));
+                return QVariant(QByteArray(bytes, sqlite3_column_bytes(m_statement, column)));
+            }
+            default:
+                return {};
+        }
+    }
+
+private:
+    int bindOne(int index, const QVariant &value) {
+        if (value.isNull()) {
+            return sqlite3_bind_null(m_statement, index);
+        }
+        switch (static_cast<QMetaType::Type>(value.userType())) {
+            case QMetaType::QByteArray: {
+                const QByteArray bytes = value.toByteArray();
+                return sqlite3_bind_blob(m_statement, index, bytes.constData(), bytes.size(), SQLITE_TRANSIENT);
+            }
+            case QMetaType::Bool:
+            case QMetaType::Int:
+                return sqlite3_bind_int(m_statement, index, value.toInt());
+            case QMetaType::UInt:
+            case QMetaType::LongLong:
+            case QMetaType::ULongLong:
+                return sqlite3_bind_int64(m_statement, index, value.toLongLong());
+            case QMetaType::Double:
+            case QMetaType::Float:
+                return sqlite3_bind_double(m_statement, index, value.toDouble());
+            default: {
+                const QByteArray text = value.toString().toUtf8();
+                return sqlite3_bind_text(m_statement, index, text.constData(), text.size(), SQLITE_TRANSIENT);
+            }
+        }
+    }
+
+    sqlite3 *m_db;
+    sqlite3_stmt *m_statement = nullptr;
+    bool m_ok = false;
+};
+
+// A cell as a list reads it: text as a string.
+QVariant readable(const QVariant &value) {
+    if (value.userType() == qMetaTypeId<Utf8Text>()) {
+        return QString::fromUtf8(value.value<Utf8Text>().bytes);
+    }
+    return value;
+}
+
+}  // namespace
 
 ProductListModel::ProductListModel(QObject *parent) : QAbstractListModel(parent) {}
 
@@ -20,6 +141,9 @@ int ProductListModel::rowCount(const QModelIndex &parent) const {
 ProductListModel::Kind ProductListModel::kindOf(const QVariant &value) {
     if (value.isNull()) {
         return Kind::None;
+    }
+    if (value.userType() == qMetaTypeId<Utf8Text>()) {
+        return Kind::Text;
     }
     switch (static_cast<QMetaType::Type>(value.type())) {
         case QMetaType::Int:
@@ -38,7 +162,7 @@ ProductListModel::Kind ProductListModel::kindOf(const QVariant &value) {
 QVariant ProductListModel::cell(const QVector<QVariant> &row, int column) const {
     const Kind kind = m_kinds.at(column);
     if (column < row.size() && kind != Kind::None && kindOf(row.at(column)) == kind) {
-        return row.at(column);
+        return readable(row.at(column));
     }
     return kind == Kind::Number ? QVariant(0.0) : QVariant();
 }
@@ -91,32 +215,25 @@ int ProductListModel::appendRows(const QString &databaseName, const QString &sta
     if (!ensureOpen(databaseName)) {
         return 0;
     }
-    QSqlQuery query(m_connection->database());
-    query.setForwardOnly(true);
-    bool done = query.prepare(statement);
-    if (done) {
-        for (const QVariant &value : values) {
-            query.addBindValue(value);
-        }
-        done = query.exec();
+    sqlite3 *db = sqliteHandle(m_connection->database());
+    if (!db) {
+        qWarning() << "Product list: the catalogue connection is not SQLite's";
+        return 0;
     }
-    if (!done) {
+    Statement query(db, statement);
+    if (!query.bind(values)) {
         qWarning().noquote() << "Error execute query:" << statement;
-        qWarning().noquote() << query.lastError().text();
+        qWarning().noquote() << query.error();
         return 0;
     }
 
-    const QSqlRecord record = query.record();
-    QStringList fields;
-    for (int i = 0; i < record.count(); ++i) {
-        fields << record.fieldName(i);
-    }
+    const QStringList fields = query.fields();
     const QVector<int> columns = columnsOf(fields);
     const int titleField = fields.indexOf(QStringLiteral("title"));
     const int nameField = fields.indexOf(QStringLiteral("name"));
     const int idField = fields.indexOf(QStringLiteral("product_id"));
     const ProductWords wanted(words);
-    const auto text = [&query](int field) { return field < 0 ? QVariant() : query.value(field); };
+    const auto text = [&query](int field) { return field < 0 ? QVariant() : readable(query.value(field)); };
 
     QVector<QVector<QVariant>> read;
     while (query.next()) {
@@ -145,6 +262,14 @@ int ProductListModel::appendRows(const QString &databaseName, const QString &sta
         }
         read.append(row);
     }
+    if (!query.isOk()) {
+        qWarning().noquote() << "Error execute query:" << statement;
+        qWarning().noquote() << query.error();
+    }
+    if (m_replacing > 0) {
+        m_replacement += read;
+        return read.size();
+    }
     if (read.isEmpty()) {
         return 0;
     }
@@ -170,7 +295,27 @@ QJSValue ProductListModel::get(int row) const {
     return object;
 }
 
+void ProductListModel::beginReplace() {
+    ++m_replacing;
+    m_replacement.clear();
+}
+
+void ProductListModel::endReplace() {
+    if (m_replacing == 0 || --m_replacing > 0) {
+        return;
+    }
+    const int before = m_rows.size();
+    beginResetModel();
+    m_rows = std::move(m_replacement);
+    m_replacement.clear();
+    endResetModel();
+    if (m_rows.size() != before) {
+        Q_EMIT countChanged();
+    }
+}
+
 void ProductListModel::clear() {
+    m_replacement.clear();
     if (m_rows.isEmpty()) {
         return;
     }

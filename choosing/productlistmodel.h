@@ -14,7 +14,9 @@ class BackendConnection;
 
 // A product list for the product tables, read straight from the catalogue over a read-only
 // connection of its own: the rows never become script objects, which for a group of thousands
-// of products is most of what showing it costs. One role per column of the statement read.
+// of products is most of what showing it costs. The rows are read with SQLite itself, and a text
+// cell stays in the catalogue's UTF-8 until it is read: of a long list only the rows on screen
+// ever are. One role per column of the statement read.
 // The values read as the list models of the screens give them: a column takes the kind (number
 // or text) of the first value it holds and keeps it while the list lives; a cell that is null or
 // of the other kind reads as 0 in a number column and as undefined in a text column, and a
@@ -42,6 +44,12 @@ public:
     // outside the list.
     Q_INVOKABLE QJSValue get(int row) const;
     Q_INVOKABLE void clear();
+    // Rows appended between beginReplace() and endReplace() take the place of the rows on hand in
+    // one change, so views never see the list empty in between; until then the list keeps the
+    // rows it had. Nested pairs count as one: only the outermost endReplace() shows the rows the
+    // innermost beginReplace() was followed by.
+    Q_INVOKABLE void beginReplace();
+    Q_INVOKABLE void endReplace();
 
 Q_SIGNALS:
     void countChanged();
@@ -64,4 +72,7 @@ private:
     // The columns in the order they first held a value: the members of get()'s objects.
     QVector<int> m_members;
     QVector<QVector<QVariant>> m_rows;
+    // Open beginReplace() calls, and the rows appended since the last one.
+    int m_replacing = 0;
+    QVector<QVector<QVariant>> m_replacement;
 };

@@ -4,7 +4,8 @@ import "DbConnect.js" as DB
 import "SafeLinks.js" as SafeLinks
 
 // One promotional banner of the catalogue, picked at random when the strip is created and
-// again every time it is shown or hidden; a click opens the banner's link in the browser.
+// again every time it is shown (a hidden strip loads no picture); a click opens the banner's
+// link in the browser.
 Item {
     id: root
 
@@ -34,7 +35,7 @@ Item {
         if (visible)
             pick()
     }
-    onVisibleChanged: pick()
+    onVisibleChanged: if (visible) pick()
 
     Image {
         id: bannerImage

@@ -14,15 +14,15 @@ Rectangle {
     property int fontSize: 12
     property int iconWidth: 20
     property int iconHeight: 20
-    readonly property bool inBasket: field.visible
-    readonly property alias quantityText: field.text
+    readonly property alias inBasket: shown.inBasket
+    readonly property alias quantityText: shown.text
 
     signal written()
 
     // Puts the product into the basket with this quantity, as if the user had typed it.
     function setQuantity(quantity) {
-        field.text = String(quantity);
-        field.visible = true;
+        shown.text = String(quantity);
+        shown.inBasket = true;
         root.store.put(root.product, quantity);
         root.written();
     }
@@ -30,18 +30,25 @@ Rectangle {
     // Shows the stored quantity (0: not in the basket) without writing anything.
     function show(quantity) {
         var q = Number(quantity) || 0;
-        field.text = q > 0 ? String(q) : "1";
-        field.visible = q > 0;
+        shown.text = q > 0 ? String(q) : "1";
+        shown.inBasket = q > 0;
     }
 
     width: 60
     height: 20
-    color: field.visible ? "yellow" : "#F86608"
+    color: shown.inBasket ? "yellow" : "#F86608"
+
+    // What the button shows; the quantity field follows it and reports the user's typing back.
+    QtObject {
+        id: shown
+        property bool inBasket: false
+        property string text: "1"
+    }
 
     Text {
         objectName: "addToBasketText"
         anchors.centerIn: parent
-        visible: !field.visible
+        visible: !shown.inBasket
         text: "Добавить"
         color: "white"
         font.family: droidSans.name
@@ -51,7 +58,7 @@ Rectangle {
     MouseArea {
         objectName: "addToBasketButton"
         anchors.fill: parent
-        visible: !field.visible
+        visible: !shown.inBasket
         cursorShape: Qt.PointingHandCursor
         onClicked: {
             // shown as added only once the basket holds it
@@ -59,48 +66,60 @@ Rectangle {
                 root.show(1);
             root.written();
             // Typing a number now replaces the 1.
-            field.forceActiveFocus();
-            field.selectAll();
+            if (inBasketControls.item) {
+                inBasketControls.item.field.forceActiveFocus();
+                inBasketControls.item.field.selectAll();
+            }
         }
     }
 
-    QuantityField {
-        id: field
-        objectName: "quantityField"
-        anchors.left: parent.left
-        anchors.leftMargin: 5
-        anchors.right: closeIcon.left
-        anchors.top: parent.top
-        anchors.bottom: parent.bottom
-        visible: false
-        text: "1"
-        font.pixelSize: root.fontSize
-        onEdited: {
-            if (!root.store.put(root.product, text))
-                root.show(root.store.quantityOf(root.product.product_id));
-            root.written();
-        }
-    }
+    // The quantity field and the close icon, made only while the product is in the basket: the
+    // product tables make one button per row, and most rows are not in the basket.
+    Loader {
+        id: inBasketControls
+        anchors.fill: parent
+        active: shown.inBasket
+        sourceComponent: Item {
+            readonly property alias field: field
 
-    Image {
-        id: closeIcon
-        objectName: "removeFromBasketIcon"
-        anchors.right: parent.right
-        anchors.verticalCenter: parent.verticalCenter
-        width: root.iconWidth
-        height: root.iconHeight
-        visible: field.visible
-        source: "content/close.png"
+            QuantityField {
+                id: field
+                objectName: "quantityField"
+                anchors.left: parent.left
+                anchors.leftMargin: 5
+                anchors.right: closeIcon.left
+                anchors.top: parent.top
+                anchors.bottom: parent.bottom
+                text: shown.text
+                font.pixelSize: root.fontSize
+                onTextChanged: shown.text = text
+                onEdited: {
+                    if (!root.store.put(root.product, text))
+                        root.show(root.store.quantityOf(root.product.product_id));
+                    root.written();
+                }
+            }
 
-        MouseArea {
-            objectName: "removeFromBasketButton"
-            anchors.fill: parent
-            cursorShape: Qt.PointingHandCursor
-            onClicked: {
-                field.visible = false;
-                field.text = "1";
-                root.store.remove(root.product.product_id);
-                root.written();
+            Image {
+                id: closeIcon
+                objectName: "removeFromBasketIcon"
+                anchors.right: parent.right
+                anchors.verticalCenter: parent.verticalCenter
+                width: root.iconWidth
+                height: root.iconHeight
+                source: "content/close.png"
+
+                MouseArea {
+                    objectName: "removeFromBasketButton"
+                    anchors.fill: parent
+                    cursorShape: Qt.PointingHandCursor
+                    onClicked: {
+                        shown.inBasket = false;
+                        shown.text = "1";
+                        root.store.remove(root.product.product_id);
+                        root.written();
+                    }
+                }
             }
         }
     }

@@ -1,5 +1,6 @@
 import QtQuick 2.5
 import QtQuick.Controls 1.4
+import QtQuick.Controls 2.5 as Controls2
 import QtQuick.Window 2.2
 import org.nevkApp.choosing 1.0
 import "DbConnect.js" as Db
@@ -38,6 +39,11 @@ Rectangle {
     property bool quiet: false
 
     property bool databaseOpen: false
+    // Whether the main tree has been shown since the chips on hand were made for their group.
+    property bool specsHidden: false
+
+    // The chips on hand come back after the main tree: they fold as when they were first made.
+    signal chipsReshown()
 
     // On a product group: spec id → { value → products it would list } for the current
     // selection, words and prices (null elsewhere), and the number "Показать" will list (-1: none).
@@ -182,11 +188,12 @@ Rectangle {
     }
 
     // Replaces the product group's list; the rows go in at once, which a list of thousands of
-    // products needs (one change instead of one per row).
+    // products needs (one change instead of one per row, and no empty list in between).
     function fillProducts(search, from, to) {
         var products = prodCategoris.productListModel;
-        products.clear();
+        products.beginReplace();
         Db.getProducts(products, prodCategoris.idCategory, search, from, to, selectedSpec);
+        products.endReplace();
     }
 
     // A category screen has taken a category (none: the main tree).
@@ -201,14 +208,18 @@ Rectangle {
         visible = true;
         if (funcCategoris.visible || prodCategoris.visible) {
             currentCategory = categoryId;
-            // The same list again (back from a card) keeps the chips on show: made anew they
-            // would only be the same.
+            // The same list again (back from a card, or the same group again from the main tree)
+            // keeps the chips on show: made anew they would only be the same.
             var list = specListOf(categoryId);
             if (list !== specCurrent)
                 specCurrent = list;
+            else if (specsHidden)
+                chipsReshown();
+            specsHidden = false;
         }
+        // The main tree hides the chips but keeps them for the group they belong to.
         if (mainCategories.visible) {
-            specCurrent = [];
+            specsHidden = true;
             fromField.text = "";
             toField.text = "";
         }
@@ -480,7 +491,8 @@ Rectangle {
         }
     }
 
-    ScrollView {
+    // The scroll bar follows the chips within the frame that shows them (no deferred layout pass).
+    Flickable {
         id: specScroll
         objectName: "specArea"
         anchors.top: controls.bottom
@@ -491,15 +503,26 @@ Rectangle {
         anchors.bottom: buttons.top
         anchors.bottomMargin: 15
         visible: !root.onMainTree
-        horizontalScrollBarPolicy: Qt.ScrollBarAlwaysOff
+        clip: true
+        boundsBehavior: Flickable.StopAtBounds
+        contentWidth: width
+        contentHeight: specColumn.height
+        readonly property int viewportWidth: width - (specBar.visible ? specBar.width : 0)
+
+        Controls2.ScrollBar.vertical: Controls2.ScrollBar {
+            id: specBar
+            visible: specScroll.contentHeight > specScroll.height
+            policy: Controls2.ScrollBar.AlwaysOn
+        }
 
         Column {
-            width: specScroll.viewport.width
+            id: specColumn
+            width: specScroll.viewportWidth
             spacing: 15
             Repeater {
                 model: root.specCurrent
                 delegate: SpecGroupBlock {
-                    width: specScroll.viewport.width
+                    width: specScroll.viewportWidth
                     block: modelData
                     filterPanel: root
                 }

@@ -28,11 +28,15 @@ Item {
         viewOnSite.url = category.nav_path || "";
         // Read before the rows are made, so every row starts in the right state.
         basket = basketActions.contents();
-        products.clear();
         // The filter panel refills the list for a visible group straight away (with the user's
-        // selection); reading the whole group first would only be thrown away.
-        if (!root.visible)
+        // selection); reading the whole group first would only be thrown away. The new rows take
+        // the old ones' place in one change: the table is never empty in between.
+        if (root.visible) {
+            products.beginReplace();
+        } else {
+            products.clear();
             Db.getProducts(products, categoryId);
+        }
         CategoryTabs.show(category, true);
         var images = Db.getCategoryImages(categoryId) || [];
         if (images.length > 0) {
@@ -44,8 +48,13 @@ Item {
         documentation.setup(categoryId);
         documentation.title = category.title || "";
         filter.setup(categoryId);
+        if (root.visible)
+            products.endReplace();
         specTab.visible = false;
         CategoryTabs.activate(prodCategoris);
+        // The rows are made now rather than in the frame's layout pass, so the row under the
+        // pointer is highlighted in the very frame that shows the group.
+        table.listView.forceLayout();
     }
 
 

@@ -1,5 +1,5 @@
 import QtQuick 2.5
-import QtQuick.Controls 1.4
+import QtQuick.Controls 2.5 as Controls2
 import org.nevkApp.choosing 1.0
 import "choosing"
 
@@ -54,7 +54,7 @@ Item {
     Item {
         id: header
         objectName: "productTableHeader"
-        width: scroll.viewport.width
+        width: list.width
         height: 20
 
         Row {
@@ -111,114 +111,121 @@ Item {
         source: sortKey !== "" ? root.model : null
     }
 
-    ScrollView {
-        id: scroll
+    // A plain list with its scroll bar: both follow the rows within the frame that shows them
+    // (the desktop ScrollView lays out its bar a frame later, and so asks for more frames).
+    ListView {
+        id: list
+        objectName: "productList"
         anchors.top: header.bottom
         anchors.topMargin: 5
         anchors.left: parent.left
-        anchors.right: parent.right
         anchors.bottom: parent.bottom
-        horizontalScrollBarPolicy: Qt.ScrollBarAlwaysOff
+        width: parent.width - (listBar.visible ? listBar.width : 0)
+        clip: true
+        Controls2.ScrollBar.vertical: Controls2.ScrollBar {
+            id: listBar
+            parent: root
+            anchors.top: list.top
+            anchors.bottom: list.bottom
+            anchors.left: list.right
+            visible: list.contentHeight > list.height
+            policy: Controls2.ScrollBar.AlwaysOn
+        }
+        model: sorter.sortKey !== "" ? sorter : root.model
+        boundsBehavior: Flickable.StopAtBounds
+        cacheBuffer: 300
 
-        ListView {
-            id: list
-            objectName: "productList"
-            model: sorter.sortKey !== "" ? sorter : root.model
-            boundsBehavior: Flickable.StopAtBounds
-            cacheBuffer: 300
+        delegate: Rectangle {
+            id: row
+            objectName: "productRow"
+            // -1 once the row has left the model (its item lingers until it is deleted).
+            readonly property int rowIndex: index
+            readonly property var productId: model.product_id
+            readonly property alias buyButton: buyButton
+            width: list.width
+            // Whether the quantity in the basket is not a whole number of packages.
+            readonly property bool offPackage: buyButton.inBasket && Number(model.package_quantity) > 1
+                                               && (parseInt(buyButton.quantityText, 10) || 0) % Number(model.package_quantity) !== 0
+            height: Math.max(30, nameText.implicitHeight + 10)
+            color: rowArea.containsMouse ? "#dfe2e9" : "white"
 
-            delegate: Rectangle {
-                id: row
-                objectName: "productRow"
-                // -1 once the row has left the model (its item lingers until it is deleted).
-                readonly property int rowIndex: index
-                readonly property var productId: model.product_id
-                readonly property alias buyButton: buyButton
-                width: list.width
-                // Whether the quantity in the basket is not a whole number of packages.
-                readonly property bool offPackage: buyButton.inBasket && Number(model.package_quantity) > 1
-                                                   && (parseInt(buyButton.quantityText, 10) || 0) % Number(model.package_quantity) !== 0
-                height: Math.max(30, nameText.implicitHeight + 10)
-                color: rowArea.containsMouse ? "#dfe2e9" : "white"
+            // The row's content sits inside the hover area: the pointer over the name or the
+            // button is over the area too, so the highlight holds on the whole row.
+            MouseArea {
+                id: rowArea
+                anchors.fill: parent
+                hoverEnabled: true
+                acceptedButtons: Qt.NoButton
 
-                // The row's content sits inside the hover area: the pointer over the name or the
-                // button is over the area too, so the highlight holds on the whole row.
-                MouseArea {
-                    id: rowArea
-                    anchors.fill: parent
-                    hoverEnabled: true
-                    acceptedButtons: Qt.NoButton
+                Row {
+                    anchors.verticalCenter: parent.verticalCenter
+                    spacing: root.gap
 
-                    Row {
-                        anchors.verticalCenter: parent.verticalCenter
-                        spacing: root.gap
-
-                        CellText { width: root.numberWidth; text: index + 1 }
-                        LinkText {
-                            id: nameText
-                            objectName: "productNameLink"
-                            width: root.nameWidth(row.width)
-                            text: model.title
-                            font.pixelSize: 12
-                            onClicked: root.productClicked(model.product_id)
-                        }
-                        CellText {
-                            objectName: "productArticleText"
-                            width: root.articleWidth
-                            text: model.product_id
-                            horizontalAlignment: Text.AlignRight
-                        }
-                        CellText {
-                            width: root.unitWidth
-                            text: model.measure || ""
-                            horizontalAlignment: Text.AlignRight
-                        }
-                        PriceText {
-                            objectName: "productPriceText"
-                            width: root.priceWidth
-                            priceValue: model.price_value
-                            font.pixelSize: 12
-                            horizontalAlignment: Text.AlignRight
-                        }
-                        Item {
-                            width: root.compareWidth
-                            height: 20
-                            CompareTick {
-                                objectName: "compareTick"
-                                anchors.centerIn: parent
-                                productId: model.product_id
-                            }
-                        }
-                        Item { width: root.basketWidth; height: 20 }
+                    CellText { width: root.numberWidth; text: index + 1 }
+                    LinkText {
+                        id: nameText
+                        objectName: "productNameLink"
+                        width: root.nameWidth(row.width)
+                        text: model.title
+                        font.pixelSize: 12
+                        onClicked: root.productClicked(model.product_id)
                     }
-
-                    BuyButton {
-                        id: buyButton
-                        objectName: "buyButton"
-                        anchors.right: parent.right
-                        anchors.rightMargin: 10
-                        anchors.verticalCenter: parent.verticalCenter
-                        // Up to the row's top while the package note shows under it: the row keeps
-                        // its height, so nothing below moves while a quantity is typed.
-                        anchors.verticalCenterOffset: row.offPackage ? 1 - (row.height - height) / 2 : 0
-                        store: root.store
-                        product: model
-                        initialQuantity: root.basket ? root.basket[model.product_id] : 0
-                        onWritten: root.basketWritten()
+                    CellText {
+                        objectName: "productArticleText"
+                        width: root.articleWidth
+                        text: model.product_id
+                        horizontalAlignment: Text.AlignRight
                     }
-
-                    // Made only while the note shows: a table has many rows.
-                    Loader {
-                        anchors.right: buyButton.right
-                        anchors.top: buyButton.bottom
-                        active: row.offPackage
-                        sourceComponent: PackageNote {
-                            height: 9
-                            pixelSize: 9
-                            packageQuantity: model.package_quantity
-                            quantity: buyButton.quantityText
-                            onRoundUp: buyButton.setQuantity(quantity)
+                    CellText {
+                        width: root.unitWidth
+                        text: model.measure || ""
+                        horizontalAlignment: Text.AlignRight
+                    }
+                    PriceText {
+                        objectName: "productPriceText"
+                        width: root.priceWidth
+                        priceValue: model.price_value
+                        font.pixelSize: 12
+                        horizontalAlignment: Text.AlignRight
+                    }
+                    Item {
+                        width: root.compareWidth
+                        height: 20
+                        CompareTick {
+                            objectName: "compareTick"
+                            anchors.centerIn: parent
+                            productId: model.product_id
                         }
+                    }
+                    Item { width: root.basketWidth; height: 20 }
+                }
+
+                BuyButton {
+                    id: buyButton
+                    objectName: "buyButton"
+                    anchors.right: parent.right
+                    anchors.rightMargin: 10
+                    anchors.verticalCenter: parent.verticalCenter
+                    // Up to the row's top while the package note shows under it: the row keeps
+                    // its height, so nothing below moves while a quantity is typed.
+                    anchors.verticalCenterOffset: row.offPackage ? 1 - (row.height - height) / 2 : 0
+                    store: root.store
+                    product: model
+                    initialQuantity: root.basket ? root.basket[model.product_id] : 0
+                    onWritten: root.basketWritten()
+                }
+
+                // Made only while the note shows: a table has many rows.
+                Loader {
+                    anchors.right: buyButton.right
+                    anchors.top: buyButton.bottom
+                    active: row.offPackage
+                    sourceComponent: PackageNote {
+                        height: 9
+                        pixelSize: 9
+                        packageQuantity: model.package_quantity
+                        quantity: buyButton.quantityText
+                        onRoundUp: buyButton.setQuantity(quantity)
                     }
                 }
             }

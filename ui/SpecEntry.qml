@@ -8,7 +8,8 @@ Column {
 
     property var entry
     property var filterPanel
-    property bool unfolded: !!entry && Number(entry.is_main) === 1
+    readonly property bool unfoldedAtFirst: !!entry && Number(entry.is_main) === 1
+    property bool unfolded: unfoldedAtFirst
     readonly property var values: entry && entry.json ? entry.json : []
     readonly property int estimate: {
         var widest = 0;
@@ -23,6 +24,12 @@ Column {
 
     objectName: "specEntry_" + (entry ? entry.spec_id : "")
     spacing: 15
+
+    Connections {
+        target: root.filterPanel
+        ignoreUnknownSignals: true
+        function onChipsReshown() { root.unfolded = root.unfoldedAtFirst; }
+    }
 
     Row {
         x: 10

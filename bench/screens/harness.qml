@@ -76,8 +76,15 @@ Window {
         return false;
     }
 
+    // Looked up before the timing starts: a walk through the form's items is no part of opening.
+    property Item mainTree: null
+
+    function findMainTree() {
+        mainTree = find("mainCategories");
+    }
+
     function openGroup(id) {
-        find("mainCategories").openCategory(id, true);
+        mainTree.openCategory(id, true);
     }
 
     function productRows() {

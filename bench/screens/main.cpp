@@ -119,6 +119,7 @@ int main(int argc, char *argv[]) {
 
     // The large product group.
     QVector<double> group;
+    bench::call(window, "findMainTree");
     for (int i = 0; i < 7; ++i) {
         bench::call(window, "showTree");
         timeToFrame(window, [] {});

@@ -159,6 +159,30 @@ ScreensFixture {
             compare(findItem(curve, "specChip").width, 17);
         }
 
+        // The chips of a group are kept while the main tree shows: the same group again shows
+        // them as when first made (folds, no selection, fresh counts), another group its own.
+        function test_chipsAfterTheMainTree() {
+            openGroup(111, true);
+            clickItem(findItem(findItem(panel, "specEntry_3"), "specTitle"));
+            verify(findItem(panel, "specEntry_3").unfolded);
+            clickItem(chip(2, "1"));
+            compare(findItem(panel, "showButton").text, "Показать (4)");
+            openMain();
+            openGroup(111, true);
+            verify(!findItem(panel, "specEntry_3").unfolded, "a characteristic that is not main is folded again");
+            compare(findAll(findItem(panel, "specEntry_3"), "specChip").length, 0);
+            verify(!panel.isSelected(2, "1"));
+            compare(chip(2, "1").color.toString(), "#b5daff");
+            compare(findItem(panel, "showButton").text, "Показать (8)");
+            compare(count(2, "1"), "4");
+            openMain();
+            openGroup(112, true);
+            var values = findAll(findItem(panel, "specEntry_1"), "specChip").map(function (c) { return c.value; });
+            compare(values, ["16", "25"], "the other group's values");
+            verify(!findItem(panel, "specEntry_3"), "no characteristic of the group before");
+            compare(findItem(panel, "showButton").text, "Показать (3)");
+        }
+
         function test_vatLowerBound120() {
             setting.isVat = true;
             openGroup(31, true);

@@ -146,6 +146,59 @@ TestCase {
         compare(list.get(0), undefined);
     }
 
+    Component {
+        id: watchedList
+        ProductListModel {
+            property var countsSeen: []
+            onCountChanged: countsSeen.push(count)
+        }
+    }
+
+    function ids(list) {
+        var result = [];
+        for (var i = 0; i < list.count; ++i)
+            result.push(list.get(i).product_id);
+        return result;
+    }
+
+    // A replacement shows the old rows until it ends, then the rows appended after the innermost
+    // beginReplace(), in one change: the count never passes through 0 on the way.
+    function test_replaceInOneChange_data() {
+        return [
+            { tag: "another group", steps: ["begin", [20], "end"], during: [123456], after: [7, 8],
+              counts: [2] },
+            { tag: "nested", steps: ["begin", [20], "begin", [10, "УЗО"], "end", "end"], during: [123456],
+              after: [123456], counts: [] },
+            { tag: "nothing found", steps: ["begin", [10, "щиток"], "end"], during: [123456], after: [],
+              counts: [0] },
+            { tag: "cleared meanwhile", steps: ["begin", [20], "clear", "end"], during: [], after: [],
+              counts: [0] }
+        ];
+    }
+
+    function test_replaceInOneChange(data) {
+        var list = createTemporaryObject(watchedList, root);
+        DbConnect.getProducts(list, 10, "УЗО");
+        list.countsSeen = [];
+        for (var i = 0; i < data.steps.length; ++i) {
+            var step = data.steps[i];
+            if (step === "begin")
+                list.beginReplace();
+            else if (step === "end" && i < data.steps.length - 1)
+                list.endReplace();
+            else if (step === "clear")
+                list.clear();
+            else if (step !== "end")
+                DbConnect.getProducts(list, step[0], step[1]);
+        }
+        compare(ids(list), data.during, "before the last endReplace()");
+        list.endReplace();
+        compare(ids(list), data.after);
+        compare(list.countsSeen, data.counts);
+        list.endReplace();
+        compare(ids(list), data.after, "an endReplace() too many changes nothing");
+    }
+
     // Without a catalogue, or when the catalogue has no product table, the list stays empty and
     // no statement is run for it.
     function test_noCatalogueNoRows() {
