@@ -3,6 +3,7 @@
 // Every value that comes from the user or from another screen is bound as a parameter; the SQL
 // text itself is fixed. A failing statement is logged and gives an empty or partial result.
 .import QtQuick.LocalStorage 2.0 as Sql
+.import org.nevkApp.storage 1.0 as Storage
 
 var db = null;
 // The logical name the tables below were read from. The screens select the catalogue before
@@ -71,19 +72,32 @@ var NO_ROWS = { length: 0, item: function () { return undefined; } };
 
 // Runs one SELECT in a read transaction and returns its rows (length, item(i)); throws on failure.
 // Without a catalogue there are no rows.
-function selectRows(sql, params) {
+// The rows come from the backend's reader when it can give them (much faster for many rows),
+// otherwise from LocalStorage, which also reports the failures; `withoutNulls` leaves members
+// that are null out of the backend's rows.
+function selectRows(sql, params, withoutNulls) {
     if (!db)
         return NO_ROWS;
     var result = null;
     if (statementLog)
         statementLog.push({ sql: sql, params: params || [] });
+    var json = Storage.CatalogueReader.rows(openedName, sql, params || [], !withoutNulls);
+    if (typeof json === "string")
+        return listRows(JSON.parse(json));
     db.readTransaction(function (tx) {
         result = tx.executeSql(sql, params || []);
     });
     return result.rows;
 }
 
+// An array of rows in the form LocalStorage gives them (length, item(i)).
+function listRows(list) {
+    return { length: list.length, list: list, item: function (i) { return list[i]; } };
+}
+
 function rowsToArray(rows) {
+    if (rows.list)
+        return rows.list;
     var list = [];
     var count = rows.length;
     for (var i = 0; i < count; ++i)
