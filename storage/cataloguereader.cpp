@@ -58,6 +58,10 @@ bool appendJsonValue(QString &out, const QVariant &value) {
     }
 }
 
+QString catalogueFile(const QString &logicalName) {
+    return OfflineStorage::databasePath(OfflineStorage::baseName(logicalName));
+}
+
 }  // namespace
 
 BackendConnection *KeptCatalogueConnection::to(const QString &logicalName) {
@@ -66,9 +70,18 @@ BackendConnection *KeptCatalogueConnection::to(const QString &logicalName) {
         m_name = logicalName;
     }
     if (!m_connection || !m_connection->isOpen()) {
+        m_openedStamp = FileStamp::of(catalogueFile(logicalName));
         m_connection = BackendConnection::toCatalogue(logicalName, m_user);
     }
     return m_connection.get();
+}
+
+FileStamp KeptCatalogueConnection::stamp(const QString &logicalName) {
+    const FileStamp now = FileStamp::of(catalogueFile(logicalName));
+    if (logicalName == m_name && now != m_openedStamp) {
+        m_connection.reset();
+    }
+    return now;
 }
 
 CatalogueReader::CatalogueReader(QObject *parent) : QObject(parent) {}
@@ -77,19 +90,8 @@ CatalogueReader::~CatalogueReader() = default;
 
 QVariant CatalogueReader::rows(const QString &catalogueName, const QString &statement, const QVariantList &values,
                                bool withNulls) {
-    BackendConnection *connection = m_connection.to(catalogueName);
-    if (!connection) {
-        return {};
-    }
-    QSqlQuery query(connection->database());
-    query.setForwardOnly(true);
-    if (!query.prepare(statement)) {
-        return {};
-    }
-    for (const QVariant &value : values) {
-        query.addBindValue(value);
-    }
-    if (!query.exec()) {
+    QSqlQuery query;
+    if (!run(query, catalogueName, statement, values)) {
         return {};
     }
     // A name given twice holds the last of its values at the place of its first, as in a script
@@ -143,6 +145,51 @@ QVariant CatalogueReader::rows(const QString &catalogueName, const QString &stat
     return out;
 }
 
-QString CatalogueReader::stamp(const QString &catalogueName) const {
-    return FileStamp::of(OfflineStorage::databasePath(OfflineStorage::baseName(catalogueName))).text();
+bool CatalogueReader::run(QSqlQuery &query, const QString &catalogueName, const QString &statement,
+                          const QVariantList &values) {
+    BackendConnection *connection = m_connection.to(catalogueName);
+    if (!connection) {
+        return false;
+    }
+    query = QSqlQuery(connection->database());
+    query.setForwardOnly(true);
+    if (!query.prepare(statement)) {
+        return false;
+    }
+    for (const QVariant &value : values) {
+        query.addBindValue(value);
+    }
+    return query.exec();
+}
+
+QVariant CatalogueReader::table(const QString &catalogueName, const QString &statement, const QVariantList &values) {
+    QSqlQuery query;
+    if (!run(query, catalogueName, statement, values)) {
+        return {};
+    }
+    const QSqlRecord record = query.record();
+    const int columns = record.count();
+    QVariantList names;
+    for (int i = 0; i < columns; ++i) {
+        names << record.fieldName(i);
+    }
+    QVariantList rows{QVariant(names)};
+    const QVariant null = QVariant::fromValue(nullptr);
+    while (query.next()) {
+        QVariantList row;
+        row.reserve(columns);
+        for (int i = 0; i < columns; ++i) {
+            const QVariant value = query.value(i);
+            row << (value.isNull() ? null : value);
+        }
+        rows << QVariant(row);
+    }
+    if (query.lastError().isValid()) {
+        return {};
+    }
+    return rows;
+}
+
+QString CatalogueReader::stamp(const QString &catalogueName) {
+    return m_connection.stamp(catalogueName).text();
 }

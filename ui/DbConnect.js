@@ -6,10 +6,11 @@
 .import org.nevkApp.storage 1.0 as Storage
 
 var db = null;
-// The logical name the tables below were read from. The screens select the catalogue before
-// every question, so they are kept while the same catalogue is selected again: a catalogue is
-// never written after it is installed, and a new install gets a name of its own.
+// The logical name the tables below were read from, and the state of its file then (the backend
+// reader's stamp). The screens select the catalogue before every question, so the tables are
+// kept while the same catalogue, its file unchanged, is selected again.
 var openedName = null;
+var openedStamp = null;
 // The category table's links (parents and children), read once per opened catalogue.
 var categoryLinks = null;
 // The rows of the category table in display order, read once per opened catalogue; getAll()
@@ -18,6 +19,9 @@ var categoryRows = null;
 // The published specification groups by id, read once per opened catalogue; handed out as
 // copies.
 var specGroups = null;
+// getSpecProdGroup()'s answers by idKey(category id), read once per opened catalogue; handed out
+// as copies.
+var specLists = {};
 
 // When set to an array, every statement run is appended to it as { sql, params } (the query
 // benchmark replays them through the sqlite3 tool).
@@ -29,6 +33,7 @@ function forgetTables() {
     categoryLinks = null;
     categoryRows = null;
     specGroups = null;
+    specLists = {};
 }
 
 // An empty name is no catalogue (none is installed yet): nothing is opened, and every question
@@ -37,20 +42,26 @@ function getDatabase(name) {
     if (name === undefined || name === null || String(name) === "") {
         forgetTables();
         openedName = null;
+        openedStamp = null;
         db = null;
         return db;
-    }
-    if (name !== openedName || !db) {
-        forgetTables();
-        openedName = name;
     }
     try {
         db = Sql.LocalStorage.openDatabaseSync(name, "0.1", "MainDatabase", 100);
     } catch (e) {
         db = null;
         openedName = null;
+        openedStamp = null;
         forgetTables();
         console.error("Cannot open the catalogue database \"" + name + "\": " + errorText(e));
+        return db;
+    }
+    // taken once the file is opened (which makes it when the name is new)
+    var stamp = Storage.CatalogueReader.stamp(name);
+    if (name !== openedName || stamp !== openedStamp) {
+        forgetTables();
+        openedName = name;
+        openedStamp = stamp;
     }
     return db;
 }
@@ -88,6 +99,27 @@ function selectRows(sql, params, withoutNulls) {
         result = tx.executeSql(sql, params || []);
     });
     return result.rows;
+}
+
+// The rows of a SELECT as arrays of their values: { columns: names in order, rows: [[values]] }.
+// Throws on failure, as selectRows() does; without a catalogue there are no rows.
+function selectTable(sql, params) {
+    if (!db)
+        return { columns: [], rows: [] };
+    var read = Storage.CatalogueReader.table(openedName, sql, params || []);
+    if (read) {
+        if (statementLog)
+            statementLog.push({ sql: sql, params: params || [] });
+        return { columns: read[0], rows: read.slice(1) };
+    }
+    var rows = selectRows(sql, params);
+    var columns = rows.length > 0 ? Object.keys(rows.item(0)) : [];
+    var values = [];
+    for (var i = 0; i < rows.length; ++i) {
+        var row = rows.item(i);
+        values.push(columns.map(function (column) { return row[column]; }));
+    }
+    return { columns: columns, rows: values };
 }
 
 // An array of rows in the form LocalStorage gives them (length, item(i)).
@@ -487,25 +519,29 @@ var CATEGORY_COLUMNS = ["product_category_id", "parent_id", "title", "name", "br
                         "is_prod_group", "nav_path", "nav_path_title", "description", "characteristics",
                         "designation"];
 
-// A tree node: a copy of the category row with its children, level and initial state. Written
-// as one literal, which this engine builds much faster than objects filled field by field.
-function categoryNode(row, extraColumns, level, collapsed) {
+// A tree node: a copy of the category row (an array of its values, at the places the table's
+// `at` gives for CATEGORY_COLUMNS and `extraAt` for the other columns) with its children, level
+// and initial state. Written as one literal, which this engine builds much faster than objects
+// filled field by field.
+function categoryNode(row, table, level, collapsed) {
+    var at = table.at;
     var node = {
-        product_category_id: row.product_category_id, parent_id: row.parent_id, title: row.title,
-        name: row.name, brand_id: row.brand_id, sort_order: row.sort_order, is_prod_group: row.is_prod_group,
-        nav_path: row.nav_path, nav_path_title: row.nav_path_title, description: row.description,
-        characteristics: row.characteristics, designation: row.designation,
+        product_category_id: row[at[0]], parent_id: row[at[1]], title: row[at[2]],
+        name: row[at[3]], brand_id: row[at[4]], sort_order: row[at[5]], is_prod_group: row[at[6]],
+        nav_path: row[at[7]], nav_path_title: row[at[8]], description: row[at[9]],
+        characteristics: row[at[10]], designation: row[at[11]],
         subItems: [], lvl: level, collapsed: collapsed, arrow: ARROW_IMAGE
     };
-    for (var i = 0; i < extraColumns.length; ++i)
-        node[extraColumns[i]] = row[extraColumns[i]];
+    for (var i = 0; i < table.extra.length; ++i)
+        node[table.extra[i]] = row[table.extraAt[i]];
     return node;
 }
 
-// The rows of a whole-table category read, or null (logged) when the table cannot be read.
-function categoryTableRows(sql) {
+// The rows of a whole-table category read (see selectTable()), or null (logged) when the table
+// cannot be read.
+function categoryTable(sql) {
     try {
-        return selectRows(sql, []);
+        return selectTable(sql, []);
     } catch (e) {
         logFailure("Error execute query: ", sql, e);
         return null;
@@ -518,19 +554,29 @@ function categoryTableRows(sql) {
 function loadCategoryTree() {
     if (categoryRows)
         return categoryRows;
-    var rows = categoryTableRows("SELECT * FROM product_category ORDER BY sort_order ASC, product_category_id ASC");
-    if (!rows)
+    var read = categoryTable("SELECT * FROM product_category ORDER BY sort_order ASC, product_category_id ASC");
+    if (!read)
         return null;
-    var extra = rows.length > 0 ? Object.keys(rows.item(0)).filter(function (column) {
-        return CATEGORY_COLUMNS.indexOf(column) < 0;
-    }) : [];
-    var table = { extra: extra, childrenOf: {}, parentKeyOf: {}, marks: null, stamp: 0 };
+    var columns = read.columns;
+    var table = { at: CATEGORY_COLUMNS.map(function (column) {
+                      var i = columns.indexOf(column);
+                      return i < 0 ? columns.length : i;  // past the end: undefined, as a missing member
+                  }),
+                  extra: [], extraAt: [], childrenOf: {}, parentKeyOf: {}, marks: null, stamp: 0 };
+    for (var c = 0; c < columns.length; ++c) {
+        if (CATEGORY_COLUMNS.indexOf(columns[c]) < 0 && table.extra.indexOf(columns[c]) < 0) {
+            table.extra.push(columns[c]);
+            table.extraAt.push(c);
+        }
+    }
+    var idAt = table.at[0], parentAt = table.at[1];
+    var rows = read.rows;
     for (var i = 0; i < rows.length; ++i) {
-        var row = rows.item(i);
-        var entry = { key: idKey(row.product_category_id), row: row };
-        table.parentKeyOf[entry.key] = idKey(row.parent_id);
+        var row = rows[i];
+        var entry = { key: idKey(row[idAt]), row: row };
+        table.parentKeyOf[entry.key] = idKey(row[parentAt]);
         if (entry.key !== "k1")  // the root is never shown
-            pushTo(table.childrenOf, idKey(row.parent_id), entry);
+            pushTo(table.childrenOf, idKey(row[parentAt]), entry);
     }
     categoryRows = table;
     return table;
@@ -561,7 +607,7 @@ function buildTree(table, parentKey, level, collapsed, kept) {
         var entry = children[i];
         if (kept && table.marks[entry.key] !== kept)
             continue;
-        var node = categoryNode(entry.row, table.extra, level, collapsed);
+        var node = categoryNode(entry.row, table, level, collapsed);
         node.subItems = buildTree(table, entry.key, level + 1, collapsed, kept);
         result.push(node);
     }
@@ -589,12 +635,12 @@ function getAll(search, brand, sphere, func, isOpen) {
     var kept = ++table.stamp;
     var count = 0;
     try {
-        var found = selectRows(filterSql, where.params);
+        var found = selectTable(filterSql, where.params).rows;
         count = found.length;
         // mark each match and its ancestors, up to the first one already marked (the root and
         // ids outside the table have no mark)
         for (var j = 0; j < count; ++j) {
-            var key = found.item(j).category_key;
+            var key = found[j][1];
             var mark = marks[key];
             while (mark !== undefined && mark !== kept) {
                 marks[key] = kept;
@@ -625,14 +671,15 @@ function getAllCategories() {
 function loadCategoryLinks() {
     if (categoryLinks)
         return categoryLinks;
-    var rows = categoryTableRows("SELECT product_category_id, parent_id FROM product_category");
-    if (!rows)
+    var read = categoryTable("SELECT product_category_id, parent_id FROM product_category");
+    if (!read)
         return null;
+    var rows = read.rows;
     var links = { parentOf: {}, childrenOf: {}, count: rows.length };
     for (var i = 0; i < rows.length; ++i) {
-        var row = rows.item(i);
-        links.parentOf[idKey(row.product_category_id)] = row.parent_id;
-        pushTo(links.childrenOf, idKey(row.parent_id), row.product_category_id);
+        var row = rows[i];
+        links.parentOf[idKey(row[0])] = row[1];
+        pushTo(links.childrenOf, idKey(row[1]), row[0]);
     }
     categoryLinks = links;
     return links;
@@ -1077,11 +1124,30 @@ function jsonValues(parsed) {
     return [];
 }
 
+// A copy of a value made of arrays, plain objects and primitives, members in the same order.
+function plainCopy(value) {
+    if (Array.isArray(value))
+        return value.map(plainCopy);
+    if (value === null || typeof value !== "object")
+        return value;
+    var copy = {};
+    for (var k in value)
+        copy[k] = plainCopy(value[k]);
+    return copy;
+}
+
 function getSpecProdGroup(categoryId) {
+    var key = idKey(categoryId);
+    var kept = specLists[key];
+    if (kept)
+        return plainCopy(kept);
     var sql = "SELECT * FROM spec_values WHERE product_category_id = ?";
     var list = [];
+    // kept only when read whole by the backend's reader (so it holds numbers, texts and nulls)
+    var complete = false;
     try {
         var rows = selectRows(sql, [idValue(categoryId)]);
+        complete = rows.list !== undefined;
         for (var i = 0; i < rows.length; ++i) {
             var row = rows.item(i);
             try {
@@ -1089,6 +1155,7 @@ function getSpecProdGroup(categoryId) {
             } catch (parseError) {
                 console.error("Cannot read the filter values of specification " + row.spec_id + " in category "
                               + categoryId + ": " + errorText(parseError));
+                complete = false;
                 break;
             }
             list.push(row);
@@ -1097,7 +1164,10 @@ function getSpecProdGroup(categoryId) {
         logFailure("Error execute query: ", sql, e);
     }
     var groups = groupRows(list, "spec_group_id", getSpecCategories());
-    return groups.map(function (g) { return { group: g.group, items: g.items }; });
+    var result = groups.map(function (g) { return { group: g.group, items: g.items }; });
+    if (complete && db)
+        specLists[key] = plainCopy(result);
+    return result;
 }
 
 // A category's spec list in the shape getSpecProdGroup() gives, from the category's entry in the
