@@ -106,10 +106,11 @@ function selectRows(sql, params, withoutNulls) {
 function selectTable(sql, params) {
     if (!db)
         return { columns: [], rows: [] };
-    var read = Storage.CatalogueReader.table(openedName, sql, params || []);
-    if (read) {
+    var json = Storage.CatalogueReader.table(openedName, sql, params || []);
+    if (typeof json === "string") {
         if (statementLog)
             statementLog.push({ sql: sql, params: params || [] });
+        var read = JSON.parse(json);
         return { columns: read[0], rows: read.slice(1) };
     }
     var rows = selectRows(sql, params);
@@ -851,7 +852,15 @@ function getProducts(model, cat_id, search, priceFrom, priceTo, selectedSpec) {
     if (typeof model.appendRows === "function")
         return appendBackendRows(model, sql, params, terms);
     try {
-        var rows = selectRows(sql, params);
+        // A list model keeps no null members: without words to match, its rows are read without
+        // them when the backend's reader gives the rows, and go in as they come.
+        var listModel = typeof model.append === "function" && model.count !== undefined && terms.length === 0;
+        var rows = selectRows(sql, params, listModel);
+        if (listModel && rows.list) {
+            if (rows.length > 0)
+                model.append(rows.list);
+            return model;
+        }
         var count = rows.length;
         var found = [];
         // rows.item() builds a new object on every call: each row is taken once
@@ -1124,26 +1133,15 @@ function jsonValues(parsed) {
     return [];
 }
 
-// A copy of a value made of arrays, plain objects and primitives, members in the same order.
-function plainCopy(value) {
-    if (Array.isArray(value))
-        return value.map(plainCopy);
-    if (value === null || typeof value !== "object")
-        return value;
-    var copy = {};
-    for (var k in value)
-        copy[k] = plainCopy(value[k]);
-    return copy;
-}
-
 function getSpecProdGroup(categoryId) {
     var key = idKey(categoryId);
     var kept = specLists[key];
-    if (kept)
-        return plainCopy(kept);
+    if (kept !== undefined)
+        return JSON.parse(kept);
     var sql = "SELECT * FROM spec_values WHERE product_category_id = ?";
     var list = [];
-    // kept only when read whole by the backend's reader (so it holds numbers, texts and nulls)
+    // Kept as JSON text, so only when read whole by the backend's reader (numbers, texts and
+    // nulls) and without a -0 among the values (JSON would give it back as 0).
     var complete = false;
     try {
         var rows = selectRows(sql, [idValue(categoryId)]);
@@ -1158,6 +1156,8 @@ function getSpecProdGroup(categoryId) {
                 complete = false;
                 break;
             }
+            if (/-0/.test(row.values))
+                complete = false;
             list.push(row);
         }
     } catch (e) {
@@ -1166,7 +1166,7 @@ function getSpecProdGroup(categoryId) {
     var groups = groupRows(list, "spec_group_id", getSpecCategories());
     var result = groups.map(function (g) { return { group: g.group, items: g.items }; });
     if (complete && db)
-        specLists[key] = plainCopy(result);
+        specLists[key] = JSON.stringify(result);
     return result;
 }
 

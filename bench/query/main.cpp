@@ -28,6 +28,7 @@
 #include <QVariant>
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <memory>
 
@@ -137,15 +138,27 @@ double runSqlite(const QString &database, const QString &script) {
 
 // Milliseconds the sqlite3 tool takes for the script, without its start and the opening of the
 // database: (time of the script repeated - time of an empty script) / repeats, median of runs.
+// A short script is repeated until a run takes some tens of milliseconds, so that the start's
+// jitter does not swamp it.
 double referenceMs(const QString &database, const QString &script) {
-    const QString repeated = script.repeated(kReferenceRepeats);
-    QVector<double> times;
-    for (int i = 0; i < kReferenceRuns; ++i) {
-        const double base = runSqlite(database, QStringLiteral("SELECT 1;\n"));
-        const double full = runSqlite(database, repeated);
-        times << std::max(0.0, (full - base) / kReferenceRepeats);
+    const auto measure = [&](int repeats) {
+        const QString repeated = script.repeated(repeats);
+        QVector<double> times;
+        for (int i = 0; i < kReferenceRuns; ++i) {
+            const double base = runSqlite(database, QStringLiteral("SELECT 1;\n"));
+            const double full = runSqlite(database, repeated);
+            times << std::max(0.0, (full - base) / repeats);
+        }
+        return median(times);
+    };
+    const double estimate = measure(kReferenceRepeats);
+    constexpr double kRunMs = 40;
+    constexpr int kMaxRepeats = 400;
+    if (estimate * kReferenceRepeats >= kRunMs) {
+        return estimate;
     }
-    return median(times);
+    const int repeats = estimate > 0 ? std::min(kMaxRepeats, int(std::ceil(kRunMs / estimate))) : kMaxRepeats;
+    return measure(repeats);
 }
 
 void printLine(const QString &figure, double ours, double reference, const QString &target, bool pass) {
@@ -453,9 +466,22 @@ int main(int argc, char *argv[]) {
                 }
             });
         err << c.figure << ": " << count.toInt() << " results; " << argsJson << "\n";
+        if (qEnvironmentVariableIsSet("NEVK_BENCH_SHOW_SQL"))
+            err << sqlScript(statements.toString().toUtf8()) << "\n";
         const QString script = sqlScript(statements.toString().toUtf8());
         const double reference = referenceMs(installed, c.reference ? c.reference(script) : script);
         printFigure(c.figure, ours, reference, c.maxRatio);
+    }
+
+    // What a call of the harness costs without an operation (the call from C++, the arguments'
+    // parse): part of every figure above, for information.
+    {
+        QVariant count;
+        const double ours = medianMs([&] {
+            QMetaObject::invokeMethod(bench.get(), "run", Q_RETURN_ARG(QVariant, count),
+                                      Q_ARG(QVariant, QStringLiteral("none")), Q_ARG(QVariant, QStringLiteral("[]")));
+        });
+        printLine(QStringLiteral("(the harness's call alone, in every figure)"), ours, 0, QStringLiteral("-"), true);
     }
 
     // The basket export of 1,000 rows: no query-layer operation but the writing of a workbook,
