@@ -1137,11 +1137,11 @@ function getSpecProdGroup(categoryId) {
     var key = idKey(categoryId);
     var kept = specLists[key];
     if (kept !== undefined)
-        return JSON.parse(kept);
+        return copySpecList(kept);
     var sql = "SELECT * FROM spec_values WHERE product_category_id = ?";
     var list = [];
-    // Kept as JSON text, so only when read whole by the backend's reader (numbers, texts and
-    // nulls) and without a -0 among the values (JSON would give it back as 0).
+    // Kept only when read whole by the backend's reader (numbers, texts and nulls) with values
+    // that are no objects, so that copySpecList() copies everything.
     var complete = false;
     try {
         var rows = selectRows(sql, [idValue(categoryId)]);
@@ -1156,7 +1156,7 @@ function getSpecProdGroup(categoryId) {
                 complete = false;
                 break;
             }
-            if (/-0/.test(row.values))
+            if (row.json.some(function (value) { return value !== null && typeof value === "object"; }))
                 complete = false;
             list.push(row);
         }
@@ -1166,8 +1166,22 @@ function getSpecProdGroup(categoryId) {
     var groups = groupRows(list, "spec_group_id", getSpecCategories());
     var result = groups.map(function (g) { return { group: g.group, items: g.items }; });
     if (complete && db)
-        specLists[key] = JSON.stringify(result);
+        specLists[key] = copySpecList(result);
     return result;
+}
+
+// A copy of a spec list of getSpecProdGroup() whose values are no objects.
+function copySpecList(list) {
+    return list.map(function (block) {
+        return {
+            group: Object.assign({}, block.group),
+            items: block.items.map(function (item) {
+                var copy = Object.assign({}, item);
+                copy.json = item.json.slice();
+                return copy;
+            })
+        };
+    });
 }
 
 // A category's spec list in the shape getSpecProdGroup() gives, from the category's entry in the
