@@ -4,6 +4,7 @@
 
 #include <QDebug>
 #include <QFileInfo>
+#include <QTextCodec>
 
 #include <charconv>
 #include <cmath>
@@ -16,38 +17,37 @@ QString catalogueFile(const QString &logicalName) {
     return OfflineStorage::databasePath(OfflineStorage::baseName(logicalName));
 }
 
-void appendJsonString(QString &out, const QChar *begin, int length) {
-    out += QLatin1Char('"');
-    const QChar *end = begin + length;
-    const QChar *plain = begin;  // start of the run of characters copied as they are
-    for (const QChar *c = begin; c != end; ++c) {
-        const ushort u = c->unicode();
+// A UTF-8 text as a JSON string.
+void appendJsonString(QByteArray &out, const char *begin, int length) {
+    out += '"';
+    const char *end = begin + length;
+    const char *plain = begin;  // start of the run of bytes copied as they are
+    for (const char *c = begin; c != end; ++c) {
+        const auto u = static_cast<unsigned char>(*c);
         if (u >= 0x20 && u != '"' && u != '\\') {
             continue;
         }
         out.append(plain, int(c - plain));
         if (u < 0x20) {
-            out += QStringLiteral("\\u%1").arg(u, 4, 16, QLatin1Char('0'));
+            static const char hex[] = "0123456789abcdef";
+            const char escaped[] = {'\\', 'u', '0', '0', hex[u >> 4], hex[u & 15]};
+            out.append(escaped, int(sizeof escaped));
         } else {
-            out += QLatin1Char('\\');
-            out += *c;
+            out += '\\';
+            out += char(u);
         }
         plain = c + 1;
     }
     out.append(plain, int(end - plain));
-    out += QLatin1Char('"');
-}
-
-void appendJsonString(QString &out, const QString &text) {
-    appendJsonString(out, text.constData(), text.size());
+    out += '"';
 }
 
 // A number in JSON, written without a text of its own (there are many).
 template <typename Number>
-void appendNumber(QString &out, Number n) {
+void appendNumber(QByteArray &out, Number n) {
     char text[32];
     const std::to_chars_result written = std::to_chars(text, text + sizeof text, n);
-    out += QLatin1String(text, int(written.ptr - text));
+    out.append(text, int(written.ptr - text));
 }
 
 // Binds a value as the SQLite driver of LocalStorage binds it; false for a kind left to it.
@@ -76,10 +76,10 @@ bool bind(sqlite3_stmt *statement, int index, const QVariant &value) {
 
 // A column's value of the current row as JSON, as the script engine would convert the value the
 // SQLite driver gives; false when JSON does not hold it.
-bool appendJsonValue(QString &out, sqlite3_stmt *statement, int column) {
+bool appendJsonValue(QByteArray &out, sqlite3_stmt *statement, int column) {
     switch (sqlite3_column_type(statement, column)) {
         case SQLITE_NULL:
-            out += QLatin1String("null");
+            out += "null";
             return true;
         case SQLITE_INTEGER: {
             const sqlite3_int64 n = sqlite3_column_int64(statement, column);
@@ -95,9 +95,8 @@ bool appendJsonValue(QString &out, sqlite3_stmt *statement, int column) {
             return true;
         }
         case SQLITE_TEXT: {
-            const auto *text = static_cast<const QChar *>(sqlite3_column_text16(statement, column));
-            const int length = sqlite3_column_bytes16(statement, column) / int(sizeof(QChar));
-            appendJsonString(out, text, length);
+            const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(statement, column));
+            appendJsonString(out, text, sqlite3_column_bytes(statement, column));
             return true;
         }
         default:
@@ -188,11 +187,11 @@ QVariant CatalogueReader::read(const QString &catalogueName, const QString &stat
     // A name given twice holds the last of its values at the place of its first, as in a script
     // object filled column by column.
     const int count = sqlite3_column_count(raw);
-    QStringList names;
+    QList<QByteArray> names;
     QVector<int> columns;
-    QStringList keys;
+    QList<QByteArray> keys;
     for (int i = 0; i < count; ++i) {
-        const QString name = QString::fromUtf16(static_cast<const char16_t *>(sqlite3_column_name16(raw, i)));
+        const QByteArray name(sqlite3_column_name(raw, i));
         const int seen = names.indexOf(name);
         if (seen >= 0 && shape != Shape::Arrays) {
             columns[seen] = i;
@@ -200,30 +199,33 @@ QVariant CatalogueReader::read(const QString &catalogueName, const QString &stat
         }
         names << name;
         columns << i;
-        QString key;
-        appendJsonString(key, name);
-        keys << key + QLatin1Char(':');
+        QByteArray key;
+        appendJsonString(key, name.constData(), name.size());
+        keys << key;
     }
 
-    QString out;
+    // Written as UTF-8, which SQLite holds, and decoded at once at the end.
+    QByteArray out;
     out.reserve(1 << 16);
-    out += QLatin1Char('[');
+    out += '[';
     if (shape == Shape::Arrays) {
-        out += QLatin1Char('[');
+        out += '[';
         for (int i = 0; i < keys.size(); ++i) {
-            out += i ? QStringLiteral(",") : QString();
-            out += keys.at(i).chopped(1);
+            if (i) {
+                out += ',';
+            }
+            out += keys.at(i);
         }
-        out += QLatin1Char(']');
+        out += ']';
     }
     bool first = shape != Shape::Arrays;
     int step;
     while ((step = sqlite3_step(raw)) == SQLITE_ROW) {
         if (!first) {
-            out += QLatin1Char(',');
+            out += ',';
         }
         first = false;
-        out += shape == Shape::Arrays ? QLatin1Char('[') : QLatin1Char('{');
+        out += shape == Shape::Arrays ? '[' : '{';
         bool firstValue = true;
         for (int i = 0; i < columns.size(); ++i) {
             const int column = columns.at(i);
@@ -231,23 +233,30 @@ QVariant CatalogueReader::read(const QString &catalogueName, const QString &stat
                 continue;
             }
             if (!firstValue) {
-                out += QLatin1Char(',');
+                out += ',';
             }
             firstValue = false;
             if (shape != Shape::Arrays) {
                 out += keys.at(i);
+                out += ':';
             }
             if (!appendJsonValue(out, raw, column)) {
                 return {};
             }
         }
-        out += shape == Shape::Arrays ? QLatin1Char(']') : QLatin1Char('}');
+        out += shape == Shape::Arrays ? ']' : '}';
     }
     if (step != SQLITE_DONE) {
         return {};
     }
-    out += QLatin1Char(']');
-    return out;
+    out += ']';
+    // A text that is not valid UTF-8 is left to LocalStorage, whose SQLite decodes it its own way.
+    QTextCodec::ConverterState state(QTextCodec::IgnoreHeader);
+    const QString text = QTextCodec::codecForMib(106)->toUnicode(out.constData(), out.size(), &state);
+    if (state.invalidChars > 0 || state.remainingChars > 0) {
+        return {};
+    }
+    return text;
 }
 
 QString CatalogueReader::stamp(const QString &catalogueName) {

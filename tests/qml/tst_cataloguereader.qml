@@ -71,6 +71,7 @@ TestCase {
                    + " 0.1 + 0.2 AS f, 1e300 AS e, -1e-300 AS s, 9007199254740992 AS max, 2 AS r" },
             { tag: "an integer a number cannot hold", sql: "SELECT 9007199254740993 AS big", reader: false },
             { tag: "a blob", sql: "SELECT x'00ff10' AS b, 1 AS i", reader: false },
+            { tag: "a text that is no UTF-8", sql: "SELECT CAST(x'41c328' AS TEXT) AS t", reader: false },
             { tag: "no rows", sql: "SELECT * FROM product WHERE product_id = -1", reader: true }
         ];
     }
