@@ -676,7 +676,7 @@ function loadCategoryLinks() {
     if (!read)
         return null;
     var rows = read.rows;
-    var links = { parentOf: {}, childrenOf: {}, count: rows.length };
+    var links = { parentOf: {}, childrenOf: {}, count: rows.length, descendantsOf: {}, ancestorsOf: {} };
     for (var i = 0; i < rows.length; ++i) {
         var row = rows[i];
         links.parentOf[idKey(row[0])] = row[1];
@@ -686,11 +686,12 @@ function loadCategoryLinks() {
     return links;
 }
 
-function getDescendants(catId) {
-    var links = loadCategoryLinks();
+// The categories below a category (depth first, in storage order), kept with the links.
+function descendantsIn(links, catId) {
+    var kept = links.descendantsOf[idKey(catId)];
+    if (kept)
+        return kept;
     var result = [];
-    if (!links)
-        return result;
     var visited = {};
     visited[idKey(catId)] = true;
     var walk = function (id) {
@@ -705,24 +706,36 @@ function getDescendants(catId) {
         }
     };
     walk(catId);
+    links.descendantsOf[idKey(catId)] = result;
     return result;
 }
 
+function getDescendants(catId) {
+    var links = loadCategoryLinks();
+    return links ? descendantsIn(links, catId).slice() : [];
+}
+
+// The parent, its parent and so on up from a category, kept with the links.
 function ancestorsIn(links, catId) {
+    var start = idKey(catId);
+    var kept = links.ancestorsOf[start];
+    if (kept)
+        return kept;
     var result = [];
-    var key = idKey(catId);
+    var key = start;
     // a chain longer than the table has rows is a loop in the data
     while (links.parentOf.hasOwnProperty(key) && result.length < links.count) {
         var parent = links.parentOf[key];
         result.push(parent);
         key = idKey(parent);
     }
+    links.ancestorsOf[start] = result;
     return result;
 }
 
 function getAncestors(catId) {
     var links = loadCategoryLinks();
-    return links ? ancestorsIn(links, catId) : [];
+    return links ? ancestorsIn(links, catId).slice() : [];
 }
 
 function getCategory(id) {

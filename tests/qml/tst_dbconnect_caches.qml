@@ -3,8 +3,8 @@ import QtTest 1.1
 import QtQuick.LocalStorage 2.0
 import "qrc:/DbConnect.js" as DbConnect
 
-// What the query script keeps of an opened catalogue (the category table and its links, the
-// specification groups, the spec lists of categories) is read afresh once the catalogue's file
+// What the query script keeps of an opened catalogue (the category table and its links with the
+// categories below and above each, the specification groups, the spec lists of categories) is read afresh once the catalogue's file
 // has changed, and what it hands out are copies that a caller may change.
 TestCase {
     id: root
@@ -36,6 +36,9 @@ TestCase {
             { tag: "category links", read: function () { return DbConnect.getDescendants(10); },
               change: "UPDATE product_category SET parent_id = 20 WHERE product_category_id = 12",
               before: [11, 111, 112, 12], after: [11, 111, 112] },
+            { tag: "category ancestors", read: function () { return DbConnect.getAncestors(211)[1]; },
+              change: "UPDATE product_category SET parent_id = 30 WHERE product_category_id = 21",
+              before: 20, after: 30 },
             { tag: "specification groups", read: function () { return DbConnect.getSpecCategories()[3].title; },
               change: "UPDATE spec_group SET title = 'Среда' WHERE spec_group_id = 3",
               before: "Условия эксплуатации", after: "Среда" },
@@ -53,6 +56,18 @@ TestCase {
         write(data.change);
         verify(DbConnect.getDatabase(catalogueName) !== null);
         compare(data.read(), data.after);
+    }
+
+    function test_linksHandedOutAsCopies() {
+        var below = DbConnect.getDescendants(10);
+        var expected = below.slice();
+        below.pop();
+        below.push(999);
+        compare(DbConnect.getDescendants(10), expected);
+        var above = DbConnect.getAncestors(111);
+        expected = above.slice();
+        above.length = 0;
+        compare(DbConnect.getAncestors(111), expected);
     }
 
     function test_specListsHandedOutAsCopies() {
