@@ -8,6 +8,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <future>
 #include <memory>
 #include <sqlite3.h>
 
@@ -104,6 +105,22 @@ bool appendJsonValue(QByteArray &out, sqlite3_stmt *statement, int column) {
     }
 }
 
+// A read-only connection to the file, or null (logged with `user` in front).
+sqlite3 *openReadOnly(const QString &file, const QString &user) {
+    if (!QFileInfo(file).isFile()) {
+        qWarning().noquote() << user + QStringLiteral(": no catalogue file") << file;
+        return nullptr;
+    }
+    sqlite3 *db = nullptr;
+    if (sqlite3_open_v2(QFile::encodeName(file).constData(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+        qWarning().noquote() << user + QStringLiteral(": cannot open the catalogue") << file << sqlite3_errmsg(db);
+        sqlite3_close_v2(db);
+        return nullptr;
+    }
+    sqlite3_busy_timeout(db, 5000);  // as long as the SQLite driver waits for a lock
+    return db;
+}
+
 }  // namespace
 
 KeptCatalogueConnection::~KeptCatalogueConnection() {
@@ -126,17 +143,8 @@ sqlite3 *KeptCatalogueConnection::to(const QString &logicalName) {
         return m_db;
     }
     const QString file = catalogueFile(logicalName);
-    if (!QFileInfo(file).isFile()) {
-        qWarning().noquote() << m_user + QStringLiteral(": no catalogue file") << file;
-        return nullptr;
-    }
     m_openedStamp = FileStamp::of(file);
-    if (sqlite3_open_v2(QFile::encodeName(file).constData(), &m_db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
-        qWarning().noquote() << m_user + QStringLiteral(": cannot open the catalogue") << file << sqlite3_errmsg(m_db);
-        close();
-        return nullptr;
-    }
-    sqlite3_busy_timeout(m_db, 5000);  // as long as the SQLite driver waits for a lock
+    m_db = openReadOnly(file, m_user);
     return m_db;
 }
 
@@ -154,19 +162,24 @@ CatalogueReader::~CatalogueReader() = default;
 
 QVariant CatalogueReader::rows(const QString &catalogueName, const QString &statement, const QVariantList &values,
                                bool withNulls) {
-    return read(catalogueName, statement, values, withNulls ? Shape::Objects : Shape::ObjectsWithoutNulls);
+    return read(catalogueName, statement, values,
+                withNulls ? CatalogueRowShape::Objects : CatalogueRowShape::ObjectsWithoutNulls);
 }
 
 QVariant CatalogueReader::table(const QString &catalogueName, const QString &statement, const QVariantList &values) {
-    return read(catalogueName, statement, values, Shape::Arrays);
+    if (values.isEmpty()) {
+        const QVariant prefetched = takePrefetched(catalogueName, statement);
+        if (prefetched.isValid()) {
+            return prefetched;
+        }
+    }
+    return read(catalogueName, statement, values, CatalogueRowShape::Arrays);
 }
 
-QVariant CatalogueReader::read(const QString &catalogueName, const QString &statement, const QVariantList &values,
-                               Shape shape) {
-    sqlite3 *db = m_connection.to(catalogueName);
-    if (!db) {
-        return {};
-    }
+namespace {
+
+// The rows of the statement in that shape as one JSON text, or undefined (see rows()).
+QVariant readRows(sqlite3 *db, const QString &statement, const QVariantList &values, CatalogueRowShape shape) {
     sqlite3_stmt *raw = nullptr;
     if (sqlite3_prepare16_v2(db, statement.utf16(), statement.size() * int(sizeof(QChar)), &raw, nullptr) !=
             SQLITE_OK ||
@@ -193,7 +206,7 @@ QVariant CatalogueReader::read(const QString &catalogueName, const QString &stat
     for (int i = 0; i < count; ++i) {
         const QByteArray name(sqlite3_column_name(raw, i));
         const int seen = names.indexOf(name);
-        if (seen >= 0 && shape != Shape::Arrays) {
+        if (seen >= 0 && shape != CatalogueRowShape::Arrays) {
             columns[seen] = i;
             continue;
         }
@@ -208,7 +221,7 @@ QVariant CatalogueReader::read(const QString &catalogueName, const QString &stat
     QByteArray out;
     out.reserve(1 << 16);
     out += '[';
-    if (shape == Shape::Arrays) {
+    if (shape == CatalogueRowShape::Arrays) {
         out += '[';
         for (int i = 0; i < keys.size(); ++i) {
             if (i) {
@@ -218,25 +231,25 @@ QVariant CatalogueReader::read(const QString &catalogueName, const QString &stat
         }
         out += ']';
     }
-    bool first = shape != Shape::Arrays;
+    bool first = shape != CatalogueRowShape::Arrays;
     int step;
     while ((step = sqlite3_step(raw)) == SQLITE_ROW) {
         if (!first) {
             out += ',';
         }
         first = false;
-        out += shape == Shape::Arrays ? '[' : '{';
+        out += shape == CatalogueRowShape::Arrays ? '[' : '{';
         bool firstValue = true;
         for (int i = 0; i < columns.size(); ++i) {
             const int column = columns.at(i);
-            if (shape == Shape::ObjectsWithoutNulls && sqlite3_column_type(raw, column) == SQLITE_NULL) {
+            if (shape == CatalogueRowShape::ObjectsWithoutNulls && sqlite3_column_type(raw, column) == SQLITE_NULL) {
                 continue;
             }
             if (!firstValue) {
                 out += ',';
             }
             firstValue = false;
-            if (shape != Shape::Arrays) {
+            if (shape != CatalogueRowShape::Arrays) {
                 out += keys.at(i);
                 out += ':';
             }
@@ -244,7 +257,7 @@ QVariant CatalogueReader::read(const QString &catalogueName, const QString &stat
                 return {};
             }
         }
-        out += shape == Shape::Arrays ? ']' : '}';
+        out += shape == CatalogueRowShape::Arrays ? ']' : '}';
     }
     if (step != SQLITE_DONE) {
         return {};
@@ -257,6 +270,48 @@ QVariant CatalogueReader::read(const QString &catalogueName, const QString &stat
         return {};
     }
     return text;
+}
+
+}  // namespace
+
+QVariant CatalogueReader::read(const QString &catalogueName, const QString &statement, const QVariantList &values,
+                               CatalogueRowShape shape) {
+    sqlite3 *db = m_connection.to(catalogueName);
+    return db ? readRows(db, statement, values, shape) : QVariant();
+}
+
+void CatalogueReader::prefetch(const QString &catalogueName, const QString &statement) {
+    const QString file = catalogueFile(catalogueName);
+    const FileStamp stamp = FileStamp::of(file);
+    // Every document with the query script selects the catalogue: the rows are read ahead once.
+    if (catalogueName == m_prefetchedName && statement == m_prefetchedStatement && stamp == m_prefetchedStamp) {
+        return;
+    }
+    m_prefetchedName = catalogueName;
+    m_prefetchedStatement = statement;
+    m_prefetchedStamp = stamp;
+    m_prefetch.reset();  // waits for one still running
+    auto prefetch = std::make_unique<Prefetch>();
+    prefetch->catalogueName = catalogueName;
+    prefetch->statement = statement;
+    prefetch->stamp = stamp;
+    prefetch->rows = std::async(std::launch::async, [file, statement] {
+        sqlite3 *db = openReadOnly(file, QStringLiteral("Catalogue reader (ahead)"));
+        const QVariant rows = db ? readRows(db, statement, {}, CatalogueRowShape::Arrays) : QVariant();
+        sqlite3_close_v2(db);
+        return rows;
+    });
+    m_prefetch = std::move(prefetch);
+}
+
+QVariant CatalogueReader::takePrefetched(const QString &catalogueName, const QString &statement) {
+    if (!m_prefetch || m_prefetch->catalogueName != catalogueName || m_prefetch->statement != statement) {
+        return {};
+    }
+    const QVariant rows = m_prefetch->rows.get();
+    const bool unchanged = m_prefetch->stamp == FileStamp::of(catalogueFile(catalogueName));
+    m_prefetch.reset();
+    return unchanged ? rows : QVariant();
 }
 
 QString CatalogueReader::stamp(const QString &catalogueName) {

@@ -6,8 +6,13 @@
 #include <QString>
 #include <QVariant>
 
+#include <future>
+#include <memory>
+
 struct sqlite3;
-struct sqlite3_stmt;
+
+// The forms the reader gives rows in.
+enum class CatalogueRowShape { Objects, ObjectsWithoutNulls, Arrays };
 
 // A read-only SQLite connection to one installed catalogue, kept while the same catalogue is
 // asked for again with its file unchanged; asked for another, it lets go of the previous file
@@ -59,9 +64,29 @@ public:
     // The state of the catalogue's file as a text: equal texts, the same content.
     Q_INVOKABLE QString stamp(const QString &catalogueName);
 
+    // Starts reading the rows of a statement without values in a thread of its own, for the
+    // next table() of the same catalogue and statement to take (when the file has not changed
+    // meanwhile) instead of reading them then. Replaces the read started before; nothing when
+    // the same rows of the same file were read ahead last.
+    Q_INVOKABLE void prefetch(const QString &catalogueName, const QString &statement);
+
 private:
-    enum class Shape { Objects, ObjectsWithoutNulls, Arrays };
-    QVariant read(const QString &catalogueName, const QString &statement, const QVariantList &values, Shape shape);
+    QVariant read(const QString &catalogueName, const QString &statement, const QVariantList &values,
+                  CatalogueRowShape shape);
+    // The prefetched rows for the catalogue and statement (waited for), or undefined.
+    QVariant takePrefetched(const QString &catalogueName, const QString &statement);
+
+    struct Prefetch {
+        QString catalogueName;
+        QString statement;
+        FileStamp stamp;  // taken before the read
+        std::future<QVariant> rows;
+    };
 
     KeptCatalogueConnection m_connection{QStringLiteral("Catalogue reader")};
+    std::unique_ptr<Prefetch> m_prefetch;
+    // What was last read ahead, taken or not.
+    QString m_prefetchedName;
+    QString m_prefetchedStatement;
+    FileStamp m_prefetchedStamp;
 };

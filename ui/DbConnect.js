@@ -62,6 +62,8 @@ function getDatabase(name) {
         forgetTables();
         openedName = name;
         openedStamp = stamp;
+        // the category tree is read ahead, so that the first getAll() finds it read
+        Storage.CatalogueReader.prefetch(name, CATEGORY_TREE_SQL);
     }
     return db;
 }
@@ -549,13 +551,15 @@ function categoryTable(sql) {
     }
 }
 
+var CATEGORY_TREE_SQL = "SELECT * FROM product_category ORDER BY sort_order ASC, product_category_id ASC";
+
 // The category table in display order (sort_order, then id), read once per opened catalogue:
 // per parent the child rows in that order, and each category's parent, all by idKey(). The rows
 // are never handed out: the screens get copies. Null when the table cannot be read.
 function loadCategoryTree() {
     if (categoryRows)
         return categoryRows;
-    var read = categoryTable("SELECT * FROM product_category ORDER BY sort_order ASC, product_category_id ASC");
+    var read = categoryTable(CATEGORY_TREE_SQL);
     if (!read)
         return null;
     var columns = read.columns;

@@ -58,6 +58,17 @@ TestCase {
         compare(data.read(), data.after);
     }
 
+    // Selecting the changed catalogue starts reading its category tree ahead; changed again
+    // before the tree is asked for, the tree comes from the file as it is then.
+    function test_treeReadAheadOfAFileChangedSinceIsNotUsed() {
+        write("UPDATE product_category SET title = 'Первое' WHERE product_category_id = 40");
+        verify(DbConnect.getDatabase(catalogueName) !== null);
+        wait(200);  // the read ahead done (a tree of twelve rows)
+        write("UPDATE product_category SET title = 'Второе' WHERE product_category_id = 40");
+        var titles = DbConnect.getAll().map(function (node) { return node.title; });
+        verify(titles.indexOf("Второе") >= 0, titles);
+    }
+
     function test_linksHandedOutAsCopies() {
         var below = DbConnect.getDescendants(10);
         var expected = below.slice();
