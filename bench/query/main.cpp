@@ -1,7 +1,8 @@
 // Query benchmark: times the catalogue queries through the real DbConnect script in a QML engine
 // on a large catalogue, and the basket export, and in the same run the same SQL statements
 // through the sqlite3 command-line tool. Prints one tab-separated line per figure:
-// figure, ours, reference, ratio, target, PASS|FAIL.
+// figure, ours, reference, ratio, target, PASS|FAIL. A query figure passes within a ratio of its
+// reference. With NEVK_BENCH_SHOW_SQL set, each reference script is shown on stderr.
 //
 //   nevk-bench-query CATALOGUE.sqlite SCRATCH_DIR
 #include "app/paths.h"
@@ -466,10 +467,12 @@ int main(int argc, char *argv[]) {
                 }
             });
         err << c.figure << ": " << count.toInt() << " results; " << argsJson << "\n";
-        if (qEnvironmentVariableIsSet("NEVK_BENCH_SHOW_SQL"))
-            err << sqlScript(statements.toString().toUtf8()) << "\n";
         const QString script = sqlScript(statements.toString().toUtf8());
-        const double reference = referenceMs(installed, c.reference ? c.reference(script) : script);
+        const QString referenceScript = c.reference ? c.reference(script) : script;
+        if (qEnvironmentVariableIsSet("NEVK_BENCH_SHOW_SQL")) {
+            err << referenceScript << "\n";
+        }
+        const double reference = referenceMs(installed, referenceScript);
         printFigure(c.figure, ours, reference, c.maxRatio);
     }
 
