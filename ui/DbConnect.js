@@ -2,6 +2,8 @@
 // it, so each selects the current catalogue with getDatabase(fileManager.dbName) before it asks.
 // Every value that comes from the user or from another screen is bound as a parameter; the SQL
 // text itself is fixed. A failing statement is logged and gives an empty or partial result.
+// Rows are read by the backend's CatalogueReader where it can give them as LocalStorage would,
+// otherwise (and for every failure) through LocalStorage.
 .import QtQuick.LocalStorage 2.0 as Sql
 .import org.nevkApp.storage 1.0 as Storage
 
