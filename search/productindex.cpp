@@ -6,7 +6,6 @@
 #include "storage/offlinestorage.h"
 
 #include <QDebug>
-#include <QFileInfo>
 #include <QRegularExpression>
 
 ProductIndex::ProductIndex(QObject *parent) : QObject(parent), m_builder(new ProductIndexBuilder(this)) {
@@ -14,27 +13,6 @@ ProductIndex::ProductIndex(QObject *parent) : QObject(parent), m_builder(new Pro
 }
 
 ProductIndex::~ProductIndex() = default;  // the builder, a child, stops and waits in its own destructor
-
-ProductIndex::FileStamp ProductIndex::FileStamp::of(const QString &file) {
-    FileStamp stamp;
-    stamp.file = file;
-    const QFileInfo info(file);
-    if (info.exists()) {
-        stamp.modified = info.lastModified();
-        stamp.size = info.size();
-    }
-    const QFileInfo wal(file + QStringLiteral("-wal"));
-    if (wal.exists()) {
-        stamp.walModified = wal.lastModified();
-        stamp.walSize = wal.size();
-    }
-    return stamp;
-}
-
-bool ProductIndex::FileStamp::operator==(const FileStamp &other) const {
-    return !file.isEmpty() && file == other.file && modified == other.modified && size == other.size &&
-           walModified == other.walModified && walSize == other.walSize;
-}
 
 int ProductIndex::productCount() const {
     return m_data ? m_data->size() : 0;

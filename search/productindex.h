@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QDateTime>
+#include "storage/filestamp.h"
+
 #include <QObject>
 #include <QVariant>
 
@@ -56,18 +57,7 @@ private:
     void startBuild();
 
     ProductIndexBuilder *m_builder;
-    // A catalogue file as it stood: the index answers for the words only while the file it was
-    // read from is unchanged.
-    struct FileStamp {
-        QString file;
-        QDateTime modified;
-        qint64 size = -1;
-        QDateTime walModified;
-        qint64 walSize = -1;
-        static FileStamp of(const QString &file);
-        bool operator==(const FileStamp &other) const;
-    };
-
+    // The index answers for the words only while the file it was read from is unchanged.
     std::shared_ptr<const ProductIndexData> m_data;
     FileStamp m_dataStamp;   // the catalogue file m_data was read from, taken before the read
     FileStamp m_buildStamp;  // the same for the build under way

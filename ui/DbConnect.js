@@ -2,13 +2,17 @@
 // it, so each selects the current catalogue with getDatabase(fileManager.dbName) before it asks.
 // Every value that comes from the user or from another screen is bound as a parameter; the SQL
 // text itself is fixed. A failing statement is logged and gives an empty or partial result.
+// Rows are read by the backend's CatalogueReader where it can give them as LocalStorage would,
+// otherwise (and for every failure) through LocalStorage.
 .import QtQuick.LocalStorage 2.0 as Sql
+.import org.nevkApp.storage 1.0 as Storage
 
 var db = null;
-// The logical name the tables below were read from. The screens select the catalogue before
-// every question, so they are kept while the same catalogue is selected again: a catalogue is
-// never written after it is installed, and a new install gets a name of its own.
+// The logical name the tables below were read from, and the state of its file then (the backend
+// reader's stamp). The screens select the catalogue before every question, so the tables are
+// kept while the same catalogue, its file unchanged, is selected again.
 var openedName = null;
+var openedStamp = null;
 // The category table's links (parents and children), read once per opened catalogue.
 var categoryLinks = null;
 // The rows of the category table in display order, read once per opened catalogue; getAll()
@@ -17,6 +21,9 @@ var categoryRows = null;
 // The published specification groups by id, read once per opened catalogue; handed out as
 // copies.
 var specGroups = null;
+// getSpecProdGroup()'s answers by idKey(category id), read once per opened catalogue; handed out
+// as copies.
+var specLists = {};
 
 // When set to an array, every statement run is appended to it as { sql, params } (the query
 // benchmark replays them through the sqlite3 tool).
@@ -28,6 +35,7 @@ function forgetTables() {
     categoryLinks = null;
     categoryRows = null;
     specGroups = null;
+    specLists = {};
 }
 
 // An empty name is no catalogue (none is installed yet): nothing is opened, and every question
@@ -36,20 +44,28 @@ function getDatabase(name) {
     if (name === undefined || name === null || String(name) === "") {
         forgetTables();
         openedName = null;
+        openedStamp = null;
         db = null;
         return db;
-    }
-    if (name !== openedName || !db) {
-        forgetTables();
-        openedName = name;
     }
     try {
         db = Sql.LocalStorage.openDatabaseSync(name, "0.1", "MainDatabase", 100);
     } catch (e) {
         db = null;
         openedName = null;
+        openedStamp = null;
         forgetTables();
         console.error("Cannot open the catalogue database \"" + name + "\": " + errorText(e));
+        return db;
+    }
+    // taken once the file is opened (which makes it when the name is new)
+    var stamp = Storage.CatalogueReader.stamp(name);
+    if (name !== openedName || stamp !== openedStamp) {
+        forgetTables();
+        openedName = name;
+        openedStamp = stamp;
+        // the category tree is read ahead, so that the first getAll() finds it read
+        Storage.CatalogueReader.prefetch(name, CATEGORY_TREE_SQL);
     }
     return db;
 }
@@ -71,19 +87,54 @@ var NO_ROWS = { length: 0, item: function () { return undefined; } };
 
 // Runs one SELECT in a read transaction and returns its rows (length, item(i)); throws on failure.
 // Without a catalogue there are no rows.
-function selectRows(sql, params) {
+// The rows come from the backend's reader when it can give them (much faster for many rows),
+// otherwise from LocalStorage, which also reports the failures; `withoutNulls` leaves members
+// that are null out of the backend's rows.
+function selectRows(sql, params, withoutNulls) {
     if (!db)
         return NO_ROWS;
     var result = null;
     if (statementLog)
         statementLog.push({ sql: sql, params: params || [] });
+    var json = Storage.CatalogueReader.rows(openedName, sql, params || [], !withoutNulls);
+    if (typeof json === "string")
+        return listRows(JSON.parse(json));
     db.readTransaction(function (tx) {
         result = tx.executeSql(sql, params || []);
     });
     return result.rows;
 }
 
+// The rows of a SELECT as arrays of their values: { columns: names in order, rows: [[values]] }.
+// Throws on failure, as selectRows() does; without a catalogue there are no rows.
+function selectTable(sql, params) {
+    if (!db)
+        return { columns: [], rows: [] };
+    var json = Storage.CatalogueReader.table(openedName, sql, params || []);
+    if (typeof json === "string") {
+        if (statementLog)
+            statementLog.push({ sql: sql, params: params || [] });
+        var read = JSON.parse(json);
+        return { columns: read[0], rows: read.slice(1) };
+    }
+    var rows = selectRows(sql, params);
+    var columns = rows.length > 0 ? Object.keys(rows.item(0)) : [];
+    var values = [];
+    for (var i = 0; i < rows.length; ++i) {
+        var row = rows.item(i);
+        values.push(columns.map(function (column) { return row[column]; }));
+    }
+    return { columns: columns, rows: values };
+}
+
+// An array of rows in the form LocalStorage gives them (length, item(i)).
+function listRows(list) {
+    return { length: list.length, list: list, item: function (i) { return list[i]; } };
+}
+
 function rowsToArray(rows) {
+    if (rows.list)
+        return rows.list;
     var list = [];
     var count = rows.length;
     for (var i = 0; i < count; ++i)
@@ -473,30 +524,36 @@ var CATEGORY_COLUMNS = ["product_category_id", "parent_id", "title", "name", "br
                         "is_prod_group", "nav_path", "nav_path_title", "description", "characteristics",
                         "designation"];
 
-// A tree node: a copy of the category row with its children, level and initial state. Written
-// as one literal, which this engine builds much faster than objects filled field by field.
-function categoryNode(row, extraColumns, level, collapsed) {
+// A tree node: a copy of the category row (an array of its values, at the places the table's
+// `at` gives for CATEGORY_COLUMNS and `extraAt` for the other columns) with its children, level
+// and initial state. Written as one literal, which this engine builds much faster than objects
+// filled field by field.
+function categoryNode(row, table, level, collapsed) {
+    var at = table.at;
     var node = {
-        product_category_id: row.product_category_id, parent_id: row.parent_id, title: row.title,
-        name: row.name, brand_id: row.brand_id, sort_order: row.sort_order, is_prod_group: row.is_prod_group,
-        nav_path: row.nav_path, nav_path_title: row.nav_path_title, description: row.description,
-        characteristics: row.characteristics, designation: row.designation,
+        product_category_id: row[at[0]], parent_id: row[at[1]], title: row[at[2]],
+        name: row[at[3]], brand_id: row[at[4]], sort_order: row[at[5]], is_prod_group: row[at[6]],
+        nav_path: row[at[7]], nav_path_title: row[at[8]], description: row[at[9]],
+        characteristics: row[at[10]], designation: row[at[11]],
         subItems: [], lvl: level, collapsed: collapsed, arrow: ARROW_IMAGE
     };
-    for (var i = 0; i < extraColumns.length; ++i)
-        node[extraColumns[i]] = row[extraColumns[i]];
+    for (var i = 0; i < table.extra.length; ++i)
+        node[table.extra[i]] = row[table.extraAt[i]];
     return node;
 }
 
-// The rows of a whole-table category read, or null (logged) when the table cannot be read.
-function categoryTableRows(sql) {
+// The rows of a whole-table category read (see selectTable()), or null (logged) when the table
+// cannot be read.
+function categoryTable(sql) {
     try {
-        return selectRows(sql, []);
+        return selectTable(sql, []);
     } catch (e) {
         logFailure("Error execute query: ", sql, e);
         return null;
     }
 }
+
+var CATEGORY_TREE_SQL = "SELECT * FROM product_category ORDER BY sort_order ASC, product_category_id ASC";
 
 // The category table in display order (sort_order, then id), read once per opened catalogue:
 // per parent the child rows in that order, and each category's parent, all by idKey(). The rows
@@ -504,19 +561,29 @@ function categoryTableRows(sql) {
 function loadCategoryTree() {
     if (categoryRows)
         return categoryRows;
-    var rows = categoryTableRows("SELECT * FROM product_category ORDER BY sort_order ASC, product_category_id ASC");
-    if (!rows)
+    var read = categoryTable(CATEGORY_TREE_SQL);
+    if (!read)
         return null;
-    var extra = rows.length > 0 ? Object.keys(rows.item(0)).filter(function (column) {
-        return CATEGORY_COLUMNS.indexOf(column) < 0;
-    }) : [];
-    var table = { extra: extra, childrenOf: {}, parentKeyOf: {}, marks: null, stamp: 0 };
+    var columns = read.columns;
+    var table = { at: CATEGORY_COLUMNS.map(function (column) {
+                      var i = columns.indexOf(column);
+                      return i < 0 ? columns.length : i;  // past the end: undefined, as a missing member
+                  }),
+                  extra: [], extraAt: [], childrenOf: {}, parentKeyOf: {}, marks: null, stamp: 0 };
+    for (var c = 0; c < columns.length; ++c) {
+        if (CATEGORY_COLUMNS.indexOf(columns[c]) < 0 && table.extra.indexOf(columns[c]) < 0) {
+            table.extra.push(columns[c]);
+            table.extraAt.push(c);
+        }
+    }
+    var idAt = table.at[0], parentAt = table.at[1];
+    var rows = read.rows;
     for (var i = 0; i < rows.length; ++i) {
-        var row = rows.item(i);
-        var entry = { key: idKey(row.product_category_id), row: row };
-        table.parentKeyOf[entry.key] = idKey(row.parent_id);
+        var row = rows[i];
+        var entry = { key: idKey(row[idAt]), row: row };
+        table.parentKeyOf[entry.key] = idKey(row[parentAt]);
         if (entry.key !== "k1")  // the root is never shown
-            pushTo(table.childrenOf, idKey(row.parent_id), entry);
+            pushTo(table.childrenOf, idKey(row[parentAt]), entry);
     }
     categoryRows = table;
     return table;
@@ -547,7 +614,7 @@ function buildTree(table, parentKey, level, collapsed, kept) {
         var entry = children[i];
         if (kept && table.marks[entry.key] !== kept)
             continue;
-        var node = categoryNode(entry.row, table.extra, level, collapsed);
+        var node = categoryNode(entry.row, table, level, collapsed);
         node.subItems = buildTree(table, entry.key, level + 1, collapsed, kept);
         result.push(node);
     }
@@ -575,12 +642,12 @@ function getAll(search, brand, sphere, func, isOpen) {
     var kept = ++table.stamp;
     var count = 0;
     try {
-        var found = selectRows(filterSql, where.params);
+        var found = selectTable(filterSql, where.params).rows;
         count = found.length;
         // mark each match and its ancestors, up to the first one already marked (the root and
         // ids outside the table have no mark)
         for (var j = 0; j < count; ++j) {
-            var key = found.item(j).category_key;
+            var key = found[j][1];
             var mark = marks[key];
             while (mark !== undefined && mark !== kept) {
                 marks[key] = kept;
@@ -611,24 +678,26 @@ function getAllCategories() {
 function loadCategoryLinks() {
     if (categoryLinks)
         return categoryLinks;
-    var rows = categoryTableRows("SELECT product_category_id, parent_id FROM product_category");
-    if (!rows)
+    var read = categoryTable("SELECT product_category_id, parent_id FROM product_category");
+    if (!read)
         return null;
-    var links = { parentOf: {}, childrenOf: {}, count: rows.length };
+    var rows = read.rows;
+    var links = { parentOf: {}, childrenOf: {}, count: rows.length, descendantsOf: {}, ancestorsOf: {} };
     for (var i = 0; i < rows.length; ++i) {
-        var row = rows.item(i);
-        links.parentOf[idKey(row.product_category_id)] = row.parent_id;
-        pushTo(links.childrenOf, idKey(row.parent_id), row.product_category_id);
+        var row = rows[i];
+        links.parentOf[idKey(row[0])] = row[1];
+        pushTo(links.childrenOf, idKey(row[1]), row[0]);
     }
     categoryLinks = links;
     return links;
 }
 
-function getDescendants(catId) {
-    var links = loadCategoryLinks();
+// The categories below a category (depth first, in storage order), kept with the links.
+function descendantsIn(links, catId) {
+    var kept = links.descendantsOf[idKey(catId)];
+    if (kept)
+        return kept;
     var result = [];
-    if (!links)
-        return result;
     var visited = {};
     visited[idKey(catId)] = true;
     var walk = function (id) {
@@ -643,24 +712,36 @@ function getDescendants(catId) {
         }
     };
     walk(catId);
+    links.descendantsOf[idKey(catId)] = result;
     return result;
 }
 
+function getDescendants(catId) {
+    var links = loadCategoryLinks();
+    return links ? descendantsIn(links, catId).slice() : [];
+}
+
+// The parent, its parent and so on up from a category, kept with the links.
 function ancestorsIn(links, catId) {
+    var start = idKey(catId);
+    var kept = links.ancestorsOf[start];
+    if (kept)
+        return kept;
     var result = [];
-    var key = idKey(catId);
+    var key = start;
     // a chain longer than the table has rows is a loop in the data
     while (links.parentOf.hasOwnProperty(key) && result.length < links.count) {
         var parent = links.parentOf[key];
         result.push(parent);
         key = idKey(parent);
     }
+    links.ancestorsOf[start] = result;
     return result;
 }
 
 function getAncestors(catId) {
     var links = loadCategoryLinks();
-    return links ? ancestorsIn(links, catId) : [];
+    return links ? ancestorsIn(links, catId).slice() : [];
 }
 
 function getCategory(id) {
@@ -790,7 +871,15 @@ function getProducts(model, cat_id, search, priceFrom, priceTo, selectedSpec) {
     if (typeof model.appendRows === "function")
         return appendBackendRows(model, sql, params, terms);
     try {
-        var rows = selectRows(sql, params);
+        // A list model keeps no null members: without words to match, its rows are read without
+        // them when the backend's reader gives the rows, and go in as they come.
+        var listModel = typeof model.append === "function" && model.count !== undefined && terms.length === 0;
+        var rows = selectRows(sql, params, listModel);
+        if (listModel && rows.list) {
+            if (rows.length > 0)
+                model.append(rows.list);
+            return model;
+        }
         var count = rows.length;
         var found = [];
         // rows.item() builds a new object on every call: each row is taken once
@@ -1064,10 +1153,18 @@ function jsonValues(parsed) {
 }
 
 function getSpecProdGroup(categoryId) {
+    var key = idKey(categoryId);
+    var kept = specLists[key];
+    if (kept !== undefined)
+        return copySpecList(kept);
     var sql = "SELECT * FROM spec_values WHERE product_category_id = ?";
     var list = [];
+    // Kept only when read whole by the backend's reader (numbers, texts and nulls) with values
+    // that are no objects, so that copySpecList() copies everything.
+    var complete = false;
     try {
         var rows = selectRows(sql, [idValue(categoryId)]);
+        complete = rows.list !== undefined;
         for (var i = 0; i < rows.length; ++i) {
             var row = rows.item(i);
             try {
@@ -1075,15 +1172,35 @@ function getSpecProdGroup(categoryId) {
             } catch (parseError) {
                 console.error("Cannot read the filter values of specification " + row.spec_id + " in category "
                               + categoryId + ": " + errorText(parseError));
+                complete = false;
                 break;
             }
+            if (row.json.some(function (value) { return value !== null && typeof value === "object"; }))
+                complete = false;
             list.push(row);
         }
     } catch (e) {
         logFailure("Error execute query: ", sql, e);
     }
     var groups = groupRows(list, "spec_group_id", getSpecCategories());
-    return groups.map(function (g) { return { group: g.group, items: g.items }; });
+    var result = groups.map(function (g) { return { group: g.group, items: g.items }; });
+    if (complete && db)
+        specLists[key] = copySpecList(result);
+    return result;
+}
+
+// A copy of a spec list of getSpecProdGroup() whose values are no objects.
+function copySpecList(list) {
+    return list.map(function (block) {
+        return {
+            group: Object.assign({}, block.group),
+            items: block.items.map(function (item) {
+                var copy = Object.assign({}, item);
+                copy.json = item.json.slice();
+                return copy;
+            })
+        };
+    });
 }
 
 // A category's spec list in the shape getSpecProdGroup() gives, from the category's entry in the

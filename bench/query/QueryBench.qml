@@ -34,6 +34,8 @@ Item {
         list.clear();
         groupList.clear();
         switch (op) {
+        case "none":
+            return 0;
         case "getAll":
             return DbConnect.getAll(a[0], a[1], a[2], a[3], a[4]).length;
         case "searchProducts":

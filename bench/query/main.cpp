@@ -1,7 +1,8 @@
 // Query benchmark: times the catalogue queries through the real DbConnect script in a QML engine
 // on a large catalogue, and the basket export, and in the same run the same SQL statements
 // through the sqlite3 command-line tool. Prints one tab-separated line per figure:
-// figure, ours, reference, ratio, target, PASS|FAIL.
+// figure, ours, reference, ratio, target, PASS|FAIL. A query figure passes within a ratio of its
+// reference. With NEVK_BENCH_SHOW_SQL set, each reference script is shown on stderr.
 //
 //   nevk-bench-query CATALOGUE.sqlite SCRATCH_DIR
 #include "app/paths.h"
@@ -28,6 +29,7 @@
 #include <QVariant>
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <memory>
 
@@ -137,26 +139,40 @@ double runSqlite(const QString &database, const QString &script) {
 
 // Milliseconds the sqlite3 tool takes for the script, without its start and the opening of the
 // database: (time of the script repeated - time of an empty script) / repeats, median of runs.
+// A short script is repeated until a run takes some tens of milliseconds, so that the start's
+// jitter does not swamp it.
 double referenceMs(const QString &database, const QString &script) {
-    const QString repeated = script.repeated(kReferenceRepeats);
-    QVector<double> times;
-    for (int i = 0; i < kReferenceRuns; ++i) {
-        const double base = runSqlite(database, QStringLiteral("SELECT 1;\n"));
-        const double full = runSqlite(database, repeated);
-        times << std::max(0.0, (full - base) / kReferenceRepeats);
+    const auto measure = [&](int repeats) {
+        const QString repeated = script.repeated(repeats);
+        QVector<double> times;
+        for (int i = 0; i < kReferenceRuns; ++i) {
+            const double base = runSqlite(database, QStringLiteral("SELECT 1;\n"));
+            const double full = runSqlite(database, repeated);
+            times << std::max(0.0, (full - base) / repeats);
+        }
+        return median(times);
+    };
+    const double estimate = measure(kReferenceRepeats);
+    constexpr double kRunMs = 40;
+    constexpr int kMaxRepeats = 400;
+    if (estimate * kReferenceRepeats >= kRunMs) {
+        return estimate;
     }
-    return median(times);
+    const int repeats = estimate > 0 ? std::min(kMaxRepeats, int(std::ceil(kRunMs / estimate))) : kMaxRepeats;
+    return measure(repeats);
 }
 
-// With `maxRatio`, the figure passes only within that many times the reference as well.
-void printFigure(const QString &figure, double ours, double reference, double targetMs, double maxRatio = 0) {
+void printLine(const QString &figure, double ours, double reference, const QString &target, bool pass) {
     const QString ratio = reference > 0 ? QString::number(ours / reference, 'f', 1) : QStringLiteral("-");
-    const bool pass = ours <= targetMs && (maxRatio <= 0 || (reference > 0 && ours <= maxRatio * reference));
-    const QString target = maxRatio > 0 ? QStringLiteral("<= %1 ms and %2x ref").arg(targetMs).arg(maxRatio)
-                                        : QStringLiteral("<= %1 ms").arg(targetMs);
     out << figure << '\t' << QString::number(ours, 'f', 2) << " ms\t" << QString::number(reference, 'f', 2) << " ms\t"
         << ratio << '\t' << target << '\t' << (pass ? "PASS" : "FAIL") << '\n';
     out.flush();
+}
+
+// The figure passes within `maxRatio` times its reference.
+void printFigure(const QString &figure, double ours, double reference, double maxRatio) {
+    printLine(figure, ours, reference, QStringLiteral("<= %1x ref").arg(maxRatio),
+              reference > 0 && ours <= maxRatio * reference);
 }
 
 // The most frequent lower-case Cyrillic word of at least five letters in the texts.
@@ -184,19 +200,22 @@ QString frequentWord(QSqlQuery &q, const QString &sql, const QString &fallback) 
     return best;
 }
 
+// A query-layer operation may take at most this many times the sqlite3 tool's time for the same
+// statements; the first read after the catalogue is selected, twice.
+constexpr double kQueryRatio = 1.3;
+constexpr double kFirstReadRatio = 2;
+
 struct Case {
     QString figure;
     QString op;
     QJsonArray args;
-    double targetMs;
     // Before each call the catalogue is selected again, as the screens do before every question
     // (Again), or after another catalogue was selected, so that nothing read before is kept
     // (Fresh: a newly installed catalogue).
     enum class Selection { Kept, Again, Fresh } selection = Selection::Kept;
-    // Beside the time target, at most this many times the reference (0: none).
-    double maxRatio = 0;
+    double maxRatio = kQueryRatio;
     // Turns the recorded statements into the reference script (none: they are run as they are).
-    std::function<QString(const QString &)> reference;
+    std::function<QString(const QString &)> reference = {};
 };
 
 // The title most categories are linked to in a link table, e.g. the sphere of most categories.
@@ -307,38 +326,40 @@ QVector<Case> chooseCases(const QString &database) {
         averagePrice = q.value(0).toDouble();
     }
 
-    cases << Case{"getAll()", "getAll", QJsonArray{}, 50};
-    cases << Case{"getAll(), first call after getDatabase", "getAll", QJsonArray{}, 50, Case::Selection::Again};
-    cases << Case{"getAll(), first read of a newly selected catalogue", "getAll", QJsonArray{}, 50,
-                  Case::Selection::Fresh};
-    cases << Case{"getAll(\"" + categoryWord + "\")", "getAll", QJsonArray{categoryWord, 0, "", "", true}, 30};
+    cases << Case{"getAll()", "getAll", QJsonArray{}};
+    cases << Case{"getAll(), first call after getDatabase", "getAll", QJsonArray{}, Case::Selection::Again,
+                  kFirstReadRatio};
+    cases << Case{"getAll(), first read of a newly selected catalogue", "getAll", QJsonArray{}, Case::Selection::Fresh,
+                  kFirstReadRatio};
+    cases << Case{"getAll(\"" + categoryWord + "\")", "getAll", QJsonArray{categoryWord, 0, "", "", true}};
     const QString sphere =
         mostLinkedTitle(q, "product_category_sphere", "product_category_has_sphere", "product_category_sphere_id");
     const QString func =
         mostLinkedTitle(q, "product_category_func", "product_category_has_func", "product_category_func_id");
+    // The screens filter with a sub-query of the link table (see DbConnect.js); these two are
+    // compared with the join of the link table that the category tree's description gives, a
+    // different statement that finds the same categories (listing one once per link).
     cases << Case{"getAll(sphere \"" + sphere + "\"), against the link join",
                   "getAll",
                   QJsonArray{"", 0, sphere, "", true},
-                  30,
                   Case::Selection::Kept,
-                  1.5,
+                  kQueryRatio,
                   withLinkJoin};
     cases << Case{"getAll(function \"" + func + "\"), against the link join",
                   "getAll",
                   QJsonArray{"", 0, "", func, true},
-                  30,
                   Case::Selection::Kept,
-                  1.5,
+                  kQueryRatio,
                   withLinkJoin};
-    cases << Case{"searchProducts(\"" + productWord + "\")", "searchProducts", QJsonArray{productWord, false}, 50};
+    cases << Case{"searchProducts(\"" + productWord + "\")", "searchProducts", QJsonArray{productWord, false}};
     cases << Case{QStringLiteral("getProducts(2 specs, %1 products)").arg(groupSize), "getProducts",
-                  QJsonArray{group, "", 0, 0, selected}, 20};
+                  QJsonArray{group, "", 0, 0, selected}};
     cases << Case{QStringLiteral("getProducts(2 specs, %1 products) into the group's list").arg(groupSize),
-                  "getProductsIntoGroupList", QJsonArray{group, "", 0, 0, selected}, 20};
-    cases << Case{QStringLiteral("getSpecProdGroup(%1)").arg(group), "getSpecProdGroup", QJsonArray{group}, 10};
+                  "getProductsIntoGroupList", QJsonArray{group, "", 0, 0, selected}};
+    cases << Case{QStringLiteral("getSpecProdGroup(%1)").arg(group), "getSpecProdGroup", QJsonArray{group}};
     cases << Case{QStringLiteral("getCategoriesFromFilter(top %1, %2 below)").arg(top).arg(countBelow(top)),
                   "getCategoriesFromFilter",
-                  QJsonArray{top, qRound64(averagePrice * 0.5), qRound64(averagePrice * 1.5), QJsonObject{}}, 50};
+                  QJsonArray{top, qRound64(averagePrice * 0.5), qRound64(averagePrice * 1.5), QJsonObject{}}};
     return cases;
 }
 
@@ -447,19 +468,37 @@ int main(int argc, char *argv[]) {
             });
         err << c.figure << ": " << count.toInt() << " results; " << argsJson << "\n";
         const QString script = sqlScript(statements.toString().toUtf8());
-        const double reference = referenceMs(installed, c.reference ? c.reference(script) : script);
-        printFigure(c.figure, ours, reference, c.targetMs, c.maxRatio);
+        const QString referenceScript = c.reference ? c.reference(script) : script;
+        if (qEnvironmentVariableIsSet("NEVK_BENCH_SHOW_SQL")) {
+            err << referenceScript << "\n";
+        }
+        const double reference = referenceMs(installed, referenceScript);
+        printFigure(c.figure, ours, reference, c.maxRatio);
     }
 
-    // The basket export of 1,000 rows.
+    // What a call of the harness costs without an operation (the call from C++, the arguments'
+    // parse): part of every figure above, for information.
+    {
+        QVariant count;
+        const double ours = medianMs([&] {
+            QMetaObject::invokeMethod(bench.get(), "run", Q_RETURN_ARG(QVariant, count),
+                                      Q_ARG(QVariant, QStringLiteral("none")), Q_ARG(QVariant, QStringLiteral("[]")));
+        });
+        printLine(QStringLiteral("(the harness's call alone, in every figure)"), ours, 0, QStringLiteral("-"), true);
+    }
+
+    // The basket export of 1,000 rows: no query-layer operation but the writing of a workbook,
+    // which the sqlite3 tool does not do; its reference only reads the rows, so the figure keeps a
+    // time target of its own and shows the ratio for information.
     if (writeBasket(1000)) {
         BasketExport exporter;
         bool saved = true;
         const double ours = medianMs([&] { saved = exporter.exportBasket() == BasketExport::Result::Saved && saved; });
         const double reference =
             referenceMs(OfflineStorage::databasePath(OfflineStorage::baseName("basket")), "SELECT * FROM basket;\n");
-        printFigure(saved ? "basket export (1000 rows)" : "basket export (1000 rows, FAILED)", saved ? ours : 1e9,
-                    reference, 300);
+        constexpr double kExportTargetMs = 300;
+        printLine(saved ? "basket export (1000 rows; reference: reading them)" : "basket export (1000 rows, FAILED)",
+                  ours, reference, QStringLiteral("<= %1 ms").arg(kExportTargetMs), saved && ours <= kExportTargetMs);
     }
 
     bench.reset();

@@ -1,0 +1,319 @@
+#include "cataloguereader.h"
+
+#include "offlinestorage.h"
+
+#include <QDebug>
+#include <QFileInfo>
+#include <QTextCodec>
+
+#include <charconv>
+#include <cmath>
+#include <future>
+#include <memory>
+#include <sqlite3.h>
+
+namespace {
+
+QString catalogueFile(const QString &logicalName) {
+    return OfflineStorage::databasePath(OfflineStorage::baseName(logicalName));
+}
+
+// A UTF-8 text as a JSON string.
+void appendJsonString(QByteArray &out, const char *begin, int length) {
+    out += '"';
+    const char *end = begin + length;
+    const char *plain = begin;  // start of the run of bytes copied as they are
+    for (const char *c = begin; c != end; ++c) {
+        const auto u = static_cast<unsigned char>(*c);
+        if (u >= 0x20 && u != '"' && u != '\\') {
+            continue;
+        }
+        out.append(plain, int(c - plain));
+        if (u < 0x20) {
+            static const char hex[] = "0123456789abcdef";
+            const char escaped[] = {'\\', 'u', '0', '0', hex[u >> 4], hex[u & 15]};
+            out.append(escaped, int(sizeof escaped));
+        } else {
+            out += '\\';
+            out += char(u);
+        }
+        plain = c + 1;
+    }
+    out.append(plain, int(end - plain));
+    out += '"';
+}
+
+// A number in JSON, written without a text of its own (there are many).
+template <typename Number>
+void appendNumber(QByteArray &out, Number n) {
+    char text[32];
+    const std::to_chars_result written = std::to_chars(text, text + sizeof text, n);
+    out.append(text, int(written.ptr - text));
+}
+
+// Binds a value as the SQLite driver of LocalStorage binds it; false for a kind left to it.
+bool bind(sqlite3_stmt *statement, int index, const QVariant &value) {
+    if (value.isNull()) {
+        return sqlite3_bind_null(statement, index) == SQLITE_OK;
+    }
+    switch (static_cast<QMetaType::Type>(value.type())) {
+        case QMetaType::Int:
+        case QMetaType::Bool:
+            return sqlite3_bind_int(statement, index, value.toInt()) == SQLITE_OK;
+        case QMetaType::UInt:
+        case QMetaType::LongLong:
+            return sqlite3_bind_int64(statement, index, value.toLongLong()) == SQLITE_OK;
+        case QMetaType::Double:
+            return sqlite3_bind_double(statement, index, value.toDouble()) == SQLITE_OK;
+        case QMetaType::QString: {
+            const QString text = value.toString();
+            return sqlite3_bind_text16(statement, index, text.utf16(), text.size() * int(sizeof(QChar)),
+                                       SQLITE_TRANSIENT) == SQLITE_OK;
+        }
+        default:
+            return false;
+    }
+}
+
+// A column's value of the current row as JSON, as the script engine would convert the value the
+// SQLite driver gives; false when JSON does not hold it.
+bool appendJsonValue(QByteArray &out, sqlite3_stmt *statement, int column) {
+    switch (sqlite3_column_type(statement, column)) {
+        case SQLITE_NULL:
+            out += "null";
+            return true;
+        case SQLITE_INTEGER: {
+            const sqlite3_int64 n = sqlite3_column_int64(statement, column);
+            appendNumber(out, n);
+            return std::llabs(n) <= (1LL << 53);  // beyond, the engine rounds the number
+        }
+        case SQLITE_FLOAT: {
+            const double d = sqlite3_column_double(statement, column);
+            if (!std::isfinite(d) || (d == 0 && std::signbit(d))) {
+                return false;
+            }
+            appendNumber(out, d);  // the shortest text that reads back as the same number
+            return true;
+        }
+        case SQLITE_TEXT: {
+            const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(statement, column));
+            appendJsonString(out, text, sqlite3_column_bytes(statement, column));
+            return true;
+        }
+        default:
+            return false;
+    }
+}
+
+// A read-only connection to the file, or null (logged with `user` in front).
+sqlite3 *openReadOnly(const QString &file, const QString &user) {
+    if (!QFileInfo(file).isFile()) {
+        qWarning().noquote() << user + QStringLiteral(": no catalogue file") << file;
+        return nullptr;
+    }
+    sqlite3 *db = nullptr;
+    if (sqlite3_open_v2(QFile::encodeName(file).constData(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+        qWarning().noquote() << user + QStringLiteral(": cannot open the catalogue") << file << sqlite3_errmsg(db);
+        sqlite3_close_v2(db);
+        return nullptr;
+    }
+    sqlite3_busy_timeout(db, 5000);  // as long as the SQLite driver waits for a lock
+    return db;
+}
+
+}  // namespace
+
+KeptCatalogueConnection::~KeptCatalogueConnection() {
+    close();
+}
+
+void KeptCatalogueConnection::close() {
+    if (m_db) {
+        sqlite3_close_v2(m_db);
+        m_db = nullptr;
+    }
+}
+
+sqlite3 *KeptCatalogueConnection::to(const QString &logicalName) {
+    if (logicalName != m_name) {
+        close();
+        m_name = logicalName;
+    }
+    if (m_db) {
+        return m_db;
+    }
+    const QString file = catalogueFile(logicalName);
+    m_openedStamp = FileStamp::of(file);
+    m_db = openReadOnly(file, m_user);
+    return m_db;
+}
+
+FileStamp KeptCatalogueConnection::stamp(const QString &logicalName) {
+    const FileStamp now = FileStamp::of(catalogueFile(logicalName));
+    if (logicalName == m_name && now != m_openedStamp) {
+        close();
+    }
+    return now;
+}
+
+CatalogueReader::CatalogueReader(QObject *parent) : QObject(parent) {}
+
+CatalogueReader::~CatalogueReader() = default;
+
+QVariant CatalogueReader::rows(const QString &catalogueName, const QString &statement, const QVariantList &values,
+                               bool withNulls) {
+    return read(catalogueName, statement, values,
+                withNulls ? CatalogueRowShape::Objects : CatalogueRowShape::ObjectsWithoutNulls);
+}
+
+QVariant CatalogueReader::table(const QString &catalogueName, const QString &statement, const QVariantList &values) {
+    if (values.isEmpty()) {
+        const QVariant prefetched = takePrefetched(catalogueName, statement);
+        if (prefetched.isValid()) {
+            return prefetched;
+        }
+    }
+    return read(catalogueName, statement, values, CatalogueRowShape::Arrays);
+}
+
+namespace {
+
+// The rows of the statement in that shape as one JSON text, or undefined (see rows()).
+QVariant readRows(sqlite3 *db, const QString &statement, const QVariantList &values, CatalogueRowShape shape) {
+    sqlite3_stmt *raw = nullptr;
+    if (sqlite3_prepare16_v2(db, statement.utf16(), statement.size() * int(sizeof(QChar)), &raw, nullptr) !=
+            SQLITE_OK ||
+        !raw) {
+        sqlite3_finalize(raw);
+        return {};
+    }
+    const std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt *)> query(raw, sqlite3_finalize);
+    if (sqlite3_bind_parameter_count(raw) != values.size()) {
+        return {};
+    }
+    for (int i = 0; i < values.size(); ++i) {
+        if (!bind(raw, i + 1, values.at(i))) {
+            return {};
+        }
+    }
+
+    // A name given twice holds the last of its values at the place of its first, as in a script
+    // object filled column by column.
+    const int count = sqlite3_column_count(raw);
+    QList<QByteArray> names;
+    QVector<int> columns;
+    QList<QByteArray> keys;
+    for (int i = 0; i < count; ++i) {
+        const QByteArray name(sqlite3_column_name(raw, i));
+        const int seen = names.indexOf(name);
+        if (seen >= 0 && shape != CatalogueRowShape::Arrays) {
+            columns[seen] = i;
+            continue;
+        }
+        names << name;
+        columns << i;
+        QByteArray key;
+        appendJsonString(key, name.constData(), name.size());
+        keys << key;
+    }
+
+    // Written as UTF-8, which SQLite holds, and decoded at once at the end.
+    QByteArray out;
+    out.reserve(1 << 16);
+    out += '[';
+    if (shape == CatalogueRowShape::Arrays) {
+        out += '[';
+        for (int i = 0; i < keys.size(); ++i) {
+            if (i) {
+                out += ',';
+            }
+            out += keys.at(i);
+        }
+        out += ']';
+    }
+    bool first = shape != CatalogueRowShape::Arrays;
+    int step;
+    while ((step = sqlite3_step(raw)) == SQLITE_ROW) {
+        if (!first) {
+            out += ',';
+        }
+        first = false;
+        out += shape == CatalogueRowShape::Arrays ? '[' : '{';
+        bool firstValue = true;
+        for (int i = 0; i < columns.size(); ++i) {
+            const int column = columns.at(i);
+            if (shape == CatalogueRowShape::ObjectsWithoutNulls && sqlite3_column_type(raw, column) == SQLITE_NULL) {
+                continue;
+            }
+            if (!firstValue) {
+                out += ',';
+            }
+            firstValue = false;
+            if (shape != CatalogueRowShape::Arrays) {
+                out += keys.at(i);
+                out += ':';
+            }
+            if (!appendJsonValue(out, raw, column)) {
+                return {};
+            }
+        }
+        out += shape == CatalogueRowShape::Arrays ? ']' : '}';
+    }
+    if (step != SQLITE_DONE) {
+        return {};
+    }
+    out += ']';
+    // A text that is not valid UTF-8 is left to LocalStorage, whose SQLite decodes it its own way.
+    QTextCodec::ConverterState state(QTextCodec::IgnoreHeader);
+    const QString text = QTextCodec::codecForMib(106)->toUnicode(out.constData(), out.size(), &state);
+    if (state.invalidChars > 0 || state.remainingChars > 0) {
+        return {};
+    }
+    return text;
+}
+
+}  // namespace
+
+QVariant CatalogueReader::read(const QString &catalogueName, const QString &statement, const QVariantList &values,
+                               CatalogueRowShape shape) {
+    sqlite3 *db = m_connection.to(catalogueName);
+    return db ? readRows(db, statement, values, shape) : QVariant();
+}
+
+void CatalogueReader::prefetch(const QString &catalogueName, const QString &statement) {
+    const QString file = catalogueFile(catalogueName);
+    const FileStamp stamp = FileStamp::of(file);
+    // Every document with the query script selects the catalogue: the rows are read ahead once.
+    if (catalogueName == m_prefetchedName && statement == m_prefetchedStatement && stamp == m_prefetchedStamp) {
+        return;
+    }
+    m_prefetchedName = catalogueName;
+    m_prefetchedStatement = statement;
+    m_prefetchedStamp = stamp;
+    m_prefetch.reset();  // waits for one still running
+    auto prefetch = std::make_unique<Prefetch>();
+    prefetch->catalogueName = catalogueName;
+    prefetch->statement = statement;
+    prefetch->stamp = stamp;
+    prefetch->rows = std::async(std::launch::async, [file, statement] {
+        sqlite3 *db = openReadOnly(file, QStringLiteral("Catalogue reader (ahead)"));
+        const QVariant rows = db ? readRows(db, statement, {}, CatalogueRowShape::Arrays) : QVariant();
+        sqlite3_close_v2(db);
+        return rows;
+    });
+    m_prefetch = std::move(prefetch);
+}
+
+QVariant CatalogueReader::takePrefetched(const QString &catalogueName, const QString &statement) {
+    if (!m_prefetch || m_prefetch->catalogueName != catalogueName || m_prefetch->statement != statement) {
+        return {};
+    }
+    const QVariant rows = m_prefetch->rows.get();
+    const bool unchanged = m_prefetch->stamp == FileStamp::of(catalogueFile(catalogueName));
+    m_prefetch.reset();
+    return unchanged ? rows : QVariant();
+}
+
+QString CatalogueReader::stamp(const QString &catalogueName) {
+    return m_connection.stamp(catalogueName).text();
+}

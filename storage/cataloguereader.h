@@ -1,0 +1,92 @@
+#pragma once
+
+#include "filestamp.h"
+
+#include <QObject>
+#include <QString>
+#include <QVariant>
+
+#include <future>
+#include <memory>
+
+struct sqlite3;
+
+// The forms the reader gives rows in.
+enum class CatalogueRowShape { Objects, ObjectsWithoutNulls, Arrays };
+
+// A read-only SQLite connection to one installed catalogue, kept while the same catalogue is
+// asked for again with its file unchanged; asked for another, it lets go of the previous file
+// at once.
+class KeptCatalogueConnection {
+public:
+    explicit KeptCatalogueConnection(QString user) : m_user(std::move(user)) {}
+    ~KeptCatalogueConnection();
+    KeptCatalogueConnection(const KeptCatalogueConnection &) = delete;
+    KeptCatalogueConnection &operator=(const KeptCatalogueConnection &) = delete;
+
+    // The open connection to the catalogue with that logical name, or null (logged) when it
+    // cannot be opened.
+    sqlite3 *to(const QString &logicalName);
+    // The stamp of the catalogue's file now; when it changed since the connection was opened, the
+    // connection is opened anew (a file put in place of the one it had open is read).
+    FileStamp stamp(const QString &logicalName);
+
+private:
+    void close();
+
+    QString m_user;
+    QString m_name;
+    FileStamp m_openedStamp;
+    sqlite3 *m_db = nullptr;
+};
+
+// Reads catalogue rows for the query script faster than its LocalStorage does (which makes a
+// record and a script object with a member per column on every item() call): the rows of a
+// statement come as one JSON text, which the engine parses in one go. The values are those the
+// SQLite driver of LocalStorage gives: integers and reals as numbers, texts, NULL as null.
+class CatalogueReader : public QObject {
+    Q_OBJECT
+public:
+    explicit CatalogueReader(QObject *parent = nullptr);
+    ~CatalogueReader() override;
+
+    // The rows of the statement with the values bound, as a JSON array of objects with a member
+    // per column in the statement's order (`withNulls` false leaves null members out).
+    // Undefined when the rows cannot be given that way: the catalogue does not open, the
+    // statement fails, a bound value or a read one is of a kind JSON does not hold (a blob). The
+    // caller then reads through LocalStorage, which gives its own answer or failure.
+    Q_INVOKABLE QVariant rows(const QString &catalogueName, const QString &statement, const QVariantList &values,
+                              bool withNulls = true);
+
+    // The same rows as a JSON array of arrays, the column names first: [[names], [values], ...].
+    Q_INVOKABLE QVariant table(const QString &catalogueName, const QString &statement, const QVariantList &values);
+
+    // The state of the catalogue's file as a text: equal texts, the same content.
+    Q_INVOKABLE QString stamp(const QString &catalogueName);
+
+    // Starts reading the rows of a statement without values in a thread of its own, for the
+    // next table() of the same catalogue and statement to take (when the file has not changed
+    // meanwhile) instead of reading them then. Replaces the read started before; nothing when
+    // the same rows of the same file were read ahead last.
+    Q_INVOKABLE void prefetch(const QString &catalogueName, const QString &statement);
+
+private:
+    QVariant read(const QString &catalogueName, const QString &statement, const QVariantList &values,
+                  CatalogueRowShape shape);
+    // The prefetched rows for the catalogue and statement (waited for), or undefined.
+    QVariant takePrefetched(const QString &catalogueName, const QString &statement);
+
+    struct Prefetch {
+        QString catalogueName;
+        QString statement;
+        FileStamp stamp;  // taken before the read
+        std::future<QVariant> rows;
+    };
+
+    KeptCatalogueConnection m_connection{QStringLiteral("Catalogue reader")};
+    std::unique_ptr<Prefetch> m_prefetch;
+    // What was last read ahead, taken or not.
+    QString m_prefetchedName;
+    QString m_prefetchedStatement;
+    FileStamp m_prefetchedStamp;
+};
