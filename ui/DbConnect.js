@@ -569,7 +569,7 @@ function loadCategoryTree() {
                       var i = columns.indexOf(column);
                       return i < 0 ? columns.length : i;  // past the end: undefined, as a missing member
                   }),
-                  extra: [], extraAt: [], childrenOf: {}, parentKeyOf: {}, marks: null, stamp: 0 };
+                  extra: [], extraAt: [], childrenOf: {}, placeOf: {}, stamp: 0 };
     for (var c = 0; c < columns.length; ++c) {
         if (CATEGORY_COLUMNS.indexOf(columns[c]) < 0 && table.extra.indexOf(columns[c]) < 0) {
             table.extra.push(columns[c]);
@@ -580,29 +580,19 @@ function loadCategoryTree() {
     var rows = read.rows;
     for (var i = 0; i < rows.length; ++i) {
         var row = rows[i];
-        var entry = { key: idKey(row[idAt]), row: row };
-        table.parentKeyOf[entry.key] = idKey(row[parentAt]);
-        if (entry.key !== "k1")  // the root is never shown
-            pushTo(table.childrenOf, idKey(row[parentAt]), entry);
+        var key = idKey(row[idAt]);
+        var place = table.placeOf[key] || (table.placeOf[key] = { parentKey: "", mark: 0 });
+        place.parentKey = idKey(row[parentAt]);
+        var entry = { key: key, row: row, place: place };
+        if (key !== "k1")  // the root is never shown
+            pushTo(table.childrenOf, place.parentKey, entry);
     }
     categoryRows = table;
     return table;
 }
 
-// A number per category of the table, for the filtered trees: each marks the categories it keeps
-// with a stamp of its own. Changing values is much faster in this engine than filling a fresh
-// object with a key per category, so the object is filled once, by the first filtered tree.
-function categoryMarks(table) {
-    if (!table.marks) {
-        table.marks = {};
-        for (var key in table.parentKeyOf)
-            table.marks[key] = 0;
-    }
-    return table.marks;
-}
-
 // The nodes below the category with key `parentKey`; with `kept` (a stamp), only those whose
-// mark in the table is that stamp.
+// place is marked with that stamp.
 // Every row sits in the list of its one parent and the root in none, so the walk from the root
 // meets each category once even when the data has loops.
 function buildTree(table, parentKey, level, collapsed, kept) {
@@ -612,7 +602,7 @@ function buildTree(table, parentKey, level, collapsed, kept) {
         return result;
     for (var i = 0; i < children.length; ++i) {
         var entry = children[i];
-        if (kept && table.marks[entry.key] !== kept)
+        if (kept && entry.place.mark !== kept)
             continue;
         var node = categoryNode(entry.row, table, level, collapsed);
         node.subItems = buildTree(table, entry.key, level + 1, collapsed, kept);
@@ -638,7 +628,9 @@ function getAll(search, brand, sphere, func, isOpen) {
     // Each match comes with its key (idKey() of its id), which SQLite forms faster than the script.
     var filterSql = "SELECT product_category_id, 'k' || product_category_id AS category_key FROM product_category"
                     + " WHERE " + where.clauses.join(" AND ") + " ORDER BY sort_order";
-    var marks = categoryMarks(table);
+    // Each filtered tree marks the places of the categories it keeps with a stamp of its own: the
+    // marks live on the places made with the table, so no object with a key per category is
+    // filled for a keystroke (that took longer in this engine than the rest of the tree).
     var kept = ++table.stamp;
     var count = 0;
     try {
@@ -647,12 +639,10 @@ function getAll(search, brand, sphere, func, isOpen) {
         // mark each match and its ancestors, up to the first one already marked (the root and
         // ids outside the table have no mark)
         for (var j = 0; j < count; ++j) {
-            var key = found[j][1];
-            var mark = marks[key];
-            while (mark !== undefined && mark !== kept) {
-                marks[key] = kept;
-                key = table.parentKeyOf[key];
-                mark = marks[key];
+            var place = table.placeOf[found[j][1]];
+            while (place !== undefined && place.mark !== kept) {
+                place.mark = kept;
+                place = table.placeOf[place.parentKey];
             }
         }
     } catch (e) {
