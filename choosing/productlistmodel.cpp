@@ -1,11 +1,10 @@
 #include "productlistmodel.h"
 
 #include "productwords.h"
-#include "storage/backendconnection.h"
+#include "storage/catalogueconnection.h"
 
 #include <QDebug>
 #include <QJSEngine>
-#include <QSqlDriver>
 
 #include <sqlite3.h>
 
@@ -22,15 +21,6 @@ struct Utf8Text {
 Q_DECLARE_METATYPE(Utf8Text)
 
 namespace {
-
-// The connection's SQLite handle, or null when the driver is not SQLite's.
-sqlite3 *sqliteHandle(const QSqlDatabase &database) {
-    const QVariant handle = database.driver() ? database.driver()->handle() : QVariant();
-    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0) {
-        return nullptr;
-    }
-    return *static_cast<sqlite3 *const *>(handle.constData());
-}
 
 // One statement read straight from SQLite, its values bound as Qt's SQLite driver binds them and
 // its cells of the same kinds the driver gives (integer, double, text, bytes, null).
@@ -183,18 +173,6 @@ QHash<int, QByteArray> ProductListModel::roleNames() const {
     return roles;
 }
 
-bool ProductListModel::ensureOpen(const QString &databaseName) {
-    if (databaseName != m_databaseName) {
-        m_connection.reset();  // let go of the previous catalogue's file at once
-        m_databaseName = databaseName;
-    }
-    if (m_connection && m_connection->isOpen()) {
-        return true;
-    }
-    m_connection = BackendConnection::toCatalogue(databaseName, QStringLiteral("Product list"));
-    return m_connection != nullptr;
-}
-
 QVector<int> ProductListModel::columnsOf(const QStringList &fields) {
     QVector<int> columns;
     for (const QString &field : fields) {
@@ -212,12 +190,9 @@ QVector<int> ProductListModel::columnsOf(const QStringList &fields) {
 
 int ProductListModel::appendRows(const QString &databaseName, const QString &statement, const QVariantList &values,
                                  const QStringList &words) {
-    if (!ensureOpen(databaseName)) {
-        return 0;
-    }
-    sqlite3 *db = sqliteHandle(m_connection->database());
+    // Kept while the same catalogue is read again; another lets go of the previous file at once.
+    sqlite3 *db = m_connection.to(databaseName);
     if (!db) {
-        qWarning() << "Product list: the catalogue connection is not SQLite's";
         return 0;
     }
     Statement query(db, statement);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "storage/catalogueconnection.h"
+
 #include <QAbstractListModel>
 #include <QByteArray>
 #include <QJSValue>
@@ -8,9 +10,6 @@
 #include <QVariant>
 #include <QVector>
 
-#include <memory>
-
-class BackendConnection;
 
 // A product list for the product tables, read straight from the catalogue over a read-only
 // connection of its own: the rows never become script objects, which for a group of thousands
@@ -58,14 +57,12 @@ private:
     enum class Kind { None, Number, Text, Other };
 
     static Kind kindOf(const QVariant &value);
-    bool ensureOpen(const QString &databaseName);
     // The model's column of each field of a statement's result, new names added as columns.
     QVector<int> columnsOf(const QStringList &fields);
     // The value a cell reads as, after its column's kind.
     QVariant cell(const QVector<QVariant> &row, int column) const;
 
-    QString m_databaseName;
-    std::unique_ptr<BackendConnection> m_connection;
+    KeptCatalogueConnection m_connection{QStringLiteral("Product list")};
     // Column names; a column's role is Qt::UserRole + its index.
     QVector<QByteArray> m_columns;
     QVector<Kind> m_kinds;

@@ -1,6 +1,6 @@
 #include "cataloguereader.h"
 
-#include "offlinestorage.h"
+#include "catalogueconnection.h"
 
 #include <QDebug>
 #include <QFileInfo>
@@ -13,10 +13,6 @@
 #include <sqlite3.h>
 
 namespace {
-
-QString catalogueFile(const QString &logicalName) {
-    return OfflineStorage::databasePath(OfflineStorage::baseName(logicalName));
-}
 
 // A UTF-8 text as a JSON string.
 void appendJsonString(QByteArray &out, const char *begin, int length) {
@@ -105,56 +101,7 @@ bool appendJsonValue(QByteArray &out, sqlite3_stmt *statement, int column) {
     }
 }
 
-// A read-only connection to the file, or null (logged with `user` in front).
-sqlite3 *openReadOnly(const QString &file, const QString &user) {
-    if (!QFileInfo(file).isFile()) {
-        qWarning().noquote() << user + QStringLiteral(": no catalogue file") << file;
-        return nullptr;
-    }
-    sqlite3 *db = nullptr;
-    if (sqlite3_open_v2(QFile::encodeName(file).constData(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
-        qWarning().noquote() << user + QStringLiteral(": cannot open the catalogue") << file << sqlite3_errmsg(db);
-        sqlite3_close_v2(db);
-        return nullptr;
-    }
-    sqlite3_busy_timeout(db, 5000);  // as long as the SQLite driver waits for a lock
-    return db;
-}
-
 }  // namespace
-
-KeptCatalogueConnection::~KeptCatalogueConnection() {
-    close();
-}
-
-void KeptCatalogueConnection::close() {
-    if (m_db) {
-        sqlite3_close_v2(m_db);
-        m_db = nullptr;
-    }
-}
-
-sqlite3 *KeptCatalogueConnection::to(const QString &logicalName) {
-    if (logicalName != m_name) {
-        close();
-        m_name = logicalName;
-    }
-    if (m_db) {
-        return m_db;
-    }
-    const QString file = catalogueFile(logicalName);
-    m_openedStamp = FileStamp::of(file);
-    m_db = openReadOnly(file, m_user);
-    return m_db;
-}
-
-FileStamp KeptCatalogueConnection::stamp(const QString &logicalName) {
-    const FileStamp now = FileStamp::of(catalogueFile(logicalName));
-    if (logicalName == m_name && now != m_openedStamp) {
-        close();
-    }
-    return now;
-}
 
 CatalogueReader::CatalogueReader(QObject *parent) : QObject(parent) {}
 
@@ -296,7 +243,7 @@ void CatalogueReader::prefetch(const QString &catalogueName, const QString &stat
     prefetch->statement = statement;
     prefetch->stamp = stamp;
     prefetch->rows = std::async(std::launch::async, [file, statement] {
-        sqlite3 *db = openReadOnly(file, QStringLiteral("Catalogue reader (ahead)"));
+        sqlite3 *db = openCatalogueReadOnly(file, QStringLiteral("Catalogue reader (ahead)"));
         const QVariant rows = db ? readRows(db, statement, {}, CatalogueRowShape::Arrays) : QVariant();
         sqlite3_close_v2(db);
         return rows;

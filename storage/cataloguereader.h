@@ -1,5 +1,6 @@
 #pragma once
 
+#include "catalogueconnection.h"
 #include "filestamp.h"
 
 #include <QObject>
@@ -9,36 +10,8 @@
 #include <future>
 #include <memory>
 
-struct sqlite3;
-
 // The forms the reader gives rows in.
 enum class CatalogueRowShape { Objects, ObjectsWithoutNulls, Arrays };
-
-// A read-only SQLite connection to one installed catalogue, kept while the same catalogue is
-// asked for again with its file unchanged; asked for another, it lets go of the previous file
-// at once.
-class KeptCatalogueConnection {
-public:
-    explicit KeptCatalogueConnection(QString user) : m_user(std::move(user)) {}
-    ~KeptCatalogueConnection();
-    KeptCatalogueConnection(const KeptCatalogueConnection &) = delete;
-    KeptCatalogueConnection &operator=(const KeptCatalogueConnection &) = delete;
-
-    // The open connection to the catalogue with that logical name, or null (logged) when it
-    // cannot be opened.
-    sqlite3 *to(const QString &logicalName);
-    // The stamp of the catalogue's file now; when it changed since the connection was opened, the
-    // connection is opened anew (a file put in place of the one it had open is read).
-    FileStamp stamp(const QString &logicalName);
-
-private:
-    void close();
-
-    QString m_user;
-    QString m_name;
-    FileStamp m_openedStamp;
-    sqlite3 *m_db = nullptr;
-};
 
 // Reads catalogue rows for the query script faster than its LocalStorage does (which makes a
 // record and a script object with a member per column on every item() call): the rows of a

@@ -1,0 +1,61 @@
+#include "catalogueconnection.h"
+
+#include "offlinestorage.h"
+
+#include <QDebug>
+#include <QFile>
+#include <QFileInfo>
+
+#include <sqlite3.h>
+
+QString catalogueFile(const QString &logicalName) {
+    return OfflineStorage::databasePath(OfflineStorage::baseName(logicalName));
+}
+
+sqlite3 *openCatalogueReadOnly(const QString &file, const QString &user) {
+    if (!QFileInfo(file).isFile()) {
+        qWarning().noquote() << user + QStringLiteral(": no catalogue file") << file;
+        return nullptr;
+    }
+    sqlite3 *db = nullptr;
+    if (sqlite3_open_v2(QFile::encodeName(file).constData(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+        qWarning().noquote() << user + QStringLiteral(": cannot open the catalogue") << file << sqlite3_errmsg(db);
+        sqlite3_close_v2(db);
+        return nullptr;
+    }
+    sqlite3_busy_timeout(db, 5000);  // as long as the SQLite driver waits for a lock
+    return db;
+}
+
+KeptCatalogueConnection::~KeptCatalogueConnection() {
+    close();
+}
+
+void KeptCatalogueConnection::close() {
+    if (m_db) {
+        sqlite3_close_v2(m_db);
+        m_db = nullptr;
+    }
+}
+
+sqlite3 *KeptCatalogueConnection::to(const QString &logicalName) {
+    if (logicalName != m_name) {
+        close();
+        m_name = logicalName;
+    }
+    if (m_db) {
+        return m_db;
+    }
+    const QString file = catalogueFile(logicalName);
+    m_openedStamp = FileStamp::of(file);
+    m_db = openCatalogueReadOnly(file, m_user);
+    return m_db;
+}
+
+FileStamp KeptCatalogueConnection::stamp(const QString &logicalName) {
+    const FileStamp now = FileStamp::of(catalogueFile(logicalName));
+    if (logicalName == m_name && now != m_openedStamp) {
+        close();
+    }
+    return now;
+}
