@@ -1,9 +1,9 @@
 #include "catalogueconnection.h"
 
 #include "offlinestorage.h"
+#include "platform/libraryfilename.h"
 
 #include <QDebug>
-#include <QFile>
 #include <QFileInfo>
 
 #include <sqlite3.h>
@@ -18,7 +18,7 @@ sqlite3 *openCatalogueReadOnly(const QString &file, const QString &user) {
         return nullptr;
     }
     sqlite3 *db = nullptr;
-    if (sqlite3_open_v2(QFile::encodeName(file).constData(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+    if (sqlite3_open_v2(libraryFileName(file).constData(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
         qWarning().noquote() << user + QStringLiteral(": cannot open the catalogue") << file << sqlite3_errmsg(db);
         sqlite3_close_v2(db);
         return nullptr;
