@@ -1066,9 +1066,17 @@ Item {
         enabled: visible
     }
 
-    ProductRight {
+    // The product card's right-hand column is made with the first card; until then its holder
+    // takes the card's set-up.
+    DeferredItem {
         id: productRight
         objectName: "productRight"
+
+        function setup(record) {
+            make().setup(record)
+        }
+
+        source: "ProductRight.qml"
         anchors.top: header.bottom
         anchors.topMargin: -38
         anchors.right: parent.right
