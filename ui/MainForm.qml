@@ -304,24 +304,47 @@ Item {
         anchors.bottom: parent.bottom
         visible: false
         enabled: visible
-        component: Component {
-            FuncGroup {
-                categoryId: 1
-                isActive: funcCategoris.isActive
-            }
+        // A document rather than an inline component: its types are read only when it is made.
+        source: "FuncGroup.qml"
+
+        Binding {
+            target: funcCategoris.item
+            when: funcCategoris.item !== null
+            property: "isActive"
+            value: funcCategoris.isActive
         }
     }
 
-    ProdGroup {
+    // The product group is made when a group is first opened; until then its holder answers
+    // for it as a screen that has shown no group.
+    DeferredItem {
         id: prodCategoris
         objectName: "prodCategoris"
+
+        property bool isActive: false
+        readonly property int idCategory: item ? item.idCategory : 0
+        readonly property var productListModel: item ? item.productListModel : null
+        readonly property var basket: item ? item.basket : []
+
+        function setModel(categoryId) {
+            make().setModel(categoryId)
+        }
+
         anchors.top: header.bottom
         anchors.left: parent.left
         anchors.right: filter.left
         anchors.bottom: parent.bottom
         visible: false
         enabled: visible
-        categoryId: 1
+        // A document rather than an inline component: its types are read only when it is made.
+        source: "ProdGroup.qml"
+
+        Binding {
+            target: prodCategoris.item
+            when: prodCategoris.item !== null
+            property: "isActive"
+            value: prodCategoris.isActive
+        }
     }
 
     // The product card is made when first opened (its rich-text fields cost the start a
@@ -343,10 +366,14 @@ Item {
         anchors.bottom: parent.bottom
         visible: false
         enabled: visible
-        component: Component {
-            Product {
-                isActive: productPage.isActive
-            }
+        // A document rather than an inline component: its types are read only when it is made.
+        source: "Product.qml"
+
+        Binding {
+            target: productPage.item
+            when: productPage.item !== null
+            property: "isActive"
+            value: productPage.isActive
         }
     }
 
@@ -1039,9 +1066,17 @@ Item {
         enabled: visible
     }
 
-    ProductRight {
+    // The product card's right-hand column is made with the first card; until then its holder
+    // takes the card's set-up.
+    DeferredItem {
         id: productRight
         objectName: "productRight"
+
+        function setup(record) {
+            make().setup(record)
+        }
+
+        source: "ProductRight.qml"
         anchors.top: header.bottom
         anchors.topMargin: -38
         anchors.right: parent.right
