@@ -2,14 +2,17 @@
 #include "app/logfile.h"
 #include "app/paths.h"
 #include "app/qmltypes.h"
+#include "app/settings.h"
 #include "app/trustednetworkfactory.h"
 #include "app/uiprobe.h"
 #include "app/webengine.h"
+#include "storage/cataloguereader.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFont>
 #include <QQmlApplicationEngine>
+#include <QSettings>
 #include <QTranslator>
 
 int main(int argc, char *argv[]) {
@@ -32,6 +35,10 @@ int main(int argc, char *argv[]) {
     QTranslator translator;
     translator.load(QStringLiteral("qt_ru"), appDirectory() + "/Win32/translations");
     app.installTranslator(&translator);
+
+    // The category tree of the catalogue in use is read while the documents load.
+    CatalogueReader::readTreeAheadAtStart(
+        QSettings(Settings::filePath(), QSettings::IniFormat).value(QStringLiteral("dbName")).toString());
 
     // Made before the engine, which uses it until it is destroyed.
     TrustedNetworkFactory networkFactory;

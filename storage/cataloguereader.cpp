@@ -103,7 +103,27 @@ bool appendJsonValue(QByteArray &out, sqlite3_stmt *statement, int column) {
 
 }  // namespace
 
-CatalogueReader::CatalogueReader(QObject *parent) : QObject(parent) {}
+CatalogueReader::CatalogueReader(QObject *parent) : QObject(parent) {
+    if (readStartedEarly()) {
+        adopt(std::move(readStartedEarly()));
+    }
+}
+
+QString CatalogueReader::categoryTreeStatement() {
+    return QStringLiteral("SELECT * FROM product_category ORDER BY sort_order ASC, product_category_id ASC");
+}
+
+std::unique_ptr<CatalogueReader::Prefetch> &CatalogueReader::readStartedEarly() {
+    static std::unique_ptr<Prefetch> started;
+    return started;
+}
+
+void CatalogueReader::readTreeAheadAtStart(const QString &catalogueName) {
+    if (catalogueName.isEmpty() || !QFileInfo(catalogueFile(catalogueName)).isFile()) {
+        return;
+    }
+    readStartedEarly() = startRead(catalogueName, categoryTreeStatement());
+}
 
 CatalogueReader::~CatalogueReader() = default;
 
@@ -228,26 +248,35 @@ QVariant CatalogueReader::read(const QString &catalogueName, const QString &stat
 }
 
 void CatalogueReader::prefetch(const QString &catalogueName, const QString &statement) {
-    const QString file = catalogueFile(catalogueName);
-    const FileStamp stamp = FileStamp::of(file);
     // Every document with the query script selects the catalogue: the rows are read ahead once.
-    if (catalogueName == m_prefetchedName && statement == m_prefetchedStatement && stamp == m_prefetchedStamp) {
+    if (catalogueName == m_prefetchedName && statement == m_prefetchedStatement &&
+        FileStamp::of(catalogueFile(catalogueName)) == m_prefetchedStamp) {
         return;
     }
-    m_prefetchedName = catalogueName;
-    m_prefetchedStatement = statement;
-    m_prefetchedStamp = stamp;
     m_prefetch.reset();  // waits for one still running
+    adopt(startRead(catalogueName, statement));
+}
+
+std::unique_ptr<CatalogueReader::Prefetch> CatalogueReader::startRead(const QString &catalogueName,
+                                                                      const QString &statement) {
+    const QString file = catalogueFile(catalogueName);
     auto prefetch = std::make_unique<Prefetch>();
     prefetch->catalogueName = catalogueName;
     prefetch->statement = statement;
-    prefetch->stamp = stamp;
+    prefetch->stamp = FileStamp::of(file);
     prefetch->rows = std::async(std::launch::async, [file, statement] {
         sqlite3 *db = openCatalogueReadOnly(file, QStringLiteral("Catalogue reader (ahead)"));
         const QVariant rows = db ? readRows(db, statement, {}, CatalogueRowShape::Arrays) : QVariant();
         sqlite3_close_v2(db);
         return rows;
     });
+    return prefetch;
+}
+
+void CatalogueReader::adopt(std::unique_ptr<Prefetch> prefetch) {
+    m_prefetchedName = prefetch->catalogueName;
+    m_prefetchedStatement = prefetch->statement;
+    m_prefetchedStamp = prefetch->stamp;
     m_prefetch = std::move(prefetch);
 }
 
@@ -258,6 +287,10 @@ QVariant CatalogueReader::takePrefetched(const QString &catalogueName, const QSt
     const QVariant rows = m_prefetch->rows.get();
     const bool unchanged = m_prefetch->stamp == FileStamp::of(catalogueFile(catalogueName));
     m_prefetch.reset();
+    if (!unchanged) {
+        qDebug().noquote() << "Catalogue reader: the file changed after it was read ahead; read again:"
+                           << catalogueName;
+    }
     return unchanged ? rows : QVariant();
 }
 

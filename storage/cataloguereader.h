@@ -19,9 +19,19 @@ enum class CatalogueRowShape { Objects, ObjectsWithoutNulls, Arrays };
 // SQLite driver of LocalStorage gives: integers and reals as numbers, texts, NULL as null.
 class CatalogueReader : public QObject {
     Q_OBJECT
+    // The statement of the category tree in display order (sort_order, then id).
+    Q_PROPERTY(QString categoryTreeStatement READ categoryTreeStatement CONSTANT)
 public:
     explicit CatalogueReader(QObject *parent = nullptr);
     ~CatalogueReader() override;
+
+    static QString categoryTreeStatement();
+
+    // Starts reading the category tree of the catalogue with that logical name in a thread of its
+    // own, before the reader exists (the program calls it before it loads its documents): the
+    // reader made next takes it over as a read started by prefetch(). Nothing when the catalogue
+    // has no file.
+    static void readTreeAheadAtStart(const QString &catalogueName);
 
     // The rows of the statement with the values bound, as a JSON array of objects with a member
     // per column in the statement's order (`withNulls` false leaves null members out).
@@ -55,6 +65,10 @@ private:
         FileStamp stamp;  // taken before the read
         std::future<QVariant> rows;
     };
+    static std::unique_ptr<Prefetch> startRead(const QString &catalogueName, const QString &statement);
+    // A read started before the reader was made, for it to take over.
+    static std::unique_ptr<Prefetch> &readStartedEarly();
+    void adopt(std::unique_ptr<Prefetch> prefetch);
 
     KeptCatalogueConnection m_connection{QStringLiteral("Catalogue reader")};
     std::unique_ptr<Prefetch> m_prefetch;

@@ -553,7 +553,7 @@ function categoryTable(sql) {
     }
 }
 
-var CATEGORY_TREE_SQL = "SELECT * FROM product_category ORDER BY sort_order ASC, product_category_id ASC";
+var CATEGORY_TREE_SQL = Storage.CatalogueReader.categoryTreeStatement;
 
 // The category table in display order (sort_order, then id), read once per opened catalogue:
 // per parent the child rows in that order, and each category's parent, all by idKey(). The rows
