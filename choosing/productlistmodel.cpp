@@ -2,6 +2,7 @@
 
 #include "productwords.h"
 #include "storage/catalogueconnection.h"
+#include "storage/sqlitebinding.h"
 
 #include <QDebug>
 #include <QJSEngine>
@@ -36,7 +37,7 @@ public:
 
     bool bind(const QVariantList &values) {
         for (int i = 0; m_ok && i < values.size(); ++i) {
-            m_ok = bindOne(i + 1, values.at(i)) == SQLITE_OK;
+            m_ok = bindAsSqlDriver(m_statement, i + 1, values.at(i)) == SQLITE_OK;
         }
         return m_ok;
     }
@@ -79,32 +80,6 @@ public:
     }
 
 private:
-    int bindOne(int index, const QVariant &value) {
-        if (value.isNull()) {
-            return sqlite3_bind_null(m_statement, index);
-        }
-        switch (static_cast<QMetaType::Type>(value.userType())) {
-            case QMetaType::QByteArray: {
-                const QByteArray bytes = value.toByteArray();
-                return sqlite3_bind_blob(m_statement, index, bytes.constData(), bytes.size(), SQLITE_TRANSIENT);
-            }
-            case QMetaType::Bool:
-            case QMetaType::Int:
-                return sqlite3_bind_int(m_statement, index, value.toInt());
-            case QMetaType::UInt:
-            case QMetaType::LongLong:
-            case QMetaType::ULongLong:
-                return sqlite3_bind_int64(m_statement, index, value.toLongLong());
-            case QMetaType::Double:
-            case QMetaType::Float:
-                return sqlite3_bind_double(m_statement, index, value.toDouble());
-            default: {
-                const QByteArray text = value.toString().toUtf8();
-                return sqlite3_bind_text(m_statement, index, text.constData(), text.size(), SQLITE_TRANSIENT);
-            }
-        }
-    }
-
     sqlite3 *m_db;
     sqlite3_stmt *m_statement = nullptr;
     bool m_ok = false;

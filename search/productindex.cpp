@@ -105,7 +105,7 @@ QVariantMap ProductIndex::find(const QString &text, const QVariantMap &options) 
 QVariant ProductIndex::productCandidates(const QStringList &words, const QString &catalogueName) {
     waitForBuild();
     if (!m_data || words.isEmpty() || catalogueName.isEmpty() ||
-        !(FileStamp::of(OfflineStorage::databasePath(OfflineStorage::baseName(catalogueName))) == m_dataStamp)) {
+        !(FileStamp::of(OfflineStorage::databaseFileOf(catalogueName)) == m_dataStamp)) {
         return QVariant();
     }
     // The product search's words: what the folding keeps whole.

@@ -35,7 +35,7 @@ BackendConnection::~BackendConnection() {
 }
 
 std::unique_ptr<BackendConnection> BackendConnection::toCatalogue(const QString &logicalName, const QString &user) {
-    const QString file = OfflineStorage::databasePath(OfflineStorage::baseName(logicalName));
+    const QString file = OfflineStorage::databaseFileOf(logicalName);
     auto connection = std::make_unique<BackendConnection>(file);
     if (!connection->isOpen()) {
         qWarning().noquote() << user + QStringLiteral(": cannot open the catalogue") << file << connection->errorText();

@@ -8,10 +8,6 @@
 
 #include <sqlite3.h>
 
-QString catalogueFile(const QString &logicalName) {
-    return OfflineStorage::databasePath(OfflineStorage::baseName(logicalName));
-}
-
 sqlite3 *openCatalogueReadOnly(const QString &file, const QString &user) {
     if (!QFileInfo(file).isFile()) {
         qWarning().noquote() << user + QStringLiteral(": no catalogue file") << file;
@@ -46,14 +42,14 @@ sqlite3 *KeptCatalogueConnection::to(const QString &logicalName) {
     if (m_db) {
         return m_db;
     }
-    const QString file = catalogueFile(logicalName);
+    const QString file = OfflineStorage::databaseFileOf(logicalName);
     m_openedStamp = FileStamp::of(file);
     m_db = openCatalogueReadOnly(file, m_user);
     return m_db;
 }
 
 FileStamp KeptCatalogueConnection::stamp(const QString &logicalName) {
-    const FileStamp now = FileStamp::of(catalogueFile(logicalName));
+    const FileStamp now = FileStamp::of(OfflineStorage::databaseFileOf(logicalName));
     if (logicalName == m_name && now != m_openedStamp) {
         close();
     }

@@ -6,9 +6,6 @@
 
 struct sqlite3;
 
-// The file of the installed catalogue with that logical name.
-QString catalogueFile(const QString &logicalName);
-
 // A read-only SQLite connection to the file, or null (logged with `user` in front). The backend's
 // own readers open their connections here, with the SQLite library they are linked to, never
 // through a Qt driver's handle (on Windows the driver carries a SQLite of its own).

@@ -1,6 +1,8 @@
 #include "cataloguereader.h"
 
 #include "catalogueconnection.h"
+#include "offlinestorage.h"
+#include "sqlitebinding.h"
 
 #include <QDebug>
 #include <QFileInfo>
@@ -47,25 +49,20 @@ void appendNumber(QByteArray &out, Number n) {
     out.append(text, int(written.ptr - text));
 }
 
-// Binds a value as the SQLite driver of LocalStorage binds it; false for a kind left to it.
-bool bind(sqlite3_stmt *statement, int index, const QVariant &value) {
+// Whether a bound value is of a kind the script hands LocalStorage (a number, a text, a truth
+// value, null); any other is left to LocalStorage.
+bool bindsLikeAScriptValue(const QVariant &value) {
     if (value.isNull()) {
-        return sqlite3_bind_null(statement, index) == SQLITE_OK;
+        return true;
     }
-    switch (static_cast<QMetaType::Type>(value.type())) {
+    switch (static_cast<QMetaType::Type>(value.userType())) {
         case QMetaType::Int:
         case QMetaType::Bool:
-            return sqlite3_bind_int(statement, index, value.toInt()) == SQLITE_OK;
         case QMetaType::UInt:
         case QMetaType::LongLong:
-            return sqlite3_bind_int64(statement, index, value.toLongLong()) == SQLITE_OK;
         case QMetaType::Double:
-            return sqlite3_bind_double(statement, index, value.toDouble()) == SQLITE_OK;
-        case QMetaType::QString: {
-            const QString text = value.toString();
-            return sqlite3_bind_text16(statement, index, text.utf16(), text.size() * int(sizeof(QChar)),
-                                       SQLITE_TRANSIENT) == SQLITE_OK;
-        }
+        case QMetaType::QString:
+            return true;
         default:
             return false;
     }
@@ -119,7 +116,7 @@ std::unique_ptr<CatalogueReader::Prefetch> &CatalogueReader::readStartedEarly() 
 }
 
 void CatalogueReader::readTreeAheadAtStart(const QString &catalogueName) {
-    if (catalogueName.isEmpty() || !QFileInfo(catalogueFile(catalogueName)).isFile()) {
+    if (catalogueName.isEmpty() || !QFileInfo(OfflineStorage::databaseFileOf(catalogueName)).isFile()) {
         return;
     }
     readStartedEarly() = startRead(catalogueName, categoryTreeStatement());
@@ -159,7 +156,7 @@ QVariant readRows(sqlite3 *db, const QString &statement, const QVariantList &val
         return {};
     }
     for (int i = 0; i < values.size(); ++i) {
-        if (!bind(raw, i + 1, values.at(i))) {
+        if (!bindsLikeAScriptValue(values.at(i)) || bindAsSqlDriver(raw, i + 1, values.at(i)) != SQLITE_OK) {
             return {};
         }
     }
@@ -250,7 +247,7 @@ QVariant CatalogueReader::read(const QString &catalogueName, const QString &stat
 void CatalogueReader::prefetch(const QString &catalogueName, const QString &statement) {
     // Every document with the query script selects the catalogue: the rows are read ahead once.
     if (catalogueName == m_prefetchedName && statement == m_prefetchedStatement &&
-        FileStamp::of(catalogueFile(catalogueName)) == m_prefetchedStamp) {
+        FileStamp::of(OfflineStorage::databaseFileOf(catalogueName)) == m_prefetchedStamp) {
         return;
     }
     m_prefetch.reset();  // waits for one still running
@@ -259,7 +256,7 @@ void CatalogueReader::prefetch(const QString &catalogueName, const QString &stat
 
 std::unique_ptr<CatalogueReader::Prefetch> CatalogueReader::startRead(const QString &catalogueName,
                                                                       const QString &statement) {
-    const QString file = catalogueFile(catalogueName);
+    const QString file = OfflineStorage::databaseFileOf(catalogueName);
     auto prefetch = std::make_unique<Prefetch>();
     prefetch->catalogueName = catalogueName;
     prefetch->statement = statement;
@@ -285,7 +282,7 @@ QVariant CatalogueReader::takePrefetched(const QString &catalogueName, const QSt
         return {};
     }
     const QVariant rows = m_prefetch->rows.get();
-    const bool unchanged = m_prefetch->stamp == FileStamp::of(catalogueFile(catalogueName));
+    const bool unchanged = m_prefetch->stamp == FileStamp::of(OfflineStorage::databaseFileOf(catalogueName));
     m_prefetch.reset();
     if (!unchanged) {
         qDebug().noquote() << "Catalogue reader: the file changed after it was read ahead; read again:"

@@ -19,6 +19,10 @@ QString databasePath(const QString &base) {
     return databasesDirectory() + base + ".sqlite";
 }
 
+QString databaseFileOf(const QString &logicalName) {
+    return databasePath(baseName(logicalName));
+}
+
 QString descriptorPath(const QString &base) {
     return databasesDirectory() + base + ".ini";
 }

@@ -18,6 +18,8 @@ QString baseName(const QString &logicalName);
 
 QString databasePath(const QString &baseName);    // databasesDirectory() + baseName + ".sqlite"
 QString descriptorPath(const QString &baseName);  // databasesDirectory() + baseName + ".ini"
+// The database file of a logical name: databasePath(baseName(logicalName)).
+QString databaseFileOf(const QString &logicalName);
 
 // The descriptor written when there is none to copy (85 bytes, no final line feed).
 QByteArray defaultDescriptorText();

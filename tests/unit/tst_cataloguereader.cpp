@@ -1,5 +1,5 @@
-#include "storage/catalogueconnection.h"
 #include "storage/cataloguereader.h"
+#include "storage/offlinestorage.h"
 #include "testenvironment.h"
 
 #include <QJsonArray>
@@ -30,7 +30,7 @@ QString titleOf(const QVariant &table, qint64 categoryId) {
 void setTitle(qint64 categoryId, const QString &title) {
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("writer"));
-        db.setDatabaseName(catalogueFile(QString::fromLatin1(kName)));
+        db.setDatabaseName(OfflineStorage::databaseFileOf(QString::fromLatin1(kName)));
         QVERIFY(db.open());
         QSqlQuery query(db);
         query.prepare(QStringLiteral("UPDATE product_category SET title = ? WHERE product_category_id = ?"));
