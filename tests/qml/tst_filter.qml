@@ -173,14 +173,15 @@ ScreensFixture {
             compare(findAll(findItem(panel, "specEntry_3"), "specChip").length, 0);
             verify(!panel.isSelected(2, "1"));
             compare(chip(2, "1").color.toString(), "#b5daff");
-            compare(findItem(panel, "showButton").text, "Показать (8)");
+            // the group's first count comes with a frame after its products
+            tryCompare(findItem(panel, "showButton"), "text", "Показать (8)");
             compare(count(2, "1"), "4");
             openMain();
             openGroup(112, true);
             var values = findAll(findItem(panel, "specEntry_1"), "specChip").map(function (c) { return c.value; });
             compare(values, ["16", "25"], "the other group's values");
             verify(!findItem(panel, "specEntry_3"), "no characteristic of the group before");
-            compare(findItem(panel, "showButton").text, "Показать (3)");
+            tryCompare(findItem(panel, "showButton"), "text", "Показать (3)");
         }
 
         function test_vatLowerBound120() {
