@@ -20,6 +20,10 @@ sqlite3 *openCatalogueReadOnly(const QString &file, const QString &user) {
         return nullptr;
     }
     sqlite3_busy_timeout(db, 5000);  // as long as the SQLite driver waits for a lock
+    // A product group's filter walks the characteristics' index, whose pages outgrow SQLite's
+    // default cache of 2 MB on a large catalogue and are then read from the file again on every
+    // question; pages are only held as they are read, so a small catalogue holds no more.
+    sqlite3_exec(db, "PRAGMA cache_size = -8192", nullptr, nullptr, nullptr);
     return db;
 }
 
