@@ -173,6 +173,7 @@ void KeepAliveReply::sendRequest() {
     }
     head += "\r\n";
     m_socket->write(head);
+    m_socket->flush();  // out now, not from the next pass of the event loop
 }
 
 bool KeepAliveReply::heldFull() const {
