@@ -206,18 +206,44 @@ void KeepAliveReply::readAnswer() {
                 return;
             }
         }
-        if (m_body.size() > before) {
-            m_received += m_body.size() - before;
-            Q_EMIT readyRead();
-            if (isFinished()) {
-                return;
-            }
-            Q_EMIT downloadProgress(m_received, m_total);
-        }
+        m_received += m_body.size() - before;
+        m_undelivered += m_body.size() - before;
         if (m_parser.isDone()) {
-            complete();
+            deliver();
+            if (!isFinished()) {
+                complete();
+            }
             return;
         }
+        if (m_undelivered >= deliveryBatch()) {
+            deliver();
+        } else if (m_undelivered > 0 && !m_deliveryScheduled) {
+            // The socket signals every few kB it decrypts; what comes in one pass goes on at once.
+            m_deliveryScheduled = true;
+            QMetaObject::invokeMethod(
+                this,
+                [this] {
+                    m_deliveryScheduled = false;
+                    deliver();
+                },
+                Qt::QueuedConnection);
+        }
+    }
+}
+
+qint64 KeepAliveReply::deliveryBatch() const {
+    constexpr qint64 kBatch = 64 * 1024;
+    return readBufferSize() > 0 ? qMin(readBufferSize(), kBatch) : kBatch;
+}
+
+void KeepAliveReply::deliver() {
+    if (m_undelivered == 0 || isFinished()) {
+        return;
+    }
+    m_undelivered = 0;
+    Q_EMIT readyRead();
+    if (!isFinished()) {
+        Q_EMIT downloadProgress(m_received, m_total);
     }
 }
 
@@ -268,10 +294,9 @@ void KeepAliveReply::connectionEnded() {
     if (!hadHeader && m_parser.headerComplete()) {
         takeHeader();
     }
-    if (m_body.size() > before && !isFinished()) {
-        m_received += m_body.size() - before;
-        Q_EMIT readyRead();
-    }
+    m_received += m_body.size() - before;
+    m_undelivered += m_body.size() - before;
+    deliver();
     if (isFinished()) {
         return;
     }

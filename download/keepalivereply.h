@@ -18,7 +18,8 @@ class QSslSocket;
 //
 // A kept connection the server has closed while it was idle is tried once more on a new one, if
 // not one byte of the answer came. While the reply holds readBufferSize() bytes nobody has read,
-// nothing more is taken from the connection.
+// nothing more is taken from the connection. Body bytes are announced in pieces of up to 64 kB
+// (or the read buffer size) and at the end of each pass of the event loop that brought some.
 class KeepAliveReply : public QNetworkReply {
     Q_OBJECT
 public:
@@ -45,6 +46,9 @@ private:
     void complete();
     void failWith(NetworkError code, const QString &text);
     void finish();
+    // Hands on the body bytes that came since the last readyRead.
+    void deliver();
+    qint64 deliveryBatch() const;
     bool heldFull() const;
     qint64 held() const { return m_body.size() - m_bodyRead; }
 
@@ -60,6 +64,8 @@ private:
     QByteArray m_body;   // of the answer, from m_bodyRead on not read yet
     qint64 m_bodyRead = 0;
     qint64 m_received = 0;
+    qint64 m_undelivered = 0;  // of m_body, not announced by readyRead yet
+    bool m_deliveryScheduled = false;
     qint64 m_total = -1;
     QTimer m_idleTimer;
     QSslConfiguration m_tlsUsed;
