@@ -1,11 +1,11 @@
 #pragma once
 
 #include "downloadvalidators.h"
+#include "keepalivenetworkaccessmanager.h"
 #include "resumerecord.h"
 
 #include <QHash>
 #include <QList>
-#include <QNetworkAccessManager>
 #include <QObject>
 #include <QSet>
 #include <QSslError>
@@ -35,7 +35,7 @@ public:
     explicit FileDownloader(QObject *parent = nullptr);
     ~FileDownloader() override;
 
-    QNetworkAccessManager manager;
+    KeepAliveNetworkAccessManager manager;
     QList<QNetworkReply *> activeReplies;
     QStringList downloadList;
     QString saveFilePath;

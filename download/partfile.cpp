@@ -12,7 +12,9 @@
 
 #include <QDebug>
 #else
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #endif
 
 namespace {
@@ -64,6 +66,18 @@ bool PartFile::keep() {
     return flushed;
 }
 
+#ifndef Q_OS_WIN
+bool PartFile::linkAsNewTarget() {
+    // Where no target is there yet, the written file is linked in under the target's name: it
+    // appears whole, in one step, as a rename would bring it. When the target exists (or comes
+    // meanwhile) the link fails and the rename replaces it.
+    const QByteArray target = QFile::encodeName(m_target);
+    FaultPoint::reach("archive-rename");
+    const QByteArray written = "/proc/self/fd/" + QByteArray::number(m_file.handle());
+    return ::linkat(AT_FDCWD, written.constData(), AT_FDCWD, target.constData(), AT_SYMLINK_FOLLOW) == 0;
+}
+#endif
+
 bool PartFile::commit() {
     if (!m_file.flush()) {
         return false;
@@ -74,6 +88,12 @@ bool PartFile::commit() {
     if (::fchmod(m_file.handle(), 0666 & ~creationMask()) != 0) {
         m_error = QStringLiteral("cannot set the mode of %1").arg(m_file.fileName());
         return false;
+    }
+#endif
+#ifndef Q_OS_WIN
+    if (!isResumable() && linkAsNewTarget()) {
+        m_file.close();
+        return true;
     }
 #endif
     m_file.close();

@@ -30,6 +30,8 @@ public:
     QString errorString() const { return m_error.isEmpty() ? m_file.errorString() : m_error; }
 
 private:
+    bool linkAsNewTarget();
+
     QString m_target;
     QTemporaryFile m_temporary;
     QFile m_named;

@@ -27,6 +27,7 @@
 //   catch-all BODY (unknown GET paths answered 200 with it)
 //   missing-files BODY (documents of /f/ the tree does not hold answered 200 with it)
 //   rate BYTES_PER_SECOND (rate-path)     range ignore | shifted | wrong-total     if-range ignore
+//   framing chunked | close (file bodies chunked, or answered with Connection: close)
 // File answers carry Accept-Ranges; one byte range gets 206 and Content-Range (416 beyond the end).
 // The internet test path is reachabilityUrl() (".../reachability", answers "ok").
 //

@@ -44,6 +44,8 @@ const Known kKnown[] = {
     {"stall-path", Kind::Regex, nullptr, "scope of stall (default all of /f/)"},
     {"content-encoding", Kind::Choice, "gzip", "file-area bodies go out gzip-compressed, whatever was asked"},
     {"content-encoding-path", Kind::Regex, nullptr, "scope of content-encoding (default all of /f/)"},
+    {"framing", Kind::Choice, "chunked|close",
+     "file-area bodies go out in chunks (no Content-Length), or with Connection: close"},
     {"rate", Kind::Number, nullptr, "file-area bodies go out at most this many bytes a second"},
     {"rate-path", Kind::Regex, nullptr, "scope of rate (default all of /f/)"},
     {"range", Kind::Choice, "ignore|shifted|wrong-total",

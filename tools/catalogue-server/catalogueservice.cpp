@@ -333,6 +333,26 @@ void CatalogueService::file(const httplib::Request &req, httplib::Response &res)
     if (const auto limit = m_behaviours.value("rate"); limit && m_behaviours.inScope("rate", req.path)) {
         rate = std::max(1LL, std::stoll(*limit));
     }
+    const auto framing = m_behaviours.value("framing");
+    if (framing == std::optional<std::string>("close")) {
+        res.set_header("Connection", "close");
+    } else if (framing == std::optional<std::string>("chunked")) {
+        res.set_chunked_content_provider(
+            contentType(path.toStdString()), [body, start, length](size_t sent, httplib::DataSink &sink) {
+                if (sent >= length) {
+                    sink.done();
+                    return true;
+                }
+                char buffer[1000];  // several chunks even for a small file
+                const size_t want = std::min(sizeof buffer, length - sent);
+                if (std::fseek(body.get(), static_cast<long>(start + sent), SEEK_SET) != 0) {
+                    return false;
+                }
+                const size_t got = std::fread(buffer, 1, want, body.get());
+                return got > 0 && sink.write(buffer, got);
+            });
+        return;
+    }
     const auto began = std::chrono::steady_clock::now();
     // The provider's offsets count from the start of the body sent; `drop-file` and `stall` name
     // bytes of the file.
