@@ -65,7 +65,7 @@ Item {
             hoverEnabled: true
         }
 
-        ScrollView {
+        DeferredScrollView {
             anchors.fill: parent
 
             Item {
