@@ -66,6 +66,7 @@ Item {
         }
 
         DeferredScrollView {
+            objectName: "documentsScrollView"
             anchors.fill: parent
 
             Item {

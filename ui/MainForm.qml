@@ -758,6 +758,7 @@ Item {
         visible: false
 
         DeferredScrollView {
+            objectName: "descriptionScrollView"
             anchors.fill: parent
             Column {
                 x: 15
@@ -809,6 +810,7 @@ Item {
         visible: false
 
         DeferredScrollView {
+            objectName: "characteristicsScrollView"
             anchors.fill: parent
             Column {
                 x: 10
@@ -925,6 +927,7 @@ Item {
         visible: false
 
         DeferredScrollView {
+            objectName: "specScrollView"
             anchors.fill: parent
             Column {
                 x: 15

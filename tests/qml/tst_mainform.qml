@@ -125,6 +125,43 @@ TestCase {
             compare(item(held[i]).item, null, held[i] + " is made at start")
     }
 
+    // The search screen is made on its first show; the article-only choice set on the holder
+    // before reaches the screen's check box, and the check box's own change reaches the holder.
+    function test_0_searchScreenWaitsForItsFirstShow() {
+        var search = item("search")
+        compare(search.item, null, "the search screen is made at start")
+        compare(search.productListModel, null)
+        compare(search.idCategory, 0)
+        search.onlyArticles = true
+        form.openSearch()
+        verify(search.item, "made on the first show")
+        var box = findChild(search, "articleOnlyCheckBox")
+        verify(box.checked, "the choice made before the screen")
+        compare(search.productListModel, search.item.productListModel)
+        box.checked = false
+        verify(!search.onlyArticles, "the check box's change")
+        click("catalogMenuEntry")
+        verify(!search.visible)
+    }
+
+    // The content panels' scroll views are made on their first show; what they hold is made at
+    // start and filled while hidden, and moves into the view.
+    function test_0_contentScrollViewsWaitForTheirPanel() {
+        var panel = item("description")
+        verify(!panel.visible)
+        var title = findChild(panel, "descriptionTitle")
+        verify(title, "the panel's content is there before its first show")
+        panel.title = "Автоматические выключатели"
+        var view = item("descriptionScrollView")
+        compare(view.item, null, "no scroll view before the first show")
+        panel.visible = true
+        verify(view.item, "made with the panel")
+        verify(title.visible, "the content shown in the view")
+        compare(view.item.contentItem, title.parent)
+        compare(title.text, "Автоматические выключатели")
+        panel.visible = false
+    }
+
     // A designation given before its panel was ever shown reaches the web view made for it.
     function test_designationWaitsForItsPanel() {
         var holder = item("designationsHolder")
