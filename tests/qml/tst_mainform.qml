@@ -144,6 +144,12 @@ TestCase {
         verify(!search.visible)
     }
 
+    // The filter panel's characteristics area is made with the first list of characteristics
+    // (a product group's); the start page has none.
+    function test_0_filterCharacteristicsWaitForTheirFirstList() {
+        compare(findChild(item("filter"), "specArea"), null, "no characteristics area at start")
+    }
+
     // The content panels' scroll views are made on their first show; what they hold is made at
     // start and filled while hidden, and moves into the view.
     function test_0_contentScrollViewsWaitForTheirPanel() {
