@@ -150,6 +150,24 @@ TestCase {
         compare(findChild(item("filter"), "specArea"), null, "no characteristics area at start")
     }
 
+    // The progress panel's bar is made when the panel is first shown, with the range and value
+    // set before.
+    function test_0_progressBarWaitsForItsPanel() {
+        var panel = item("preLoader")
+        compare(findChild(panel, "progressBar"), null, "no bar at start")
+        panel.progressBar.maximumValue = 100
+        panel.progressBar.value = 40
+        panel.visible = true
+        var bar = findChild(panel, "progressBar")
+        verify(bar, "made with the panel")
+        compare(bar.maximumValue, 100)
+        compare(bar.value, 40)
+        panel.progressBar.value = 60
+        compare(bar.value, 60, "and follows what is set after")
+        panel.visible = false
+        panel.progressBar.value = 0
+    }
+
     // The content panels' scroll views are made on their first show; what they hold is made at
     // start and filled while hidden, and moves into the view.
     function test_0_contentScrollViewsWaitForTheirPanel() {
