@@ -3,6 +3,8 @@ import QtQuick 2.5
 import QtTest 1.1
 import org.nevkApp.platform 1.0
 import "qrc:/Basket.js" as Store
+import QtQuick.Dialogs 1.2
+import "qrc:/MessageKinds.js" as MessageKinds
 
 // The main form inside the real main window with a real file manager: the start state, the
 // menu, tab and basket-button navigation, the return to the active catalogue screen, the
@@ -116,6 +118,15 @@ TestCase {
         compare(missing.item.standardButtons, missing.standardButtons)
         missing.close()
         tryCompare(missing, "visible", false)
+    }
+
+    // The messages name the dialogs module's icons and buttons before the module is read.
+    function test_0_messageKindsAreTheDialogModulesOwn() {
+        compare(MessageKinds.icon.warning, StandardIcon.Warning)
+        compare(MessageKinds.icon.question, StandardIcon.Question)
+        compare(MessageKinds.button.ok, StandardButton.Ok)
+        compare(MessageKinds.button.yes, StandardButton.Yes)
+        compare(MessageKinds.button.discard, StandardButton.Discard)
     }
 
     // Screens the user may never open are made on their first show, not with the window.
