@@ -23,8 +23,12 @@ Item {
     }
 
     onVisibleChanged: {
-        if (visible)
-            make();
+        if (!visible)
+            return;
+        make();
+        // A part that hid itself while the holder was hidden (a screen opening a product card
+        // from elsewhere) comes back with the holder, as it did when the part itself was shown.
+        loader.item.visible = true;
     }
     Component.onCompleted: {
         if (visible)

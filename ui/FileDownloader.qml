@@ -7,7 +7,13 @@ Item {
     id: root
 
     property string title: ""
-    property alias progressBar: progressBar
+    // The bar's range and value, set by the embedder.
+    readonly property QtObject progressBar: QtObject {
+        id: progressBar
+        property real minimumValue: 0
+        property real maximumValue: 1
+        property real value: 0
+    }
 
     Rectangle {
         anchors.fill: parent
@@ -49,11 +55,19 @@ Item {
             font.family: droidSans.name
             font.pixelSize: 12
         }
-        ProgressBar {
-            id: progressBar
-            objectName: "progressBar"
+        // The bar is made when the panel is first shown (a panel may never be); until then
+        // and after, it shows what `progressBar` holds.
+        DeferredItem {
             width: 470
-            minimumValue: 0
+            height: item ? item.implicitHeight : 0
+            component: Component {
+                ProgressBar {
+                    objectName: "progressBar"
+                    minimumValue: progressBar.minimumValue
+                    maximumValue: progressBar.maximumValue
+                    value: progressBar.value
+                }
+            }
         }
     }
 }

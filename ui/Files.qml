@@ -65,7 +65,8 @@ Item {
             hoverEnabled: true
         }
 
-        ScrollView {
+        DeferredScrollView {
+            objectName: "documentsScrollView"
             anchors.fill: parent
 
             Item {

@@ -1,6 +1,5 @@
 import QtQuick 2.5
 import QtQuick.Controls 1.4
-import QtQuick.Controls 2.5 as Controls2
 import QtQuick.Window 2.2
 import org.nevkApp.choosing 1.0
 import "DbConnect.js" as Db
@@ -49,6 +48,11 @@ Rectangle {
     // selection, words and prices (null elsewhere), and the number "Показать" will list (-1: none).
     property var chipCounts: null
     property int showCount: -1
+
+    onSpecCurrentChanged: {
+        if (specCurrent && specCurrent.length > 0)
+            specScroll.make();
+    }
 
     onSelectedSpecChanged: {
         ++selectionVersion;
@@ -491,10 +495,10 @@ Rectangle {
         }
     }
 
-    // The scroll bar follows the chips within the frame that shows them (no deferred layout pass).
-    Flickable {
+    // The characteristics are made with the first list of them, or when first shown: the start
+    // page has none, and their scroll bar is all the panel takes from the second controls module.
+    DeferredItem {
         id: specScroll
-        objectName: "specArea"
         anchors.top: controls.bottom
         anchors.topMargin: 20
         anchors.left: parent.left
@@ -503,30 +507,13 @@ Rectangle {
         anchors.bottom: buttons.top
         anchors.bottomMargin: 15
         visible: !root.onMainTree
-        clip: true
-        boundsBehavior: Flickable.StopAtBounds
-        contentWidth: width
-        contentHeight: specColumn.height
-        readonly property int viewportWidth: width - (specBar.visible ? specBar.width : 0)
+        source: "FilterSpecArea.qml"
 
-        Controls2.ScrollBar.vertical: Controls2.ScrollBar {
-            id: specBar
-            visible: specScroll.contentHeight > specScroll.height
-            policy: Controls2.ScrollBar.AlwaysOn
-        }
-
-        Column {
-            id: specColumn
-            width: specScroll.viewportWidth
-            spacing: 15
-            Repeater {
-                model: root.specCurrent
-                delegate: SpecGroupBlock {
-                    width: specScroll.viewportWidth
-                    block: modelData
-                    filterPanel: root
-                }
-            }
+        Binding {
+            target: specScroll.item
+            when: specScroll.item !== null
+            property: "filterPanel"
+            value: root
         }
     }
 

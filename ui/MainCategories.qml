@@ -1,5 +1,6 @@
 import QtQuick 2.5
 import QtQuick.Controls 1.4
+import QtQuick.Window 2.2
 import "DbConnect.js" as Db
 import "CategoryTabs.js" as CategoryTabs
 
@@ -219,13 +220,21 @@ Item {
     // each time glyphs not drawn before come up; in a software-rendered window that copy took
     // longer than all the rest of a keystroke that brought a letter new to the screen. Drawn here
     // unseen, every glyph of the titles is in that texture before a filtered tree shows it.
+    // It is drawn once the window has shown its first frame, which so does not wait for glyphs
+    // it does not show.
     Text {
         id: glyphWarmUp
         objectName: "titleGlyphs"
+        property bool windowShown: false
         opacity: 0
         font.family: droidSans.name
         font.pixelSize: 16
-        text: root.titleCharacters
+        text: windowShown ? root.titleCharacters : ""
+
+        Connections {
+            target: glyphWarmUp.windowShown ? null : root.Window.window
+            function onFrameSwapped() { glyphWarmUp.windowShown = true; }
+        }
     }
 
     NotFoundText {

@@ -7,6 +7,7 @@ import "DbConnect.js" as DB
 import "Basket.js" as BasketStore
 import "choosing"
 import org.nevkApp.choosing 1.0
+import org.nevkApp.search 1.0
 
 // The main form: the header (logo, slogan, basket button, main menu, view-on-site link and the
 // catalogue tab bar) and every screen of the program as a panel below it. Navigation shows and
@@ -678,18 +679,56 @@ Item {
         isActive: true
     }
 
-    Search {
+    // The search screen is made when first opened; until then its holder keeps what is set on
+    // it and answers for it as a screen that has searched nothing. The product index is built
+    // from the start all the same, so the first search finds it ready.
+    DeferredItem {
         id: search
         objectName: "search"
+
+        property bool onlyArticles: false
+        readonly property var idCategory: item ? item.idCategory : 0
+        readonly property string searchText: item ? item.searchText : ""
+        readonly property var productListModel: item ? item.productListModel : null
+        readonly property var shownRows: item ? item.shownRows : null
+        readonly property string otherLayoutText: item ? item.otherLayoutText : ""
+
+        function setup(text, categoryId) {
+            make().setup(text, categoryId)
+        }
+        function openProduct(productId) {
+            make().openProduct(productId)
+        }
+
         anchors.top: header.bottom
         anchors.left: parent.left
         anchors.right: parent.right
         anchors.bottom: parent.bottom
         visible: false
         enabled: visible
+        // A document rather than an inline component: its types are read only when it is made.
+        source: "Search.qml"
         onVisibleChanged: {
             if (rec0.isActive !== visible)
                 rec0.isActive = visible
+        }
+        Component.onCompleted: ProductIndex.rebuild()
+
+        // Each catalogue gets its own index, built while the user looks around.
+        Connections {
+            target: fileManager
+            function onDbChanged() { ProductIndex.rebuild() }
+        }
+        // The check box and this holder say the same, whichever of them is changed.
+        Binding {
+            target: search.item
+            when: search.item !== null
+            property: "onlyArticles"
+            value: search.onlyArticles
+        }
+        Connections {
+            target: search.item
+            function onOnlyArticlesChanged() { search.onlyArticles = search.item.onlyArticles }
         }
     }
 
@@ -718,7 +757,8 @@ Item {
         anchors.bottom: parent.bottom
         visible: false
 
-        ScrollView {
+        DeferredScrollView {
+            objectName: "descriptionScrollView"
             anchors.fill: parent
             Column {
                 x: 15
@@ -769,7 +809,8 @@ Item {
         anchors.bottom: parent.bottom
         visible: false
 
-        ScrollView {
+        DeferredScrollView {
+            objectName: "characteristicsScrollView"
             anchors.fill: parent
             Column {
                 x: 10
@@ -885,7 +926,8 @@ Item {
         anchors.bottom: parent.bottom
         visible: false
 
-        ScrollView {
+        DeferredScrollView {
+            objectName: "specScrollView"
             anchors.fill: parent
             Column {
                 x: 15

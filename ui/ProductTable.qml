@@ -133,7 +133,9 @@ Item {
         }
         model: sorter.sortKey !== "" ? sorter : root.model
         boundsBehavior: Flickable.StopAtBounds
-        cacheBuffer: 300
+        // Only the rows in view are made: rows made ahead for scrolling cost the frame that
+        // shows a new list, and a row scrolled into view is made in far less than a frame.
+        cacheBuffer: 0
 
         delegate: Rectangle {
             id: row

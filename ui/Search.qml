@@ -355,13 +355,8 @@ Item {
         }
     }
 
-    // Each catalogue gets its own index, built while the user looks around.
-    Connections {
-        target: fileManager
-        function onDbChanged() { ProductIndex.rebuild(); }
-    }
+    // The main form builds the product index of each catalogue from the start.
     Component.onCompleted: {
-        ProductIndex.rebuild();
         // The product search of this screen reads only the products the index says can match.
         Db.setProductCandidates(function (words, catalogueName) {
             return ProductIndex.productCandidates(words, catalogueName);

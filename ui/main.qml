@@ -1,10 +1,10 @@
 import QtQuick 2.5
 import QtQuick.Controls 1.4
-import QtQuick.Dialogs 1.2
 import QtQuick.Window 2.2
 import org.nevkApp.fileManager 1.0
 import org.nevkApp.platform 1.0
 import org.nevkApp.settings 1.0 as Backend
+import "MessageKinds.js" as MessageKinds
 
 // The program's window: the settings and the file manager every screen uses, the main form,
 // the status bar with the maker's contacts and the catalogue state, and the message dialogs.
@@ -197,20 +197,12 @@ ApplicationWindow {
         objectName: "updateBaseDialog"
         title: "Обновление данных"
         text: "Для работы с программой необходимо скачать базу даных"
-        icon: StandardIcon.Warning
-        standardButtons: StandardButton.Yes | StandardButton.Discard
-        dialog: Component {
-            MessageDialog {
-                title: updateBase.title
-                text: updateBase.text
-                icon: updateBase.icon
-                standardButtons: updateBase.standardButtons
-                onYes: mainWindow.checkForUpdates()
-                // Without a catalogue the user may try again later with the update icon.
-                onDiscard: updateImg.visible = true
-                onRejected: updateImg.visible = true
-            }
-        }
+        icon: MessageKinds.icon.warning
+        standardButtons: MessageKinds.button.yes | MessageKinds.button.discard
+        onYes: mainWindow.checkForUpdates()
+        // Without a catalogue the user may try again later with the update icon.
+        onDiscard: updateImg.visible = true
+        onRejected: updateImg.visible = true
     }
 
     DeferredDialog {
@@ -218,17 +210,9 @@ ApplicationWindow {
         objectName: "updateAppDialog"
         title: "Обновление программы"
         text: "Доступна новая версия программы, обновить?"
-        icon: StandardIcon.Question
-        standardButtons: StandardButton.Yes | StandardButton.Discard
-        dialog: Component {
-            MessageDialog {
-                title: updateApp.title
-                text: updateApp.text
-                icon: updateApp.icon
-                standardButtons: updateApp.standardButtons
-                onYes: fileManager.updateApp()
-            }
-        }
+        icon: MessageKinds.icon.question
+        standardButtons: MessageKinds.button.yes | MessageKinds.button.discard
+        onYes: fileManager.updateApp()
     }
 
     DeferredDialog {
@@ -236,17 +220,9 @@ ApplicationWindow {
         objectName: "appIsNewDialog"
         title: "Обновление программы"
         text: "У Вас уже установлена последняя версия программы"
-        icon: StandardIcon.Question
-        standardButtons: StandardButton.Yes
-        dialog: Component {
-            MessageDialog {
-                title: appIsNew.title
-                text: appIsNew.text
-                icon: appIsNew.icon
-                standardButtons: appIsNew.standardButtons
-                modality: Qt.ApplicationModal
-            }
-        }
+        icon: MessageKinds.icon.question
+        standardButtons: MessageKinds.button.yes
+        modality: Qt.ApplicationModal
     }
 
     DeferredDialog {
@@ -254,15 +230,7 @@ ApplicationWindow {
         objectName: "fileNotFoundOnDiskDialog"
         title: "Ошибка при открытии файла"
         text: "Запрашиваемый файл не найден на диске, загрузка файлов запрещена в настройках"
-        icon: StandardIcon.Warning
-        standardButtons: StandardButton.Ok
-        dialog: Component {
-            MessageDialog {
-                title: fileNotFoundOnDisk.title
-                text: fileNotFoundOnDisk.text
-                icon: fileNotFoundOnDisk.icon
-                standardButtons: fileNotFoundOnDisk.standardButtons
-            }
-        }
+        icon: MessageKinds.icon.warning
+        standardButtons: MessageKinds.button.ok
     }
 }

@@ -92,6 +92,16 @@ TestCase {
         compare(holder.item.shownCount, 2)
     }
 
+    function test_partHidingItselfWhileHiddenComesBackWithTheHolder() {
+        var holder = createTemporaryObject(holderComponent, testCase)
+        var part = holder.make()
+        part.visible = false
+        verify(!holder.visible)
+        holder.visible = true
+        verify(part.visible, "shown with the holder")
+        compare(part.shownCount, 1)
+    }
+
     function test_holderShownAtStartMakesAtOnce() {
         var holder = createTemporaryObject(holderComponent, testCase, { visible: true })
         verify(holder.item)

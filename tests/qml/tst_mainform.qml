@@ -3,6 +3,8 @@ import QtQuick 2.5
 import QtTest 1.1
 import org.nevkApp.platform 1.0
 import "qrc:/Basket.js" as Store
+import QtQuick.Dialogs 1.2
+import "qrc:/MessageKinds.js" as MessageKinds
 
 // The main form inside the real main window with a real file manager: the start state, the
 // menu, tab and basket-button navigation, the return to the active catalogue screen, the
@@ -118,11 +120,81 @@ TestCase {
         tryCompare(missing, "visible", false)
     }
 
+    // The messages name the dialogs module's icons and buttons before the module is read.
+    function test_0_messageKindsAreTheDialogModulesOwn() {
+        compare(MessageKinds.icon.warning, StandardIcon.Warning)
+        compare(MessageKinds.icon.question, StandardIcon.Question)
+        compare(MessageKinds.button.ok, StandardButton.Ok)
+        compare(MessageKinds.button.yes, StandardButton.Yes)
+        compare(MessageKinds.button.discard, StandardButton.Discard)
+    }
+
     // Screens the user may never open are made on their first show, not with the window.
     function test_0_rarelyOpenedScreensWaitForTheirFirstShow() {
         var held = ["basket", "comparison", "contact", "tuningSettings", "designationsHolder"]
         for (var i = 0; i < held.length; ++i)
             compare(item(held[i]).item, null, held[i] + " is made at start")
+    }
+
+    // The search screen is made on its first show; the article-only choice set on the holder
+    // before reaches the screen's check box, and the check box's own change reaches the holder.
+    function test_0_searchScreenWaitsForItsFirstShow() {
+        var search = item("search")
+        compare(search.item, null, "the search screen is made at start")
+        compare(search.productListModel, null)
+        compare(search.idCategory, 0)
+        search.onlyArticles = true
+        form.openSearch()
+        verify(search.item, "made on the first show")
+        var box = findChild(search, "articleOnlyCheckBox")
+        verify(box.checked, "the choice made before the screen")
+        compare(search.productListModel, search.item.productListModel)
+        box.checked = false
+        verify(!search.onlyArticles, "the check box's change")
+        click("catalogMenuEntry")
+        verify(!search.visible)
+    }
+
+    // The filter panel's characteristics area is made with the first list of characteristics
+    // (a product group's); the start page has none.
+    function test_0_filterCharacteristicsWaitForTheirFirstList() {
+        compare(findChild(item("filter"), "specArea"), null, "no characteristics area at start")
+    }
+
+    // The progress panel's bar is made when the panel is first shown, with the range and value
+    // set before.
+    function test_0_progressBarWaitsForItsPanel() {
+        var panel = item("preLoader")
+        compare(findChild(panel, "progressBar"), null, "no bar at start")
+        panel.progressBar.maximumValue = 100
+        panel.progressBar.value = 40
+        panel.visible = true
+        var bar = findChild(panel, "progressBar")
+        verify(bar, "made with the panel")
+        compare(bar.maximumValue, 100)
+        compare(bar.value, 40)
+        panel.progressBar.value = 60
+        compare(bar.value, 60, "and follows what is set after")
+        panel.visible = false
+        panel.progressBar.value = 0
+    }
+
+    // The content panels' scroll views are made on their first show; what they hold is made at
+    // start and filled while hidden, and moves into the view.
+    function test_0_contentScrollViewsWaitForTheirPanel() {
+        var panel = item("description")
+        verify(!panel.visible)
+        var title = findChild(panel, "descriptionTitle")
+        verify(title, "the panel's content is there before its first show")
+        panel.title = "Автоматические выключатели"
+        var view = item("descriptionScrollView")
+        compare(view.item, null, "no scroll view before the first show")
+        panel.visible = true
+        verify(view.item, "made with the panel")
+        verify(title.visible, "the content shown in the view")
+        compare(view.item.contentItem, title.parent)
+        compare(title.text, "Автоматические выключатели")
+        panel.visible = false
     }
 
     // A designation given before its panel was ever shown reaches the web view made for it.
