@@ -9,7 +9,6 @@
 #include <QDebug>
 #include <QDir>
 #include <QFileInfo>
-#include <QTimer>
 #include <QUrl>
 
 namespace {
@@ -93,7 +92,7 @@ bool DownloadQueue::checkExecute() {
     }
     m_downloader->downloadList.append(QString::fromLocal8Bit(url.toEncoded()));
     m_inFlight = true;
-    QTimer::singleShot(0, m_downloader, &FileDownloader::execute);
+    m_downloader->execute();
     Q_EMIT progressChanged();
     return true;
 }
