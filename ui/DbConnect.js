@@ -554,10 +554,16 @@ function categoryTable(sql) {
 }
 
 var CATEGORY_TREE_SQL = Storage.CatalogueReader.categoryTreeStatement;
+// The category above the top ones, never shown.
+var ROOT_ID = 1;
+var ROOT_KEY = idKey(ROOT_ID);
 
 // The category table in display order (sort_order, then id), read once per opened catalogue:
-// per parent the child rows in that order, and each category's parent, all by idKey(). The rows
-// are never handed out: the screens get copies. Null when the table cannot be read.
+// per parent the child rows in that order, and each category's parent. The rows are never handed
+// out: the screens get copies. Null when the table cannot be read.
+// Both are held by the id itself on objects without a prototype, where an id and its text share
+// one place (5 and "5", as idKey() has them): this engine keeps numeric keys in an indexed store,
+// while 2,500 named keys ("k5") would take longer to add than the whole rest of the tree.
 function loadCategoryTree() {
     if (categoryRows)
         return categoryRows;
@@ -569,7 +575,8 @@ function loadCategoryTree() {
                       var i = columns.indexOf(column);
                       return i < 0 ? columns.length : i;  // past the end: undefined, as a missing member
                   }),
-                  extra: [], extraAt: [], childrenOf: {}, placeOf: {}, stamp: 0 };
+                  extra: [], extraAt: [], childrenOf: Object.create(null), placeOf: Object.create(null),
+                  stamp: 0 };
     for (var c = 0; c < columns.length; ++c) {
         if (CATEGORY_COLUMNS.indexOf(columns[c]) < 0 && table.extra.indexOf(columns[c]) < 0) {
             table.extra.push(columns[c]);
@@ -580,23 +587,23 @@ function loadCategoryTree() {
     var rows = read.rows;
     for (var i = 0; i < rows.length; ++i) {
         var row = rows[i];
-        var key = idKey(row[idAt]);
-        var place = table.placeOf[key] || (table.placeOf[key] = { parentKey: "", mark: 0 });
-        place.parentKey = idKey(row[parentAt]);
-        var entry = { key: key, row: row, place: place };
-        if (key !== "k1")  // the root is never shown
-            pushTo(table.childrenOf, place.parentKey, entry);
+        var id = row[idAt];
+        var place = table.placeOf[id] || (table.placeOf[id] = { parentId: null, mark: 0 });
+        place.parentId = row[parentAt];
+        var entry = { id: id, row: row, place: place };
+        if (idKey(id) !== ROOT_KEY)  // the root is never shown
+            pushTo(table.childrenOf, place.parentId, entry);
     }
     categoryRows = table;
     return table;
 }
 
-// The nodes below the category with key `parentKey`; with `kept` (a stamp), only those whose
+// The nodes below the category with id `parentId`; with `kept` (a stamp), only those whose
 // place is marked with that stamp.
 // Every row sits in the list of its one parent and the root in none, so the walk from the root
 // meets each category once even when the data has loops.
-function buildTree(table, parentKey, level, collapsed, kept) {
-    var children = table.childrenOf[parentKey];
+function buildTree(table, parentId, level, collapsed, kept) {
+    var children = table.childrenOf[parentId];
     var result = [];
     if (!children)
         return result;
@@ -605,7 +612,7 @@ function buildTree(table, parentKey, level, collapsed, kept) {
         if (kept && entry.place.mark !== kept)
             continue;
         var node = categoryNode(entry.row, table, level, collapsed);
-        node.subItems = buildTree(table, entry.key, level + 1, collapsed, kept);
+        node.subItems = buildTree(table, entry.id, level + 1, collapsed, kept);
         result.push(node);
     }
     return result;
@@ -620,7 +627,7 @@ function getAll(search, brand, sphere, func, isOpen) {
     var collapsed = Boolean(isOpen);
     var filtered = searchGiven(search) || brandGiven(brand) || isGiven(sphere) || isGiven(func);
     if (!filtered)
-        return buildTree(table, "k1", 0, collapsed, null);
+        return buildTree(table, ROOT_ID, 0, collapsed, null);
 
     var where = categoryConditions("product_category", search, brand, sphere, func);
     if (where.clauses.length === 0)
@@ -639,10 +646,11 @@ function getAll(search, brand, sphere, func, isOpen) {
         // mark each match and its ancestors, up to the first one already marked (the root and
         // ids outside the table have no mark)
         for (var j = 0; j < count; ++j) {
-            var place = table.placeOf[found[j][1]];
+            // the key without its "k": the id's text, whose place is the id's
+            var place = table.placeOf[found[j][1].slice(1)];
             while (place !== undefined && place.mark !== kept) {
                 place.mark = kept;
-                place = table.placeOf[place.parentKey];
+                place = table.placeOf[place.parentId];
             }
         }
     } catch (e) {
@@ -651,7 +659,7 @@ function getAll(search, brand, sphere, func, isOpen) {
     }
     if (count === 0)
         return [];
-    return buildTree(table, "k1", 0, collapsed, kept);
+    return buildTree(table, ROOT_ID, 0, collapsed, kept);
 }
 
 function getAllCategories() {

@@ -252,6 +252,39 @@ TestCase {
         everyNode(tree, function (n) { compare(n.collapsed, open); });
     }
 
+    // Parents as a catalogue may store them: an id written as text joins the category of that id,
+    // and categories in a loop or below a missing parent are not reached from the root.
+    function test_getAllWithParentsAsStored_data() {
+        return [
+            { tag: "parent id as text", category: 12, parent: "'20'",
+              expected: [[20, [12, 22, 21]], [10, [11]], [30, [31, 32]]], found: [[20, [12]]] },
+            { tag: "loop", category: 10, parent: "11",
+              expected: [[20, [22, 21]], [30, [31, 32]]], found: [] },
+            { tag: "missing parent", category: 10, parent: "99",
+              expected: [[20, [22, 21]], [30, [31, 32]]], found: [] }
+        ];
+    }
+
+    function test_getAllWithParentsAsStored(data) {
+        var db = Sql.LocalStorage.openDatabaseSync(catalogueName, "0.1", "MainDatabase", 100);
+        var stored = DbConnect.getCategory(data.category).parent_id;
+        var setParent = function (parent) {
+            db.transaction(function (tx) {
+                tx.executeSql("UPDATE product_category SET parent_id = " + parent
+                              + " WHERE product_category_id = " + data.category);
+            });
+            DbConnect.getDatabase(catalogueName);
+        };
+        setParent(data.parent);
+        try {
+            compare(shape(DbConnect.getAll()), data.expected);
+            compare(shape(DbConnect.getAll("ВА-47")), data.found);
+        } finally {
+            setParent(stored);
+        }
+        compare(shape(DbConnect.getAll()), [[20, [22, 21]], [10, [11, 12]], [30, [31, 32]]]);
+    }
+
     function test_descendantsAndAncestors() {
         compare(DbConnect.getDescendants(1), [10, 11, 12, 20, 21, 22, 30, 31, 32]);
         compare(DbConnect.getDescendants(20), [21, 22]);
