@@ -1,4 +1,5 @@
 import QtQuick 2.5
+import QtQuick.Window 2.2
 import QtQuick.Controls 1.4
 import QtWebEngine 1.10
 import org.nevkApp.platform 1.0
@@ -712,7 +713,20 @@ Item {
             if (rec0.isActive !== visible)
                 rec0.isActive = visible
         }
-        Component.onCompleted: ProductIndex.rebuild()
+        // The index is built in a worker thread, started once the window's first frame is on
+        // screen: its reading and allocating do not then compete with making and drawing it.
+        Component.onCompleted: {
+            if (!search.Window.window)
+                ProductIndex.rebuild()
+        }
+        Connections {
+            id: firstFrame
+            target: search.Window.window
+            function onFrameSwapped() {
+                firstFrame.enabled = false
+                ProductIndex.rebuild()
+            }
+        }
 
         // Each catalogue gets its own index, built while the user looks around.
         Connections {

@@ -3,6 +3,7 @@ import QtQuick 2.5
 import QtQuick.Dialogs 1.2
 import QtTest 1.1
 import org.nevkApp.settings 1.0 as Backend
+import org.nevkApp.search 1.0
 
 // The main window with an installed catalogue: the start-up decision with and without automatic
 // checks, the update icon, and the dialogs that answer the file manager's signals.
@@ -38,6 +39,16 @@ TestCase {
 
     function initTestCase() {
         verify(testEnv.installCatalogue(testEnv.tinyCatalogue, "catalogue-tiny", true))
+    }
+
+    // The first test: the product index of the installed catalogue is built once the window has
+    // been drawn, without the search screen being opened.
+    function test_0_productIndexBuiltOnceTheWindowIsDrawn() {
+        verify(!ProductIndex.ready, "no index before the window")
+        var window = openWindow(false)
+        tryVerify(function () { return ProductIndex.ready }, 10000, "the index of the catalogue")
+        verify(ProductIndex.productCount > 0)
+        compare(item(window, "search").item, null, "the search screen is not made for it")
     }
 
     function test_startWithoutAutomaticChecks() {
