@@ -140,10 +140,17 @@ QVariant CatalogueReader::table(const QString &catalogueName, const QString &sta
     return read(catalogueName, statement, values, CatalogueRowShape::Arrays);
 }
 
+QVariant CatalogueReader::column(const QString &catalogueName, const QString &statement, const QVariantList &values,
+                                 int place) {
+    return read(catalogueName, statement, values, CatalogueRowShape::OneColumn, place);
+}
+
 namespace {
 
-// The rows of the statement in that shape as one JSON text, or undefined (see rows()).
-QVariant readRows(sqlite3 *db, const QString &statement, const QVariantList &values, CatalogueRowShape shape) {
+// The rows of the statement in that shape as one JSON text, or undefined (see rows()); for
+// OneColumn, the values of the column at `place`.
+QVariant readRows(sqlite3 *db, const QString &statement, const QVariantList &values, CatalogueRowShape shape,
+                  int place = -1) {
     sqlite3_stmt *raw = nullptr;
     if (sqlite3_prepare16_v2(db, statement.utf16(), statement.size() * int(sizeof(QChar)), &raw, nullptr) !=
             SQLITE_OK ||
@@ -167,7 +174,10 @@ QVariant readRows(sqlite3 *db, const QString &statement, const QVariantList &val
     QList<QByteArray> names;
     QVector<int> columns;
     QList<QByteArray> keys;
-    for (int i = 0; i < count; ++i) {
+    if (shape == CatalogueRowShape::OneColumn && (place < 0 || place >= count)) {
+        return {};
+    }
+    for (int i = 0; i < count && shape != CatalogueRowShape::OneColumn; ++i) {
         const QByteArray name(sqlite3_column_name(raw, i));
         const int seen = names.indexOf(name);
         if (seen >= 0 && shape != CatalogueRowShape::Arrays) {
@@ -202,6 +212,12 @@ QVariant readRows(sqlite3 *db, const QString &statement, const QVariantList &val
             out += ',';
         }
         first = false;
+        if (shape == CatalogueRowShape::OneColumn) {
+            if (!appendJsonValue(out, raw, place)) {
+                return {};
+            }
+            continue;
+        }
         out += shape == CatalogueRowShape::Arrays ? '[' : '{';
         bool firstValue = true;
         for (int i = 0; i < columns.size(); ++i) {
@@ -239,9 +255,9 @@ QVariant readRows(sqlite3 *db, const QString &statement, const QVariantList &val
 }  // namespace
 
 QVariant CatalogueReader::read(const QString &catalogueName, const QString &statement, const QVariantList &values,
-                               CatalogueRowShape shape) {
+                               CatalogueRowShape shape, int place) {
     sqlite3 *db = m_connection.to(catalogueName);
-    return db ? readRows(db, statement, values, shape) : QVariant();
+    return db ? readRows(db, statement, values, shape, place) : QVariant();
 }
 
 void CatalogueReader::prefetch(const QString &catalogueName, const QString &statement) {

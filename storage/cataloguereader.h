@@ -11,7 +11,7 @@
 #include <memory>
 
 // The forms the reader gives rows in.
-enum class CatalogueRowShape { Objects, ObjectsWithoutNulls, Arrays };
+enum class CatalogueRowShape { Objects, ObjectsWithoutNulls, Arrays, OneColumn };
 
 // Reads catalogue rows for the query script faster than its LocalStorage does (which makes a
 // record and a script object with a member per column on every item() call): the rows of a
@@ -44,6 +44,11 @@ public:
     // The same rows as a JSON array of arrays, the column names first: [[names], [values], ...].
     Q_INVOKABLE QVariant table(const QString &catalogueName, const QString &statement, const QVariantList &values);
 
+    // The values of one column (by its place in the statement) of every row, as one JSON array:
+    // a long list of keys is read by the engine much faster than as rows of their own.
+    Q_INVOKABLE QVariant column(const QString &catalogueName, const QString &statement, const QVariantList &values,
+                                int place);
+
     // The state of the catalogue's file as a text: equal texts, the same content.
     Q_INVOKABLE QString stamp(const QString &catalogueName);
 
@@ -55,7 +60,7 @@ public:
 
 private:
     QVariant read(const QString &catalogueName, const QString &statement, const QVariantList &values,
-                  CatalogueRowShape shape);
+                  CatalogueRowShape shape, int place = -1);
     // The prefetched rows for the catalogue and statement (waited for), or undefined.
     QVariant takePrefetched(const QString &catalogueName, const QString &statement);
 

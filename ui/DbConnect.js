@@ -127,6 +127,20 @@ function selectTable(sql, params) {
     return { columns: columns, rows: values };
 }
 
+// The values of one column (by its place in the statement) of the rows of a SELECT, in order.
+// Throws on failure, as selectRows() does.
+function selectColumn(sql, params, place) {
+    if (!db)
+        return [];
+    var json = Storage.CatalogueReader.column(openedName, sql, params || [], place);
+    if (typeof json === "string") {
+        if (statementLog)
+            statementLog.push({ sql: sql, params: params || [] });
+        return JSON.parse(json);
+    }
+    return selectTable(sql, params).rows.map(function (row) { return row[place]; });
+}
+
 // An array of rows in the form LocalStorage gives them (length, item(i)).
 function listRows(list) {
     return { length: list.length, list: list, item: function (i) { return list[i]; } };
@@ -641,13 +655,13 @@ function getAll(search, brand, sphere, func, isOpen) {
     var kept = ++table.stamp;
     var count = 0;
     try {
-        var found = selectTable(filterSql, where.params).rows;
+        var found = selectColumn(filterSql, where.params, 1);
         count = found.length;
         // mark each match and its ancestors, up to the first one already marked (the root and
         // ids outside the table have no mark)
         for (var j = 0; j < count; ++j) {
             // the key without its "k": the id's text, whose place is the id's
-            var place = table.placeOf[found[j][1].slice(1)];
+            var place = table.placeOf[found[j].slice(1)];
             while (place !== undefined && place.mark !== kept) {
                 place.mark = kept;
                 place = table.placeOf[place.parentId];

@@ -91,6 +91,18 @@ TestCase {
                 row[table.columns[c]] = values[c];
             return row;
         }), expected);
+        // each column alone, as the table has it
+        for (var place = 0; place < table.columns.length; ++place) {
+            var column = DbConnect.selectColumn(data.sql, params, place);
+            compare(column.length, table.rows.length, "values of column " + place);
+            for (var i = 0; i < column.length; ++i) {
+                var value = column[i], inTable = table.rows[i][place];
+                if (inTable instanceof ArrayBuffer)
+                    compare(value.byteLength, inTable.byteLength, "column " + place + " of row " + i);
+                else
+                    verify(value === inTable, "column " + place + " of row " + i + ": " + value);
+            }
+        }
     }
 
     function test_failureAsLocalStorageReportsIt() {
@@ -101,12 +113,18 @@ TestCase {
             expected = e.message;
         }
         verify(expected !== "");
-        var message = "";
-        try {
-            DbConnect.selectRows("SELECT * FROM no_such_table", []);
-        } catch (e) {
-            message = e.message;
+        var read = [
+            function () { DbConnect.selectRows("SELECT * FROM no_such_table", []); },
+            function () { DbConnect.selectColumn("SELECT * FROM no_such_table", [], 0); }
+        ];
+        for (var i = 0; i < read.length; ++i) {
+            var message = "";
+            try {
+                read[i]();
+            } catch (e) {
+                message = e.message;
+            }
+            compare(message, expected);
         }
-        compare(message, expected);
     }
 }
