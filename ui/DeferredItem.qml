@@ -25,10 +25,10 @@ Item {
     onVisibleChanged: {
         if (!visible)
             return;
-        make();
         // A part that hid itself while the holder was hidden (a screen opening a product card
         // from elsewhere) comes back with the holder, as it did when the part itself was shown.
-        loader.item.visible = true;
+        if (make())
+            loader.item.visible = true;
     }
     Component.onCompleted: {
         if (visible)
