@@ -30,6 +30,19 @@ bool HttpResponseParser::takeLine(QByteArray &input, QByteArray *line) {
     return true;
 }
 
+bool HttpResponseParser::moveCounted(QByteArray &input, QByteArray &body) {
+    const qint64 take = qMin<qint64>(m_remaining, input.size());
+    if (take == input.size()) {
+        body.append(input);  // shares the bytes when the body is empty
+        input.clear();
+    } else {
+        body.append(input.constData(), int(take));
+        input.remove(0, int(take));
+    }
+    m_remaining -= take;
+    return m_remaining == 0;
+}
+
 bool HttpResponseParser::feed(QByteArray &input, QByteArray &body) {
     if (!input.isEmpty()) {
         m_started = true;
@@ -77,29 +90,16 @@ bool HttpResponseParser::feed(QByteArray &input, QByteArray &body) {
                 }
                 beginBody();
                 break;
-            case State::Body: {
+            case State::Body:
                 if (m_toClose) {
                     body.append(input);
                     input.clear();
                     return true;
                 }
-                const qint64 take = qMin<qint64>(m_remaining, input.size());
-                if (take == input.size()) {
-                    body.append(input);
-                    input.clear();
-                } else {
-                    body.append(input.constData(), int(take));
-                    input.remove(0, int(take));
-                }
-                m_remaining -= take;
-                if (m_remaining == 0) {
+                if (moveCounted(input, body)) {
                     m_state = State::Done;
                 }
-                if (input.isEmpty()) {
-                    return true;
-                }
                 break;
-            }
             case State::ChunkSize: {
                 if (!takeLine(input, &line)) {
                     return !hasFailed();
@@ -112,16 +112,11 @@ bool HttpResponseParser::feed(QByteArray &input, QByteArray &body) {
                 m_state = m_remaining == 0 ? State::Trailer : State::ChunkData;
                 break;
             }
-            case State::ChunkData: {
-                const qint64 take = qMin<qint64>(m_remaining, input.size());
-                body.append(input.constData(), int(take));
-                input.remove(0, int(take));
-                m_remaining -= take;
-                if (m_remaining == 0) {
+            case State::ChunkData:
+                if (moveCounted(input, body)) {
                     m_state = State::ChunkEnd;
                 }
                 break;
-            }
             case State::ChunkEnd:
                 if (!takeLine(input, &line)) {
                     return !hasFailed();
@@ -182,23 +177,27 @@ bool HttpResponseParser::readHeaderLine(const QByteArray &line) {
     }
     const QByteArray name = line.left(colon).trimmed();
     const QByteArray value = line.mid(colon + 1).trimmed();
-    for (auto &existing : m_header) {
-        if (existing.first.compare(name, Qt::CaseInsensitive) == 0) {
-            existing.second += ", " + value;
-            return true;
-        }
+    const int at = indexOfField(name);
+    if (at >= 0) {
+        m_header[at].second += ", " + value;
+    } else {
+        m_header.append({name, value});
     }
-    m_header.append({name, value});
     return true;
 }
 
-QByteArray HttpResponseParser::field(const QByteArray &name) const {
-    for (const auto &existing : m_header) {
-        if (existing.first.compare(name, Qt::CaseInsensitive) == 0) {
-            return existing.second;
+int HttpResponseParser::indexOfField(const QByteArray &name) const {
+    for (int i = 0; i < m_header.size(); ++i) {
+        if (m_header.at(i).first.compare(name, Qt::CaseInsensitive) == 0) {
+            return i;
         }
     }
-    return QByteArray();
+    return -1;
+}
+
+QByteArray HttpResponseParser::field(const QByteArray &name) const {
+    const int at = indexOfField(name);
+    return at >= 0 ? m_header.at(at).second : QByteArray();
 }
 
 void HttpResponseParser::beginBody() {

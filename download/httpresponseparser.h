@@ -37,6 +37,10 @@ private:
     bool readStatusLine(const QByteArray &line);
     bool readHeaderLine(const QByteArray &line);
     void beginBody();
+    // Moves up to the bytes still due of the body or chunk from the input to the body; true
+    // once all of them have come.
+    bool moveCounted(QByteArray &input, QByteArray &body);
+    int indexOfField(const QByteArray &name) const;
     QByteArray field(const QByteArray &name) const;
     void fail() { m_state = State::Failed; }
 

@@ -72,7 +72,6 @@ bool PartFile::linkAsNewTarget() {
     // appears whole, in one step, as a rename would bring it. When the target exists (or comes
     // meanwhile) the link fails and the rename replaces it.
     const QByteArray target = QFile::encodeName(m_target);
-    FaultPoint::reach("archive-rename");
     const QByteArray written = "/proc/self/fd/" + QByteArray::number(m_file.handle());
     return ::linkat(AT_FDCWD, written.constData(), AT_FDCWD, target.constData(), AT_SYMLINK_FOLLOW) == 0;
 }
@@ -90,6 +89,7 @@ bool PartFile::commit() {
         return false;
     }
 #endif
+    FaultPoint::reach("archive-rename");
 #ifndef Q_OS_WIN
     if (!isResumable() && linkAsNewTarget()) {
         m_file.close();
@@ -98,7 +98,6 @@ bool PartFile::commit() {
 #endif
     m_file.close();
     const QString from = m_file.fileName();
-    FaultPoint::reach("archive-rename");
 #ifdef Q_OS_WIN
     const unsigned long error = win32::replaceByRename(QDir::toNativeSeparators(from).toStdWString(),
                                                        QDir::toNativeSeparators(m_target).toStdWString());
