@@ -15,6 +15,8 @@
 #include <QSysInfo>
 #include <QUrl>
 
+#include <cmath>
+
 namespace {
 
 bool isPresent(const QJsonValue &value) {
@@ -116,7 +118,9 @@ void RestApi::replyFinishedSyncInfoDb(QNetworkReply *reply) {
     const QJsonObject file = db.value("file").toObject();
     const QJsonObject zip = db.value("zip").toObject();
     // A double holds every size up to 2^53 exactly; toInt() would read a size past 2 GB as 0.
-    const qint64 size = qint64(file.value("size").toDouble());
+    // A number beyond that is no file's size and is read as none (nor can it be converted).
+    const double announced = file.value("size").toDouble();
+    const qint64 size = std::abs(announced) <= double(1LL << 53) ? qint64(announced) : 0;
     const QString url = zip.value("url").toString();
     installer->setAnnouncedSize(size);
     const QFileInfo local(installer->dbPath());
