@@ -1,6 +1,7 @@
 #include "qmltypes.h"
 
 #include "about.h"
+#include "catalogue/cataloguequeries.h"
 #include "choosing/comparisonlist.h"
 #include "choosing/facetcounter.h"
 #include "choosing/productlistmodel.h"
@@ -41,6 +42,10 @@ void registerQmlTypes() {
                                              [](QQmlEngine *, QJSEngine *) -> QObject * { return new ComparisonList; });
     qmlRegisterSingletonType<Desktop>("org.nevkApp.platform", 1, 0, "Desktop",
                                       [](QQmlEngine *, QJSEngine *) -> QObject * { return new Desktop; });
+    // Every question of the screens to the catalogue, with the tables kept for the whole program.
+    qmlRegisterSingletonType<CatalogueQueries>(
+        "org.nevkApp.backend", 1, 0, "Catalogue",
+        [](QQmlEngine *, QJSEngine *) -> QObject * { return new CatalogueQueries; });
     // The query script's fast reads of catalogue rows, one reader per engine.
     qmlRegisterSingletonType<CatalogueReader>(
         "org.nevkApp.storage", 1, 0, "CatalogueReader",
