@@ -284,6 +284,10 @@ QVariantList CatalogueQueries::takeStatements() {
     return taken;
 }
 
+QStringList CatalogueQueries::splitTerms(const QString &text) const {
+    return QueryWords::splitTerms(text);
+}
+
 QString CatalogueQueries::transliterate(const QString &text, bool engToRus) const {
     return QueryWords::transliterate(text, engToRus);
 }
@@ -363,10 +367,11 @@ CatalogueQueries::Where CatalogueQueries::categoryConditions(const QString &name
     if (!search.isUndefined() && !search.isNull() && !search.toString().isEmpty()) {
         const QStringList terms = QueryWords::searchWords(search.toString());
         for (const QString &term : terms) {
-            where.clauses << QLatin1Char('(') + QueryWords::containsTerm(c + ".title", term, where.params, true) +
-                                 QStringLiteral(" OR ") +
-                                 QueryWords::containsTerm(c + ".name", QueryWords::transliterate(term), where.params) +
-                                 QLatin1Char(')');
+            // one after the other: the values are bound in the order of the placeholders
+            const QString title = QueryWords::containsTerm(c + ".title", term, where.params, true);
+            const QString transliterated =
+                QueryWords::containsTerm(c + ".name", QueryWords::transliterate(term), where.params);
+            where.clauses << QLatin1Char('(') + title + QStringLiteral(" OR ") + transliterated + QLatin1Char(')');
         }
     }
     if (isNonZeroNumber(brand)) {

@@ -46,6 +46,8 @@ public:
     // [{ sql, params }] of the statements run since the last call, while recordStatements.
     Q_INVOKABLE QVariantList takeStatements();
 
+    // The words of a typed text as every search splits it (empty pieces kept).
+    Q_INVOKABLE QStringList splitTerms(const QString &text) const;
     Q_INVOKABLE QString transliterate(const QString &text, bool engToRus = false) const;
 
     // ---- categories

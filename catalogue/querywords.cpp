@@ -34,20 +34,6 @@ bool onlyDigits(const QString &text) {
     return true;
 }
 
-// The spellings of a word a title may hold it in: as typed, in lower case, with a capital first
-// letter, and for short words (designations such as "ВА", "УЗО") in capitals. LIKE folds the
-// case of Latin letters only, so without these a Cyrillic word would miss every title that
-// begins it with a capital ("кабель" in "Кабель ВВГ").
-QStringList caseVariants(const QString &term) {
-    const QString lower = term.toLower();
-    QStringList variants{term, lower, lower.left(1).toUpper() + lower.mid(1)};
-    if (term.size() <= 4) {
-        variants << term.toUpper();
-    }
-    variants.removeDuplicates();
-    return variants;
-}
-
 // What every spelling has after its first letter, or "" when they differ further on.
 QString sharedRest(const QStringList &forms) {
     const QString rest = forms.first().mid(1);
@@ -73,6 +59,18 @@ const QStringList &latin() {
 }
 
 }  // namespace
+
+// LIKE folds the case of Latin letters only, so without these a Cyrillic word would miss every
+// title that begins it with a capital ("кабель" in "Кабель ВВГ").
+QStringList caseVariants(const QString &term) {
+    const QString lower = term.toLower();
+    QStringList variants{term, lower, lower.left(1).toUpper() + lower.mid(1)};
+    if (term.size() <= 4) {
+        variants << term.toUpper();
+    }
+    variants.removeDuplicates();
+    return variants;
+}
 
 QStringList splitTerms(const QString &text) {
     static const QRegularExpression separators(QString::fromUtf8("[^A-Za-zА-Яа-я0-9]+"));

@@ -21,6 +21,10 @@ QStringList searchWords(const QString &text);
 // Cyrillic to Latin (or back with `engToRus`) by the catalogue's table, then in lower case.
 QString transliterate(const QString &text, bool engToRus = false);
 
+// The spellings of a word a title may hold it in: as typed, in lower case, with a capital first
+// letter, and for short words (designations such as "ВА", "УЗО") in capitals.
+QStringList caseVariants(const QString &term);
+
 // "The column contains the term", with `anyCase` in any of its usual spellings; the values to
 // bind are appended to `params`.
 QString containsTerm(const QString &column, const QString &term, QVariantList &params, bool anyCase = false);

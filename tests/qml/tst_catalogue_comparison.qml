@@ -97,6 +97,11 @@ TestCase {
                 [201, 14, "ВА 101 1Р", "va 101 1r", 45000, "шт", 1, 12, 1, 1, 1, 1, 1, null, null],
                 [202, 3, "Пустая категория", "pustaya", 10, "шт", 1, 1, 1, 1, 1, 1, 1, null, null]
             ]);
+            // every kind of value a cell can hold: a text that is no UTF-8, control characters,
+            // a real -0, a blob, reals at the ends of their range, an integer at 2^53
+            tx.executeSql("INSERT INTO product VALUES (300, 5, CAST(x'41c328' AS TEXT),"
+                          + " 'a\"b\\c/' || char(10) || char(1) || char(8232), -0.0, x'00ff10', 1e300, 2, -1e-300,"
+                          + " 0.1 + 0.2, 9007199254740992, NULL, NULL, 'x', NULL)");
             insert("file_category", [[1, "Сертификаты", 1, 1], [2, "Инструкции", 1, 1], [3, "Скрытые", 0, 0], [4, null, null, 1]]);
             insert("files", [
                 [1, "/f/1/a.png", "a.png", 100, "100 Б", "png", "Картинка", null, 2],
