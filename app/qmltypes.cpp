@@ -13,7 +13,6 @@
 #include "quote/quotemaker.h"
 #include "search/productindex.h"
 #include "settings.h"
-#include "storage/cataloguereader.h"
 #include "sync/filemanager.h"
 #include "workspace/specifications.h"
 
@@ -46,10 +45,6 @@ void registerQmlTypes() {
     qmlRegisterSingletonType<CatalogueQueries>(
         "org.nevkApp.backend", 1, 0, "Catalogue",
         [](QQmlEngine *, QJSEngine *) -> QObject * { return new CatalogueQueries; });
-    // The query script's fast reads of catalogue rows, one reader per engine.
-    qmlRegisterSingletonType<CatalogueReader>(
-        "org.nevkApp.storage", 1, 0, "CatalogueReader",
-        [](QQmlEngine *, QJSEngine *) -> QObject * { return new CatalogueReader; });
     // One index per engine: the search screen and the filter panel share it.
     qmlRegisterSingletonType<ProductIndex>("org.nevkApp.search", 1, 0, "ProductIndex",
                                            [](QQmlEngine *, QJSEngine *) -> QObject * { return new ProductIndex; });
