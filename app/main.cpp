@@ -6,7 +6,7 @@
 #include "app/trustednetworkfactory.h"
 #include "app/uiprobe.h"
 #include "app/webengine.h"
-#include "storage/cataloguereader.h"
+#include "catalogue/cataloguequeries.h"
 
 #include <QApplication>
 #include <QDir>
@@ -43,7 +43,7 @@ int main(int argc, char *argv[]) {
     app.installTranslator(&translator);
 
     // The category tree of the catalogue in use is read while the documents load.
-    CatalogueReader::readTreeAheadAtStart(
+    CatalogueQueries::readTreeAheadAtStart(
         QSettings(Settings::filePath(), QSettings::IniFormat).value(QStringLiteral("dbName")).toString());
 
     // Made before the engine, which uses it until it is destroyed.
