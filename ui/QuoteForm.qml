@@ -109,7 +109,10 @@ Rectangle {
     color: "#80808080"
     visible: false
     z: 50
-    Keys.onEscapePressed: close()
+    EscapeCloses {
+        panel: root
+        onCloseRequested: root.close()
+    }
 
     QuoteMaker {
         id: maker

@@ -89,7 +89,7 @@ Item {
                 list.positionViewAtIndex(i, ListView.Contain);
                 var row = list.itemAtIndex(i);
                 var shown = row ? findChild(row, "savedName").text : "";
-                if (shown === name || shown.indexOf(name + " · ") === 0)  // " · " and the customer
+                if (shown === name)
                     return row;
             }
             return null;
@@ -137,6 +137,18 @@ Item {
             click("saveOpenButton");
             tryCompare(item("specificationTitleText"), "text", "«Щит этажа 1»");
             compare(item("specificationsStatusText").text, "Спецификация «Щит этажа 1» сохранена");
+
+            // The customer has a column of its own in the list, and the quote form takes it.
+            click("savedListButton");
+            tryCompare(item("savedListPanel"), "visible", true);
+            var saved = savedRowNamed("Щит этажа 1");
+            verify(saved, "the saved one under its name alone");
+            compare(findChild(saved, "savedCustomer").text, "ООО «Ток»");
+            item("savedListPanel").visible = false;
+            click("quoteButton");
+            tryCompare(item("quoteForm"), "visible", true);
+            compare(item("quoteCustomerField").text, "ООО «Ток»");
+            item("quoteForm").close();
         }
 
         function test_clearCanBeUndone() {
@@ -358,6 +370,44 @@ Item {
             compare(item("totalText").text, "Без учета НДС = " + money(42000 * 2 + 41200 + 13500 * 10) + " р");
             compare(item("missingRowsText").text, "Не учтено в итогах строк: 1 (нет в текущем каталоге)");
             verify(testEnv.installCatalogue(testEnv.tinyCatalogue, catalogueName));
+        }
+
+        // Esc closes each panel of the screen wherever the keyboard focus is; of two panels up at
+        // once, the one opened last goes first.
+        function test_escapeClosesThePanels_data() {
+            return [
+                { tag: "Сохранить как…", button: "saveAsButton", panel: "saveAsPanel" },
+                { tag: "Мои спецификации", button: "savedListButton", panel: "savedListPanel" },
+                { tag: "Импорт", button: "importButton", panel: "importPanel" },
+                { tag: "Коммерческое предложение", button: "quoteButton", panel: "quoteForm" },
+            ];
+        }
+        function test_escapeClosesThePanels(data) {
+            Store.addToBasket(breaker, 1);
+            reopen();
+            click(data.button);
+            tryCompare(item(data.panel), "visible", true);
+            keyClick(Qt.Key_Escape);
+            tryCompare(item(data.panel), "visible", false);
+            click(data.button);
+            tryCompare(item(data.panel), "visible", true);
+            item("basketList").forceActiveFocus();  // the focus left on the screen below
+            keyClick(Qt.Key_Escape);
+            tryCompare(item(data.panel), "visible", false);
+        }
+        function test_escapeClosesTheLastPanelFirst() {
+            click("savedListButton");
+            tryCompare(item("savedListPanel"), "visible", true);
+            var answers = [];
+            var question = item("saveFirstQuestion");
+            question.answered.connect(function (index) { answers.push(index); });
+            question.ask("Открыть спецификацию", "Сохранить текущую?", ["Сохранить", "Не сохранять", "Отмена"]);
+            keyClick(Qt.Key_Escape);
+            compare(question.visible, false);
+            compare(answers, [2]);  // the way out
+            verify(item("savedListPanel").visible);
+            keyClick(Qt.Key_Escape);
+            compare(item("savedListPanel").visible, false);
         }
 
         function test_importPastedLines() {
