@@ -5,6 +5,7 @@ import org.nevkApp.fileManager 1.0
 import org.nevkApp.platform 1.0
 import org.nevkApp.settings 1.0 as Backend
 import "MessageKinds.js" as MessageKinds
+import "Format.js" as Format
 
 // The program's window: the settings and the file manager every screen uses, the main form,
 // the status bar with the maker's contacts and the catalogue state, and the message dialogs.
@@ -36,6 +37,19 @@ ApplicationWindow {
         onFileNotFoundOnDisk: fileNotFoundOnDisk.open()
         onAppIsNew: appIsNew.open()
         onFoundNewApp: updateApp.open()
+        onDbChanged: mainWindow.offerFilesAfterFirstInstall()
+    }
+
+    // Whether this run started without a catalogue, and whether the files were offered since.
+    property bool startedWithoutCatalogue: false
+    property bool filesOffered: false
+
+    function offerFilesAfterFirstInstall() {
+        if (!startedWithoutCatalogue || filesOffered || setting.typeLoadFiles === 2)
+            return
+        filesOffered = true
+        offerFiles.size = Format.fileSize(mainFrom.catalogueFilesSize())
+        offerFiles.open()
     }
 
     // Asks the server for a newer catalogue; the icon comes back once the download timer finds
@@ -48,6 +62,7 @@ ApplicationWindow {
 
     Component.onCompleted: {
         if (fileManager.firstLoad()) {
+            startedWithoutCatalogue = true
             updateImg.visible = false
             updateBase.open()
         } else if (setting.autoUpdate) {
@@ -232,5 +247,41 @@ ApplicationWindow {
         text: "Запрашиваемый файл не найден на диске, загрузка файлов запрещена в настройках"
         icon: MessageKinds.icon.warning
         standardButtons: MessageKinds.button.ok
+        // Besides "OK", the way to the page where downloads are allowed.
+        dialog: Component {
+            ChoiceDialog {
+                objectName: "fileNotFoundChoice"
+                title: fileNotFoundOnDisk.title
+                text: fileNotFoundOnDisk.text
+                answers: ["Открыть настройки", "OK"]
+                onAnswered: {
+                    if (index === 0)
+                        mainFrom.openSettings()
+                }
+            }
+        }
+    }
+
+    // After the first catalogue, once: the pictures and documents for work without internet.
+    DeferredDialog {
+        id: offerFiles
+        objectName: "offerFilesDialog"
+        // The size of the catalogue's files, set when it opens.
+        property string size
+        title: "Файлы каталога"
+        text: "Загрузить сейчас изображения и документы каталога (около " + size
+              + "), чтобы работать с ними без интернета?"
+        dialog: Component {
+            ChoiceDialog {
+                objectName: "offerFilesChoice"
+                title: offerFiles.title
+                text: offerFiles.text
+                answers: ["Да", "Позже"]
+                onAnswered: {
+                    if (index === 0)
+                        mainFrom.loadAllFiles()
+                }
+            }
+        }
     }
 }
