@@ -168,6 +168,11 @@ ApplicationWindow {
             }
         }
 
+        // The room right of the contacts, shared by the download bar, the update icon and the
+        // status text; what does not fit is cut short, never drawn over the contacts.
+        readonly property real room: width - 10 - (contactsRow.x + contactsRow.width + 15)
+        readonly property real iconWidth: updateImg.visible ? updateImg.width + 5 : 0
+
         // Beside the status text while the catalogue, the program or all documents download.
         TransferBar {
             id: transferBar
@@ -178,6 +183,9 @@ ApplicationWindow {
             z: 1
             transfer: fileManager.transfer
             fontFamily: droidSans.name
+            // The status text keeps up to 150 pixels of its own beside it.
+            maximumTextWidth: Math.max(0, Math.min(380, statusBar.room - statusBar.iconWidth - fixedWidth - 10
+                                                          - Math.min(lastUpdate.implicitWidth, 150)))
             onCancelRequested: fileManager.cancelTransfer()
         }
 
@@ -187,10 +195,18 @@ ApplicationWindow {
             anchors.right: parent.right
             anchors.rightMargin: 10
             anchors.verticalCenter: parent.verticalCenter
+            width: Math.max(0, Math.min(implicitWidth, statusBar.room - statusBar.iconWidth
+                                        - (transferBar.visible ? transferBar.width + 10 : 0)))
+            elide: Text.ElideRight
             text: fileManager.status
             color: "#424243"
             font.family: droidSans.name
             font.pixelSize: 12
+
+            TooltipArea {
+                objectName: "lastUpdateTooltipArea"
+                text: lastUpdate.truncated ? lastUpdate.text : ""
+            }
         }
     }
 

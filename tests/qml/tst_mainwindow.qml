@@ -168,6 +168,48 @@ TestCase {
         verify(!offer.visible, "asked once")
     }
 
+    // The status text and the download bar keep right of the maker's contacts, at any width the
+    // window may have; a text cut short is whole in its tooltip.
+    function test_statusBarKeepsOffTheContacts_data() {
+        var message = "Коммерческое предложение сохранено: /home/user/Документы/НЕВК/data/Documents/"
+                + "КП ООО «Электромонтаж-Северо-Запад» 03.01.2027.xlsx, КП ООО «Электромонтаж-Северо-Запад» 03.01.2027.pdf"
+        return [
+            { tag: "1024, a quote's message", width: 1024, status: message, download: false },
+            { tag: "1280, a quote's message", width: 1280, status: message, download: false },
+            { tag: "1024, downloading", width: 1024, status: "Загрузка базы", download: true },
+            { tag: "1280, downloading, a long message", width: 1280, status: message, download: true },
+            { tag: "1024, a short message", width: 1024, status: "Данные актуальны на 15.12.2026", download: false },
+        ]
+    }
+    function test_statusBarKeepsOffTheContacts(data) {
+        var window = openWindow(false)
+        window.width = data.width
+        var bar = item(window, "statusBar")
+        var status = item(window, "lastUpdateText")
+        var transfer = item(window, "transferBarPanel")
+        findChild(window, "fileManager").status = data.status
+        // The catalogue's download hides the update icon until it is over.
+        item(window, "updateImage").visible = !data.download
+        if (data.download)
+            transfer.transfer = { active: true, kind: "catalogue", fraction: 0.4,
+                                  text: "12,4 из 48,0 МБ · 1,2 МБ/с · осталось 30 с" }
+        waitForRendering(window.contentItem)
+        var mail = item(window, "orderMailStatusLink")
+        var contactsEnd = mail.mapToItem(bar, mail.width, 0).x
+        var left = status.mapToItem(bar, 0, 0).x
+        if (data.download) {
+            verify(transfer.visible)
+            left = transfer.mapToItem(bar, 0, 0).x
+        }
+        verify(left >= contactsEnd, "begins at " + left + ", the contacts end at " + contactsEnd)
+        verify(status.mapToItem(bar, status.width, 0).x <= bar.width)
+        var cut = status.implicitWidth > status.width
+        compare(status.truncated, cut)
+        compare(item(window, "lastUpdateTooltipArea").text, cut ? data.status : "")
+        if (data.status.length < 40)
+            verify(!cut, "a short message is whole")
+    }
+
     function test_discardingTheProgramUpdateDoesNothing() {
         var window = openWindow(false)
         var fileManager = findChild(window, "fileManager")
