@@ -140,6 +140,53 @@ private Q_SLOTS:
         QCOMPARE(manager.getStatus(), QString("Данные актуальны на 02.03.2016"));
     }
 
+    // The server answers by size, so an older catalogue may come: it is installed, and the status
+    // line and the log say that it is dated earlier than the one it replaced.
+    void earlierCatalogueIsSaidSo_data() {
+        QTest::addColumn<QString>("first");
+        QTest::addColumn<QString>("second");
+        QTest::addColumn<QString>("status");
+        QTest::newRow("later") << "01.03.2016"
+                               << "02.03.2016"
+                               << "Данные актуальны на 02.03.2016";
+        QTest::newRow("same day") << "02.03.2016"
+                                  << "02.03.2016"
+                                  << "Данные актуальны на 02.03.2016";
+        QTest::newRow("earlier") << "02.03.2016"
+                                 << "28.02.2016"
+                                 << "Данные актуальны на 28.02.2016 (новый каталог датирован раньше прежнего, "
+                                    "от 02.03.2016)";
+        QTest::newRow("earlier in another year") << "01.01.2017"
+                                                 << "31.12.2016"
+                                                 << "Данные актуальны на 31.12.2016 (новый каталог датирован "
+                                                    "раньше прежнего, от 01.01.2017)";
+        QTest::newRow("undated before") << ""
+                                        << "28.02.2016"
+                                        << "Данные актуальны на 28.02.2016";
+    }
+    void earlierCatalogueIsSaidSo() {
+        QFETCH(QString, first);
+        QFETCH(QString, second);
+        QFETCH(QString, status);
+        FileManager manager;
+        QVERIFY(SyncTest::makeZip(archivePath("a.zip"), {{"c.sqlite", {}, madeCatalogue(first)}}));
+        manager.sync()->setDbPath(archivePath("a.zip"));
+        manager.sync()->startSyncFiles();
+        MessageCapture log;
+        QVERIFY(SyncTest::makeZip(archivePath("b.zip"), {{"c.sqlite", {}, madeCatalogue(second)}}));
+        manager.sync()->setDbPath(archivePath("b.zip"));
+        manager.sync()->startSyncFiles();
+        QCOMPARE(manager.getStatus(), status);
+        const bool earlier = status.contains("раньше");
+        QCOMPARE(log.contains("The new catalogue is dated " + second + " - earlier than the one it replaces, " + first),
+                 earlier);
+        // The next install of a later one says nothing of it.
+        QVERIFY(SyncTest::makeZip(archivePath("c.zip"), {{"c.sqlite", {}, madeCatalogue("01.06.2017")}}));
+        manager.sync()->setDbPath(archivePath("c.zip"));
+        manager.sync()->startSyncFiles();
+        QCOMPARE(manager.getStatus(), QString("Данные актуальны на 01.06.2017"));
+    }
+
     // Every install of a run gets a name not used before in it: the screens' storage keeps one
     // connection per name for the whole run, so a reused name would show a deleted catalogue.
     void threeInstallsInOneRun() {
