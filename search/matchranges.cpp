@@ -12,10 +12,19 @@ QVector<MatchRanges::Range> MatchRanges::of(const QString &title, const QString 
         std::u32string letters;  // for matches with edits; empty when the word allows none
         int edits;
     };
+    std::vector<int> origins;
+    const std::string folded = TextFolding::fold(title, &origins);
     std::vector<Word> words;
     for (const SearchTerm &term : SearchTerms::of(text)) {
         for (int r = 0; r < term.readings.size(); ++r) {
-            for (const std::string &word : term.readings.at(r)) {
+            const QVector<std::string> &reading = term.readings.at(r);
+            // A trade reading shows only where the title has all of it.
+            if (r > 0 && !std::all_of(reading.cbegin(), reading.cend(), [&](const std::string &word) {
+                    return folded.find(word) != std::string::npos;
+                })) {
+                continue;
+            }
+            for (const std::string &word : reading) {
                 Word w{word, {}, 0};
                 if (r == 0) {
                     const std::u32string points = EditDistance::codePoints(word);
@@ -28,8 +37,6 @@ QVector<MatchRanges::Range> MatchRanges::of(const QString &title, const QString 
             }
         }
     }
-    std::vector<int> origins;
-    const std::string folded = TextFolding::fold(title, &origins);
     // Byte ranges of the folded title first, then characters of the title.
     std::vector<std::pair<size_t, size_t>> bytes;
     size_t from = 0;

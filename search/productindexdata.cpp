@@ -285,7 +285,7 @@ QVector<qint64> ProductIndexData::find(const ProductQuery &query, Rank *bestRank
     for (int t = 0; t < terms.size(); ++t) {
         const SearchTerm &term = terms.at(t);
         Matches termMatches = wordMatches(term.word, query.edits, 3, true);
-        for (int r = 1; r < term.readings.size(); ++r) {
+        for (int r = 1; query.tradeWords && r < term.readings.size(); ++r) {
             const QVector<std::string> &reading = term.readings.at(r);
             Matches readingMatches;
             for (int w = 0; w < reading.size(); ++w) {

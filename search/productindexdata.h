@@ -21,7 +21,8 @@ struct ProductQuery {
     QVector<qint64> categories;
     QVector<qint64> excluded;  // products already shown elsewhere
     int limit = 100;
-    bool edits = true;  // words of letters may carry typing errors
+    bool edits = true;       // words of letters may carry typing errors
+    bool tradeWords = true;  // words are also read as what the trade means by them
 };
 
 // The product index itself: per product its article number, bar code and category, and the
