@@ -491,7 +491,20 @@ private Q_SLOTS:
         }
         // Downloads start once the last row is queued; every row was queued by then.
         QTRY_VERIFY_WITH_TIMEOUT(!manager.isQueueingAllFiles(), 120000);
-        QCOMPARE(log.startingWith("Add file for download: ").size(), kRows);
+        // One line a slice, giving its count, not one per file; as many reachability tests.
+        QCOMPARE(log.startingWith("Add file for download: ").size(), 0);
+        const QStringList slices = log.startingWith("Download all: ");
+        QVERIFY(slices.size() > 1);
+        int added = 0;
+        for (const QString &line : slices) {
+            const QRegularExpressionMatch match =
+                QRegularExpression("^Download all: (\\d+) files added for download, (\\d+) in the queue$").match(line);
+            QVERIFY2(match.hasMatch(), qPrintable(line));
+            added += match.captured(1).toInt();
+            QCOMPARE(match.captured(2).toInt(), added);
+        }
+        QCOMPARE(added, kRows);
+        QVERIFY(log.startingWith("Check internet").size() <= slices.size() + 1);
         QTRY_VERIFY(!ServerTest::requests(m_server, "GET /f/").isEmpty());
         QCOMPARE(ServerTest::requests(m_server, "GET /f/").first(), QString("GET /f/100001/doc.pdf"));
         manager.stopLoadFiles();
