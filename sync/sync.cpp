@@ -298,6 +298,10 @@ void Sync::startSyncFiles() {
         qDebug() << "An archive is being installed; the files are checked after it";
         return;
     }
+    if (m_reconciling) {
+        qDebug() << "The files are being checked already";
+        return;
+    }
     qDebug() << "Start sync files";
     m_lastInstallFailed = !installDb();
     if (m_lastInstallFailed) {
@@ -326,11 +330,13 @@ void Sync::reconcileFiles() {
     const QString catalogue = m_dbPath;
     const QString documents = dataDirectory() + "f/";
     DocumentReconciliation::Result result;
+    m_reconciling = true;
     runOffTheUiThread([&result, catalogue, documents, this, showListed] {
         result = DocumentReconciliation::run(catalogue, documents, [this, showListed] {
             QMetaObject::invokeMethod(this, showListed, Qt::QueuedConnection);
         });
     });
+    m_reconciling = false;
     switch (result.outcome) {
         case DocumentReconciliation::Outcome::NotOpened:
             setStatus(QStringLiteral("Ошибка при обновлении"));

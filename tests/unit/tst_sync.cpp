@@ -409,8 +409,9 @@ private Q_SLOTS:
         QCOMPARE(manager.getStatus(), QString("Данные актуальны на 06.03.2016"));
     }
 
-    // A long files list is compared beside the window: its events are handled meanwhile, the
-    // statuses keep their order, and screens hear of removed copies once it is over.
+    // A long files list is compared beside the window: its events are handled meanwhile (the
+    // update counting as under way), the statuses keep their order, and screens hear of removed
+    // copies once it is over.
     void reconciliationRunsBesideTheWindow_data() {
         QTest::addColumn<bool>("staleCopy");
         QTest::newRow("a stale copy removed") << true;
@@ -436,10 +437,17 @@ private Q_SLOTS:
         QSignalSpy reconciled(&manager, &FileManager::documentsReconciled);
         bool handledMeanwhile = false;
         bool returned = false;
-        QTimer::singleShot(0, &manager, [&] { handledMeanwhile = !returned; });
+        bool updateGoesOn = false;
+        // The file loader timer's tick meanwhile: the update has not ended, though the queue is empty.
+        QTimer::singleShot(0, &manager, [&] {
+            handledMeanwhile = !returned;
+            updateGoesOn = manager.checkExecute();
+        });
         manager.sync()->startSyncFiles();
         returned = true;
         QVERIFY(handledMeanwhile);
+        QVERIFY(updateGoesOn);
+        QVERIFY(!manager.checkExecute());
         QCOMPARE(statuses,
                  QStringList({"Синхронизация файлов", "Файлы синхронизированны", "Данные актуальны на 08.03.2016"}));
         QCOMPARE(reconciled.count(), staleCopy ? 1 : 0);
