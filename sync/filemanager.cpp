@@ -122,7 +122,9 @@ void FileManager::addToQueue(const QString &fid, const QString &filename) {
 }
 
 bool FileManager::checkExecute() {
-    return m_queue->checkExecute();
+    // While a downloaded catalogue is installed the update goes on, though its entry has left
+    // the queue: the file loader timer must not take the queue for idle and end its round then.
+    return m_queue->checkExecute() || m_sync->isAtWork();
 }
 
 bool FileManager::firstLoad() const {

@@ -10,6 +10,7 @@
 #include "servertesthelpers.h"
 #include "storage/offlinestorage.h"
 #include "sync/filemanager.h"
+#include "sync/reachability.h"
 #include "synctesthelpers.h"
 #include "testenvironment.h"
 #include "testinstallation.h"
@@ -19,6 +20,7 @@
 #include <QNetworkReply>
 #include <QSettings>
 #include <QSignalSpy>
+#include <QThread>
 #include <QTimer>
 #include <QtTest>
 
@@ -595,6 +597,24 @@ private Q_SLOTS:
         QCOMPARE(ServerTest::requests(m_server, "GET /f/").first(), QString("GET /f/100001/doc.pdf"));
         manager.stopLoadFiles();
         QCOMPARE(all.count(), 1);
+    }
+
+    // The window stands still for longer than the internet test's timeout while the test is
+    // under way: its answer, which came meanwhile, counts, though the timer is due as well.
+    void internetTestOutlivesAStall() {
+        constexpr int kTimeoutMs = 300;
+        ServerTest::useServer(m_server, kTimeoutMs, 1);
+        MessageCapture log;
+        startInternetCheck();
+        QElapsedTimer stall;
+        stall.start();
+        while (!stall.hasExpired(3 * kTimeoutMs)) {
+            QThread::msleep(10);  // the stall itself: the event loop does not run
+        }
+        QVERIFY(checkInternet());
+        QVERIFY(!log.contains("Reachability test timed out"));
+        QCOMPARE(log.startingWith("Reachability test: the event loop stood still for ").size(), 1);
+        ServerTest::useServer(m_server);
     }
 
     void manyQueuedFilesCostFewReachabilityTests() {

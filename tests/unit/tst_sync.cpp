@@ -456,6 +456,56 @@ private Q_SLOTS:
         QCOMPARE(manager.getStatus(), QString("Данные актуальны на 06.03.2016"));
     }
 
+    // A long files list is compared beside the window: its events are handled meanwhile (the
+    // update counting as under way), the statuses keep their order, and screens hear of removed
+    // copies once it is over.
+    void reconciliationRunsBesideTheWindow_data() {
+        QTest::addColumn<bool>("staleCopy");
+        QTest::newRow("a stale copy removed") << true;
+        QTest::newRow("nothing to remove") << false;
+    }
+    void reconciliationRunsBesideTheWindow() {
+        QFETCH(bool, staleCopy);
+        constexpr int kRows = 60000;
+        const QString made = appDirectory() + "/long.sqlite";
+        QVERIFY(SyncTest::makeDatabase(
+            made, {"CREATE TABLE info (date TEXT)", "INSERT INTO info VALUES ('08.03.2016')",
+                   "CREATE TABLE files (file_id INTEGER, url TEXT, filename TEXT, size INTEGER)",
+                   QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
+                                  "INSERT INTO files SELECT i, '/f/' || i || '/doc.pdf', 'doc.pdf', 4 FROM n")
+                       .arg(kRows)}));
+        QVERIFY(installCatalogueFile(made, "0database08.03.2016"));
+        QVERIFY(SyncTest::writeFile(filesDirectory() + "7/doc.pdf", "abcd"));
+        QVERIFY(
+            SyncTest::writeFile(filesDirectory() + QString::number(kRows) + "/doc.pdf", staleCopy ? "abc" : "abcd"));
+        FileManager manager;
+        QStringList statuses;
+        connect(&manager, &FileManager::statusChanged, [&] { statuses << manager.getStatus(); });
+        QSignalSpy reconciled(&manager, &FileManager::documentsReconciled);
+        bool handledMeanwhile = false;
+        bool returned = false;
+        bool updateGoesOn = false;
+        // The file loader timer's tick meanwhile: the update has not ended, though the queue is empty.
+        QTimer::singleShot(0, &manager, [&] {
+            handledMeanwhile = !returned;
+            updateGoesOn = manager.checkExecute();
+        });
+        manager.sync()->startSyncFiles();
+        returned = true;
+        QVERIFY(handledMeanwhile);
+        QVERIFY(updateGoesOn);
+        QVERIFY(!manager.checkExecute());
+        QCOMPARE(statuses,
+                 QStringList({"Синхронизация файлов", "Файлы синхронизированны", "Данные актуальны на 08.03.2016"}));
+        QCOMPARE(reconciled.count(), staleCopy ? 1 : 0);
+        QVERIFY(QFile::exists(filesDirectory() + "7/doc.pdf"));
+        QCOMPARE(QFile::exists(filesDirectory() + QString::number(kRows) + "/doc.pdf"), !staleCopy);
+        QSettings settings(Settings::filePath(), QSettings::IniFormat);
+        QVERIFY(settings.contains("lastUpdate"));
+        QCoreApplication::processEvents();  // nothing of the comparison is left to arrive afterwards
+        QCOMPARE(statuses.size(), 3);
+    }
+
     void noCatalogueToReconcile() {
         FileManager manager;
         MessageCapture log;
