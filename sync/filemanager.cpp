@@ -4,6 +4,7 @@
 #include "app/paths.h"
 #include "app/settings.h"
 #include "basket/basketexport.h"
+#include "catalogueunpacker.h"
 #include "download/documentfiles.h"
 #include "download/downloadprogress.h"
 #include "download/downloadqueue.h"
@@ -300,6 +301,7 @@ void FileManager::deleteOldFiles() {
     }
 
     const QString archiveFolder = dataDirectory() + "/f/rest/";
+    CatalogueUnpacker::removeLeftovers(archiveFolder);
     QStringList archives = QDir(archiveFolder).entryList({QStringLiteral("*.zip")}, QDir::Files, QDir::NoSort);
     std::sort(archives.begin(), archives.end());
     for (int i = 0; i + 1 < archives.size(); ++i) {

@@ -218,6 +218,7 @@ bool Sync::installDb() {
     FaultPoint::reach("catalogue-rename");
     if (!QFile::rename(source, target)) {
         qDebug().noquote().nospace() << "Rename - error! (" << source << ", " << target << ")";
+        QFile::remove(source);
         keepCatalogueInUse(QStringLiteral("it could not be moved into the offline storage"));
         return false;
     }

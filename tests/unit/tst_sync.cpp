@@ -5,6 +5,7 @@
 #include "currentfolder.h"
 #include "messagecapture.h"
 #include "storage/offlinestorage.h"
+#include "sync/catalogueunpacker.h"
 #include "sync/filemanager.h"
 #include "sync/sync.h"
 #include "synctesthelpers.h"
@@ -237,16 +238,67 @@ private Q_SLOTS:
         QVERIFY2(during > 0, "no event was handled while the archive was unpacked");
     }
 
-    void lastOfTwoEntriesIsInstalled() {
-        QVERIFY(SyncTest::makeZip(archivePath(), {{"readme.txt", "first entry", {}},
-                                                  {"sub/catalogue.sqlite", {}, madeCatalogue("03.03.2016")}}));
+    // The archive's last entry is the catalogue and the only one unpacked: entries before it
+    // write nothing (not beside the archive, not over the installer or a resume record, not
+    // outside the folder), whatever their names, number or size.
+    void onlyTheLastEntryIsUnpacked_data() {
+        QTest::addColumn<QStringList>("before");  // entry names before the catalogue ("*N": N entries)
+        QTest::addColumn<QString>("last");        // the catalogue entry's name
+        QTest::newRow("a readme first") << QStringList{"readme.txt"} << "sub/catalogue.sqlite";
+        QTest::newRow("entries that escape or are absolute")
+            << QStringList{"../../../outside.txt", "/tmp/nevk-absolute.txt", "ok/inside.txt"} << "c.sqlite";
+        QTest::newRow("named like the installer and a resume record")
+            << QStringList{"nevk-app.exe", "catalogue.zip.resume", "catalogue.zip.resume.json"} << "c.sqlite";
+        QTest::newRow("the catalogue named like the installer") << QStringList() << "nevk-app.exe";
+        QTest::newRow("20,000 empty entries") << QStringList{"*20000"} << "c.sqlite";
+        QTest::newRow("40 MB of zeros first") << QStringList{"zeros.txt"} << "c.sqlite";
+    }
+    void onlyTheLastEntryIsUnpacked() {
+        QFETCH(QStringList, before);
+        QFETCH(QString, last);
+        const QByteArray installer = "MZ the installer downloaded earlier";
+        const QByteArray resume = "part of a download";
+        QVERIFY(SyncTest::writeFile(archivePath("nevk-app.exe"), installer));
+        QVERIFY(SyncTest::writeFile(archivePath("catalogue.zip.resume"), resume));
+        QList<SyncTest::ZipEntry> entries;
+        for (const QString &name : before) {
+            if (name.startsWith('*')) {
+                for (int i = 0; i < name.mid(1).toInt(); ++i) {
+                    entries.append({QStringLiteral("e/%1.txt").arg(i), {}, {}});
+                }
+            } else {
+                entries.append({name, name == "zeros.txt" ? QByteArray(40 << 20, '\0') : QByteArray("evil"), {}});
+            }
+        }
+        entries.append({last, {}, madeCatalogue("03.03.2016")});
+        QVERIFY(SyncTest::makeZip(archivePath(), entries));
+        const QString outside = "/tmp/nevk-absolute.txt";
+        QFile::remove(outside);
+
         FileManager manager;
+        manager.sync()->setAnnouncedSize(QFileInfo(madeCatalogue("03.03.2016")).size());
         manager.sync()->setDbPath(archivePath());
         manager.sync()->startSyncFiles();
         QCOMPARE(manager.dbName(), todayName(0));
-        QCOMPARE(SyncTest::readAll(archivePath("readme.txt")), QByteArray("first entry"));
-        QVERIFY(!QFile::exists(archivePath("sub/catalogue.sqlite")));
         QCOMPARE(manager.getStatus(), QString("Данные актуальны на 03.03.2016"));
+        QCOMPARE(QDir(archivePath(QString())).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                 (QStringList{"catalogue.zip.resume", "db.zip", "nevk-app.exe"}));
+        QCOMPARE(SyncTest::readAll(archivePath("nevk-app.exe")), installer);
+        QCOMPARE(SyncTest::readAll(archivePath("catalogue.zip.resume")), resume);
+        QVERIFY(!QFile::exists(appDirectory() + "/outside.txt"));
+        QVERIFY(!QFile::exists(dataDirectory() + "outside.txt"));
+        QVERIFY(!QFile::exists(outside));
+    }
+
+    // An unpacked catalogue a run left beside its archive (it ended before the move) is removed
+    // at the next start.
+    void unpackedCatalogueLeftByARunIsRemoved() {
+        QVERIFY(SyncTest::writeFile(archivePath(CatalogueUnpacker::kUnpackedName), "SQLite format 3"));
+        QVERIFY(SyncTest::writeFile(archivePath(), "PK"));
+        FileManager manager;
+        manager.deleteOldFiles();
+        QVERIFY(!QFile::exists(archivePath(CatalogueUnpacker::kUnpackedName)));
+        QVERIFY(QFile::exists(archivePath()));
     }
 
     // The suffix ".zip" in any case is an archive; anything else handed over is a failed update.
@@ -295,8 +347,9 @@ private Q_SLOTS:
         QTest::newRow("archive missing") << "missing";
         QTest::newRow("info table without a row") << "undated";
         QTest::newRow("info date empty") << "blankdate";
+        QTest::newRow("dated, without the tables the screens read") << "tablesmissing";
+        QTest::newRow("dated, with broken pages") << "brokenpages";
         QTest::newRow("database beyond the announced size") << "padded";
-        QTest::newRow("first entry beyond the margin") << "bombfirst";
         QTest::newRow("no room for the announced size") << "nospace";
     }
     void badArchivesChangeNothing() {
@@ -345,12 +398,18 @@ private Q_SLOTS:
                                                          "INSERT INTO info VALUES (' ')", "CREATE TABLE files (x)"}));
             }
             QVERIFY(SyncTest::makeZip(zip, {{"c.sqlite", {}, undated}}));
+        } else if (kind == "tablesmissing") {
+            const QString dated = appDirectory() + "/dated.sqlite";
+            QVERIFY(SyncTest::makeDatabase(
+                dated,
+                {"CREATE TABLE info (date TEXT)", "INSERT INTO info VALUES ('05.05.2016')", "CREATE TABLE files (x)"}));
+            QVERIFY(SyncTest::makeZip(zip, {{"c.sqlite", {}, dated}}));
+        } else if (kind == "brokenpages") {
+            QVERIFY(SyncTest::brokenPagesCatalogue(good));
+            QVERIFY(SyncTest::makeZip(zip, {{"c.sqlite", {}, good}}));
         } else if (kind == "padded") {
             announced = QFileInfo(good).size();
             QVERIFY(SyncTest::makeZip(zip, {{"c.sqlite", SyncTest::readAll(good) + QByteArray(4 << 20, '\0'), {}}}));
-        } else if (kind == "bombfirst") {
-            announced = QFileInfo(good).size();
-            QVERIFY(SyncTest::makeZip(zip, {{"zeros.txt", QByteArray(40 << 20, '\0'), {}}, {"c.sqlite", {}, good}}));
         } else if (kind == "nospace") {
             announced = qint64(1) << 50;
             QVERIFY(SyncTest::makeZip(zip, {{"c.sqlite", {}, good}}));
@@ -411,23 +470,6 @@ private Q_SLOTS:
         QCOMPARE(manager.sync()->dbPath(), OfflineStorage::databasePath(OfflineStorage::baseName(todayName(0))));
         QVERIFY(QFile::exists(manager.sync()->dbPath()));
         QCOMPARE(manager.getStatus(), QString("Данные актуальны на 07.07.2016"));
-    }
-
-    void hostileEntriesBeforeTheCatalogueAreSkipped() {
-        QVERIFY(SyncTest::makeZip(archivePath(), {{"../../../outside.txt", "evil", {}},
-                                                  {"/tmp/nevk-absolute.txt", "evil", {}},
-                                                  {"ok/inside.txt", "fine", {}},
-                                                  {"c.sqlite", {}, madeCatalogue("04.03.2016")}}));
-        FileManager manager;
-        MessageCapture log;
-        manager.sync()->setDbPath(archivePath());
-        manager.sync()->startSyncFiles();
-        QCOMPARE(manager.dbName(), todayName(0));
-        QVERIFY(!QFile::exists(appDirectory() + "/outside.txt"));
-        QVERIFY(!QFile::exists(dataDirectory() + "outside.txt"));
-        QVERIFY(!QFile::exists("/tmp/nevk-absolute.txt"));
-        QCOMPARE(SyncTest::readAll(archivePath("ok/inside.txt")), QByteArray("fine"));
-        QCOMPARE(log.startingWith("Entry not extracted: ").size(), 2);
     }
 
     void reconciliationDeletesOnlySizeMismatches() {
