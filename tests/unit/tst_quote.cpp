@@ -256,8 +256,13 @@ private Q_SLOTS:
         }
         QVERIFY(header > 0);
         const QDate today = QDate::currentDate();
-        const QStringList expectedBlock = {"Коммерческое предложение",
-                                           "Поставщик: ООО «Электроснаб»",
+        // The title carries the quote's number (one per quote written in this run) and the date.
+        QVERIFY2(QRegularExpression("^Коммерческое предложение № \\d+ от " +
+                                    QRegularExpression::escape(today.toString("dd.MM.yyyy")) + "$")
+                     .match(block.value(0))
+                     .hasMatch(),
+                 qPrintable(block.value(0)));
+        const QStringList expectedBlock = {"Поставщик: ООО «Электроснаб»",
                                            "Заказчик: ООО «Заказчик» и партнёры",
                                            "Проект: ЖК «Северный», корпус 2",
                                            "Дата: " + today.toString("dd.MM.yyyy"),
