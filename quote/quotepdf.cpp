@@ -209,6 +209,7 @@ private:
             widest = std::max(widest, metrics.horizontalAdvance(row.second));
         }
         const double labelRight = std::min(layout.columnX(kSum) - pad, valueRight - widest - 2 * pad);
+        const double top = y;
         m_painter.setFont(m_bold);
         for (const auto &row : rows) {
             const double baseline = y + metrics.ascent();
@@ -216,8 +217,14 @@ private:
             m_painter.drawText(QPointF(valueRight - metrics.horizontalAdvance(row.second), baseline), row.second);
             y += layout.lineHeight();
         }
+        if (QuotePdfLayout::hasSignatureBlock(m_quote.seller)) {
+            paintSignature(top);
+            y = std::max(y, top + QuotePdfLayout::signatureBandHeight(m_writer) + layout.lineHeight());
+        }
+        y += layout.lineHeight() * 0.5;
         const QString words = QuoteTexts::totalInWords(totals);
         const int wordLines = QuotePdfLayout::lineCount(words, m_bold, m_writer, layout.pageWidth());
+        m_painter.setFont(m_bold);
         QuotePdfLayout::drawWrapped(&m_painter, QPointF(0, y), layout.pageWidth(), words, m_bold, wordLines);
         y += wordLines * layout.lineHeight();
         const QString note = QuoteTexts::priceOnRequestNote(totals.priceOnRequest);
@@ -225,21 +232,17 @@ private:
             y += layout.lineHeight() * 0.5;
             const int noteLines = QuotePdfLayout::lineCount(note, m_bold, m_writer, layout.pageWidth());
             QuotePdfLayout::drawWrapped(&m_painter, QPointF(0, y), layout.pageWidth(), note, m_bold, noteLines);
-            y += (noteLines + 0.5) * layout.lineHeight();
-        }
-        if (QuotePdfLayout::hasSignatureBlock(m_quote.seller)) {
-            paintSignature(layout, y + layout.lineHeight());
         }
     }
 
     // The signer's line under a band holding the signature over the line and the stamp beside it.
-    void paintSignature(const QuotePdfLayout &layout, double y) {
+    void paintSignature(double y) {
         const double band = QuotePdfLayout::signatureBandHeight(m_writer);
         const double lineY = y + band;
         const QString line = QuoteTexts::signatureLine(m_quote.seller);
         m_painter.setFont(m_regular);
         const QFontMetricsF metrics(m_regular, m_writer);
-        const double left = layout.columnX(kTitle);
+        const double left = 0;
         if (!line.isEmpty()) {
             m_painter.drawText(QPointF(left, lineY + metrics.ascent()), line);
         }

@@ -21,7 +21,7 @@ constexpr double kColumnMm[kColumns] = {8, 17, 26, 0, 14, 15, 22, 17, 28, 26};
 constexpr double kLogoBandMm = 16;
 constexpr double kFooterMm = 8;
 constexpr int kMaxHeaderLineWraps = 12;
-constexpr double kSignatureBandMm = 30;
+constexpr double kSignatureBandMm = 20;
 
 }  // namespace
 
@@ -129,13 +129,14 @@ void QuotePdfLayout::measure(const Quote &quote, QPaintDevice *device) {
 
     const Quote::Totals totals = quote.totals();
     const QString note = QuoteTexts::priceOnRequestNote(totals.priceOnRequest);
-    m_totalsHeight = m_lineHeight * 6;
-    m_totalsHeight += lineCount(QuoteTexts::totalInWords(totals), m_bold, device, m_pageWidth) * m_lineHeight;
+    // The signature block stands on the left beside the five totals, the words and the note below both.
+    m_totalsHeight =
+        m_lineHeight * 0.5 +
+        std::max(m_lineHeight * 5, hasSignatureBlock(quote.seller) ? kSignatureBandMm * mm + m_lineHeight : 0.0);
+    m_totalsHeight +=
+        m_lineHeight * 0.5 + lineCount(QuoteTexts::totalInWords(totals), m_bold, device, m_pageWidth) * m_lineHeight;
     if (!note.isEmpty()) {
         m_totalsHeight += lineCount(note, m_bold, device, m_pageWidth) * m_lineHeight + m_lineHeight;
-    }
-    if (hasSignatureBlock(quote.seller)) {
-        m_totalsHeight += m_lineHeight + kSignatureBandMm * mm + m_lineHeight * 2;
     }
 
     // A row never takes more than an empty page has room for: a title too long for it is set in
