@@ -142,16 +142,5 @@ qint64 CustomerStore::save(const Customer &customer) {
 }
 
 bool CustomerStore::remove(qint64 id) {
-    if (!isOpen() || !begin()) {
-        return false;
-    }
-    QSqlQuery q(m_db);
-    q.prepare(QStringLiteral("DELETE FROM customer WHERE id = ?"));
-    q.addBindValue(id);
-    if (!q.exec()) {
-        const QString error = q.lastError().text();
-        rollback();
-        return fail(QStringLiteral("delete"), error);
-    }
-    return commit();
+    return deleteRow(QStringLiteral("customer"), id);
 }

@@ -29,7 +29,9 @@ const char *const kSelectSummaries =
     "SELECT s.id, s.name, s.created, s.changed, s.catalogue_date, s.customer, s.note, s.cleared,"
     " (SELECT COUNT(*) FROM specification_row r WHERE r.specification_id = s.id),"
     " (SELECT COALESCE(SUM(r.price_value * r.quantity), 0) FROM specification_row r"
-    "  WHERE r.specification_id = s.id) FROM specification s";
+    "  WHERE r.specification_id = s.id)"
+    " + (SELECT COALESCE(SUM(f.price_value * f.quantity), 0) FROM free_line f WHERE f.specification_id = s.id)"
+    " FROM specification s";
 
 SpecificationStore::Summary summaryOf(const QSqlQuery &q) {
     SpecificationStore::Summary s;
@@ -343,18 +345,7 @@ qint64 SpecificationStore::duplicate(qint64 id, const QString &name) {
 }
 
 bool SpecificationStore::remove(qint64 id) {
-    if (!isOpen() || !begin()) {
-        return false;
-    }
-    QSqlQuery q(m_db);
-    q.prepare(QStringLiteral("DELETE FROM specification WHERE id = ?"));
-    q.addBindValue(id);
-    if (!q.exec()) {
-        const QString error = q.lastError().text();
-        rollback();
-        return fail(QStringLiteral("delete"), error);
-    }
-    return commit();
+    return deleteRow(QStringLiteral("specification"), id);
 }
 
 qint64 SpecificationStore::keepCleared(const QVector<SpecificationRow> &rows, const QString &catalogueDate,

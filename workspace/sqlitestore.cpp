@@ -71,6 +71,21 @@ bool SqliteStore::execute(const QString &sql) {
     return true;
 }
 
+bool SqliteStore::deleteRow(const QString &table, qint64 id) {
+    if (!m_open || !begin()) {
+        return false;
+    }
+    QSqlQuery q(m_db);
+    q.prepare(QStringLiteral("DELETE FROM %1 WHERE id = ?").arg(table));
+    q.addBindValue(id);
+    if (!q.exec()) {
+        const QString error = q.lastError().text();
+        rollback();
+        return fail(QStringLiteral("delete"), error);
+    }
+    return commit();
+}
+
 bool SqliteStore::fail(const QString &what, const QString &error) {
     m_error = error;
     qWarning().noquote() << "Store" << m_name + ":" << what << "failed:" << error;

@@ -42,6 +42,9 @@ protected:
         }
     }
 
+    // Deletes the row of `table` (a name of the store's own, never the user's) with that id, and
+    // what refers to it, in a transaction of its own.
+    bool deleteRow(const QString &table, qint64 id);
     // Runs one statement; false (with the error kept) when it failed.
     bool execute(const QString &sql);
     bool fail(const QString &what, const QString &error);
