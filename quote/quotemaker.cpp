@@ -299,9 +299,14 @@ QVariantMap QuoteMaker::make(const QVariantMap &form, const QString &path) {
 }
 
 QVariantMap QuoteMaker::preview(const QVariantMap &form) {
+    // The lines are shown while the customer is still being typed.
+    QVariantMap shown = form;
+    if (shown.value(QStringLiteral("customer")).toString().trimmed().isEmpty()) {
+        shown.insert(QStringLiteral("customer"), QStringLiteral("—"));
+    }
     Quote quote;
     QString message;
-    if (!assemble(form, &quote, &message)) {
+    if (!assemble(shown, &quote, &message)) {
         return {{QStringLiteral("ok"), false}, {QStringLiteral("message"), message}};
     }
     QVariantList lines;

@@ -315,6 +315,12 @@ Item {
                 objectName: "basketList"
                 model: root.productListModel
                 boundsBehavior: Flickable.StopAtBounds
+                // The lines outside the catalogue follow the catalogue's.
+                footer: FreeLines {
+                    objectName: "freeLines"
+                    width: list.width
+                    specifications: specificationTools.backend
+                }
 
                 delegate: Rectangle {
                     id: row
