@@ -235,15 +235,24 @@ private:
         if (file.isEmpty()) {
             return;
         }
-        const QImage image(file);
+        // Read by the toolkit, so that any file name works, and handed over as bytes kept until
+        // the workbook is closed.
+        QFile in(file);
+        if (!in.open(QIODevice::ReadOnly)) {
+            return;
+        }
+        m_pictures.append(in.readAll());
+        const QByteArray &bytes = m_pictures.last();
+        const QImage image = QImage::fromData(bytes);
         if (image.isNull() || image.height() <= 0) {
             return;
         }
         lxw_image_options options = {};
         options.x_scale = options.y_scale = heightPixels / image.height();
         options.object_position = LXW_OBJECT_DONT_MOVE_DONT_SIZE;
-        worksheet_insert_image_opt(m_sheet, lxw_row_t(row), lxw_col_t(column), QFile::encodeName(file).constData(),
-                                   &options);
+        worksheet_insert_image_buffer_opt(m_sheet, lxw_row_t(row), lxw_col_t(column),
+                                          reinterpret_cast<const unsigned char *>(bytes.constData()),
+                                          size_t(bytes.size()), &options);
     }
 
     void total(int row, const QString &label) { text(row, kDiscounted, label, m_totalLabel); }
@@ -262,6 +271,7 @@ private:
     lxw_format *m_title, *m_bold, *m_header, *m_text, *m_integer, *m_count, *m_money, *m_plain;
     lxw_format *m_totalLabel, *m_totalMoney, *m_weight, *m_volume;
     double m_widths[kColumns] = {};
+    QList<QByteArray> m_pictures;
 };
 
 }  // namespace

@@ -740,6 +740,9 @@ private Q_SLOTS:
             QCOMPARE(value(header + 1 + i, 7).toDouble(), discounts[i]);
             QCOMPARE(value(header + 1 + i, 9).toDouble(), sums[i]);
         }
+        // The signature and the stamp are pictures in the sheet.
+        QCOMPARE(run("unzip", {"-Z1", outPath("КП-41.xlsx")}).split('\n').filter(QStringLiteral("xl/media/")).size(),
+                 2);
         QCOMPARE(value(header + 5, 2).toString(), QStringLiteral("вне каталога"));
         QVERIFY(value(header + 5, 1).toString().isEmpty());
         QCOMPARE(value(header + 5, 3).toString(), QStringLiteral("Монтаж щита"));

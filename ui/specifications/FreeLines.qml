@@ -61,7 +61,8 @@ Column {
             spacing: 5
 
             function commit() {
-                if (line.isNew && titleCell.text.trim() === "")
+                // A new line is stored once it has a title and a price.
+                if (line.isNew && (titleCell.text.trim() === "" || priceCell.text.trim() === ""))
                     return;
                 if (root.store(index, titleCell.text, measureCell.text, quantityCell.text, priceCell.text)
                         && line.isNew) {
