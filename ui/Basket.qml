@@ -318,7 +318,8 @@ Item {
                 // The lines outside the catalogue follow the catalogue's.
                 footer: FreeLines {
                     objectName: "freeLines"
-                    width: list.width
+                    x: 15
+                    width: list.width - 30
                     specifications: specificationTools.backend
                 }
 

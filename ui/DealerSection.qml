@@ -107,9 +107,12 @@ Column {
         Field {
             objectName: "dealerNextNumberField"
             width: 90
-            validator: IntValidator { bottom: 1 }
+            validator: RegExpValidator { regExp: /\d{0,9}/ }
             text: String(dealer.nextNumber)
-            onEditingFinished: dealer.nextNumber = parseInt(text, 10) || 0
+            onEditingFinished: {
+                dealer.nextNumber = parseInt(text, 10) || 0;
+                text = String(dealer.nextNumber);  // a refused number gives way to the stored one
+            }
         }
         Text {
             anchors.verticalCenter: parent.verticalCenter
