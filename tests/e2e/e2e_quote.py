@@ -178,5 +178,16 @@ def body(app, server):
     shutil.copy(workbook, os.path.join(app.artifacts, "e2e-quote.xlsx"))
     app.click("quoteCloseButton")
 
+    # The next start goes on with the numbering and keeps the line outside the catalogue.
+    app.stop()
+    app.start()
+    app.wait_for(lambda: len(app.visible_items("categoryTitle")) == 4, 30, "the four top categories")
+    app.click("basketButton")
+    app.wait_prop("basket", "visible", True, timeout=10)
+    app.wait_prop("freeLineTitle0", "text", FREE_TITLE, timeout=10)
+    app.click("quoteButton")
+    app.wait_prop("quoteNumberText", "text", "Номер: E2E-9 — присваивается при сохранении файла", timeout=10)
+    app.click("quoteCancelButton")
+
 
 Scenario("e2e_quote").run(body)
