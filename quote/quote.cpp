@@ -67,7 +67,6 @@ Quote::Totals Quote::totals() const {
     for (const QuoteLine &line : lines) {
         totals.weight += double(line.quantity) * line.weight;
         totals.volume += double(line.quantity) * line.volume;
-        totals.outsideCatalogue += line.outsideCatalogue ? 1 : 0;
         if (line.hasPrice) {
             table += lineSum(line);
         } else {

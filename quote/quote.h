@@ -99,7 +99,6 @@ struct Quote {
         double weight = 0;  // kg, every line
         double volume = 0;  // cubic metres, every line
         int priceOnRequest = 0;
-        int outsideCatalogue = 0;
     };
     Totals totals() const;
 
