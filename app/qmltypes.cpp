@@ -14,6 +14,7 @@
 #include "search/productindex.h"
 #include "settings.h"
 #include "sync/filemanager.h"
+#include "workspace/customers.h"
 #include "workspace/specifications.h"
 
 #include <QQmlEngine>
@@ -26,6 +27,7 @@ void registerQmlTypes() {
     qmlRegisterType<Specifications>("org.nevkApp.workspace", 1, 0, "Specifications");
     qmlRegisterType<QuoteMaker>("org.nevkApp.quote", 1, 0, "QuoteMaker");
     qmlRegisterType<DealerDetails>("org.nevkApp.quote", 1, 0, "DealerDetails");
+    qmlRegisterType<Customers>("org.nevkApp.backend", 1, 0, "Customers");
 
     qmlRegisterSingletonType<DeploymentSettings>("org.nevkApp.platform", 1, 0, "Deployment",
                                                  [](QQmlEngine *, QJSEngine *) -> QObject * {
