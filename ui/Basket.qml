@@ -283,6 +283,7 @@ Item {
             CheckBox {
                 id: selectAllCheck
                 objectName: "selectAllCheckBox"
+                Accessible.name: "Отметить все"
                 width: 10
                 anchors.verticalCenter: parent.verticalCenter
                 onClicked: root.setAllChecked(checked)
@@ -345,6 +346,7 @@ Item {
 
                     CheckBox {
                         objectName: "rowCheckBox"
+                        Accessible.name: "Отметить: " + model.title
                         x: 15
                         width: 10
                         anchors.verticalCenter: parent.verticalCenter
@@ -357,6 +359,9 @@ Item {
                     RowCell { id: numberCell; x: 35; width: 25; text: index + 1; horizontalAlignment: Text.AlignLeft }
                     RowCell {
                         objectName: "nameText"
+                        Accessible.role: Accessible.Link
+                        Accessible.name: model.title
+                        Accessible.onPressAction: root.openProduct(model.product_id)
                         anchors.left: numberCell.right
                         anchors.leftMargin: 5
                         anchors.right: packageNote.visible ? packageNote.left : articleCell.left

@@ -28,6 +28,17 @@ Rectangle {
     }
 
     // Shows the stored quantity (0: not in the basket) without writing anything.
+    // "Добавить": one piece into the basket, and the quantity field ready for the real number.
+    function add() {
+        if (root.store.put(root.product, 1))
+            root.show(1);
+        root.written();
+        if (inBasketControls.item) {
+            inBasketControls.item.field.forceActiveFocus();
+            inBasketControls.item.field.selectAll();
+        }
+    }
+
     function show(quantity) {
         var q = Number(quantity) || 0;
         shown.text = q > 0 ? String(q) : "1";
@@ -37,6 +48,19 @@ Rectangle {
     width: 60
     height: 20
     color: shown.inBasket ? "yellow" : "#F86608"
+    // Until the product is in the basket the button itself takes the keys; then its field does.
+    activeFocusOnTab: !shown.inBasket
+    Keys.onReturnPressed: root.add()
+    Keys.onEnterPressed: root.add()
+    Keys.onSpacePressed: root.add()
+    Accessible.role: Accessible.Button
+    Accessible.name: shown.inBasket ? "В спецификации: " + shown.text : "Добавить"
+    Accessible.onPressAction: {
+        if (!shown.inBasket)
+            root.add();
+    }
+
+    FocusFrame {}
 
     // What the button shows; the quantity field follows it and reports the user's typing back.
     QtObject {
@@ -60,17 +84,7 @@ Rectangle {
         anchors.fill: parent
         visible: !shown.inBasket
         cursorShape: Qt.PointingHandCursor
-        onClicked: {
-            // shown as added only once the basket holds it
-            if (root.store.put(root.product, 1))
-                root.show(1);
-            root.written();
-            // Typing a number now replaces the 1.
-            if (inBasketControls.item) {
-                inBasketControls.item.field.forceActiveFocus();
-                inBasketControls.item.field.selectAll();
-            }
-        }
+        onClicked: root.add()
     }
 
     // The quantity field and the close icon, made only while the product is in the basket: the
@@ -109,16 +123,27 @@ Rectangle {
                 height: root.iconHeight
                 source: "content/close.png"
 
+                activeFocusOnTab: true
+                Keys.onReturnPressed: removeArea.remove()
+                Keys.onEnterPressed: removeArea.remove()
+                Keys.onSpacePressed: removeArea.remove()
+                Accessible.role: Accessible.Button
+                Accessible.name: "Убрать из спецификации"
+                Accessible.onPressAction: removeArea.remove()
+                FocusFrame {}
+
                 MouseArea {
+                    id: removeArea
                     objectName: "removeFromBasketButton"
                     anchors.fill: parent
                     cursorShape: Qt.PointingHandCursor
-                    onClicked: {
+                    function remove() {
                         shown.inBasket = false;
                         shown.text = "1";
                         root.store.remove(root.product.product_id);
                         root.written();
                     }
+                    onClicked: remove()
                 }
             }
         }

@@ -17,6 +17,15 @@ Rectangle {
 
     signal clicked()
 
+    // Reached by Tab, pressed by Enter or Space, read by a screen reader as what it shows.
+    activeFocusOnTab: true
+    Keys.onReturnPressed: clicked()
+    Keys.onEnterPressed: clicked()
+    Keys.onSpacePressed: clicked()
+    Accessible.role: Accessible.PageTab
+    Accessible.name: text
+    Accessible.onPressAction: clicked()
+
     width: label.contentWidth + 22
     height: 36
     color: inactiveColor
@@ -69,4 +78,6 @@ Rectangle {
         cursorShape: Qt.PointingHandCursor
         onClicked: root.clicked()
     }
+
+    FocusFrame {}
 }

@@ -8,6 +8,8 @@ Rectangle {
 
     MouseArea {
         anchors.fill: parent
+        // only keeps the pointer from the screens below
+        Accessible.ignored: true
         hoverEnabled: true
         acceptedButtons: Qt.AllButtons
         onWheel: wheel.accepted = false

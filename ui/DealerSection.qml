@@ -26,6 +26,9 @@ Column {
     }
     component Field: TextField {
         width: 420
+        // Read by a screen reader as the caption before it in its row.
+        Accessible.name: parent && parent.children.length > 1 && parent.children[0].text !== undefined
+                         ? parent.children[0].text : placeholderText
         font.family: droidSans.name
         font.pixelSize: 13
     }

@@ -65,6 +65,7 @@ Item {
 
         MouseArea {
             anchors.fill: parent
+            Accessible.ignored: true
             hoverEnabled: true
         }
 
@@ -132,6 +133,8 @@ Item {
                                     Text {
                                         id: documentTitle
                                         objectName: "documentTitle"
+                                        Accessible.role: Accessible.Link
+                                        Accessible.name: text
 
                                         // No local copy, and documents are not taken from the
                                         // server: the title is grey.

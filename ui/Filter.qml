@@ -481,6 +481,7 @@ Rectangle {
                 PriceField {
                     id: fromField
                     objectName: "priceFromField"
+                    accessibleName: "Цена от"
                     onAccepted: root.filterApply()
                     onTextChanged: if (!root.quiet) root.refreshCounts()
                 }
@@ -488,6 +489,7 @@ Rectangle {
                 PriceField {
                     id: toField
                     objectName: "priceToField"
+                    accessibleName: "Цена до"
                     onAccepted: root.filterApply()
                     onTextChanged: if (!root.quiet) root.refreshCounts()
                 }

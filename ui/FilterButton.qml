@@ -10,6 +10,15 @@ Rectangle {
 
     signal clicked()
 
+    // Reached by Tab, pressed by Enter or Space, read by a screen reader as what it shows.
+    activeFocusOnTab: true
+    Keys.onReturnPressed: clicked()
+    Keys.onEnterPressed: clicked()
+    Keys.onSpacePressed: clicked()
+    Accessible.role: Accessible.Button
+    Accessible.name: text
+    Accessible.onPressAction: clicked()
+
     implicitWidth: label.implicitWidth
 
     Text {
@@ -26,4 +35,6 @@ Rectangle {
         cursorShape: Qt.PointingHandCursor
         onClicked: root.clicked()
     }
+
+    FocusFrame {}
 }

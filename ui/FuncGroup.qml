@@ -91,6 +91,14 @@ Item {
             width: 15
             height: 15
             source: root.listView ? "content/list_selected.png" : "content/list.png"
+            activeFocusOnTab: true
+            Keys.onReturnPressed: setting.typeFuncView = true
+            Keys.onEnterPressed: setting.typeFuncView = true
+            Keys.onSpacePressed: setting.typeFuncView = true
+            Accessible.role: Accessible.RadioButton
+            Accessible.name: "Списком"
+            Accessible.onPressAction: setting.typeFuncView = true
+            FocusFrame {}
             TooltipArea {
                 text: "Списком"
                 cursorShape: Qt.PointingHandCursor
@@ -102,6 +110,14 @@ Item {
             width: 15
             height: 15
             source: root.listView ? "content/grid.png" : "content/grid_selected.png"
+            activeFocusOnTab: true
+            Keys.onReturnPressed: setting.typeFuncView = false
+            Keys.onEnterPressed: setting.typeFuncView = false
+            Keys.onSpacePressed: setting.typeFuncView = false
+            Accessible.role: Accessible.RadioButton
+            Accessible.name: "Плитками"
+            Accessible.onPressAction: setting.typeFuncView = false
+            FocusFrame {}
             TooltipArea {
                 text: "Плитками"
                 cursorShape: Qt.PointingHandCursor
@@ -215,6 +231,8 @@ Item {
                             color: "white"
                             CategoryPicture {
                                 objectName: "tilePicture"
+                                Accessible.role: Accessible.Button
+                                Accessible.name: model.categoryTitle || ""
                                 anchors.fill: parent
                                 anchors.margins: 1
                                 fileId: model.fileId

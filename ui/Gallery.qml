@@ -67,6 +67,18 @@ Rectangle {
                     color: "white"
                     border.color: index === thumbs.activeImage ? "#F86608" : "#f4f4f4"
                     border.width: index === thumbs.activeImage ? 2 : 1
+                    function pick() {
+                        root.showLarge(thumbPicture.source);
+                        thumbs.activeImage = index;
+                    }
+                    activeFocusOnTab: true
+                    Keys.onReturnPressed: pick()
+                    Keys.onEnterPressed: pick()
+                    Keys.onSpacePressed: pick()
+                    Accessible.role: Accessible.Button
+                    Accessible.name: "Изображение " + (index + 1)
+                    Accessible.onPressAction: pick()
+                    FocusFrame {}
 
                     CategoryPicture {
                         id: thumbPicture

@@ -14,6 +14,15 @@ Text {
 
     signal clicked()
 
+    // Reached by Tab, pressed by Enter or Space, read by a screen reader as what it shows.
+    activeFocusOnTab: true
+    Keys.onReturnPressed: clicked()
+    Keys.onEnterPressed: clicked()
+    Keys.onSpacePressed: clicked()
+    Accessible.role: Accessible.Link
+    Accessible.name: text
+    Accessible.onPressAction: clicked()
+
     color: hovered ? hoverColor : linkColor
     font.family: droidSans.name
     font.pixelSize: 14
@@ -25,4 +34,6 @@ Text {
         cursorShape: Qt.PointingHandCursor
         onClicked: root.clicked()
     }
+
+    FocusFrame {}
 }

@@ -195,6 +195,14 @@ Item {
                     height: 20
                     visible: model.hasChildren
                     source: model.isUnfolded ? "content/arrow_up.png" : "content/arrow_down.png"
+                    activeFocusOnTab: true
+                    Keys.onReturnPressed: root.toggle(index)
+                    Keys.onEnterPressed: root.toggle(index)
+                    Keys.onSpacePressed: root.toggle(index)
+                    Accessible.role: Accessible.Button
+                    Accessible.name: (model.isUnfolded ? "Свернуть " : "Развернуть ") + model.title
+                    Accessible.onPressAction: root.toggle(index)
+                    FocusFrame {}
 
                     MouseArea {
                         anchors.fill: parent

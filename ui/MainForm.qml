@@ -446,8 +446,17 @@ Item {
             height: 30
             radius: 10
             color: compareArea.pressed ? "#27496b" : "#325A81"
+            activeFocusOnTab: true
+            Keys.onReturnPressed: root.openComparison()
+            Keys.onEnterPressed: root.openComparison()
+            Keys.onSpacePressed: root.openComparison()
+            Accessible.role: Accessible.Button
+            Accessible.name: comparisonButtonText.text
+            Accessible.onPressAction: root.openComparison()
+            FocusFrame {}
             border.color: "#888"
             Text {
+                id: comparisonButtonText
                 objectName: "comparisonButtonText"
                 anchors.centerIn: parent
                 text: "Сравнение (" + Comparison.count + ")"
@@ -478,7 +487,12 @@ Item {
             height: 30
             activeFocusOnTab: true
             Keys.onReturnPressed: root.openBasket()
+            Keys.onEnterPressed: root.openBasket()
             Keys.onSpacePressed: root.openBasket()
+            Accessible.role: Accessible.Button
+            Accessible.name: "Спецификация " + quantity
+            Accessible.onPressAction: root.openBasket()
+            FocusFrame { radius: 12 }
 
             Rectangle {
                 anchors.fill: parent
@@ -576,6 +590,14 @@ Item {
             // the whole row, icon and text, whatever width the font gives the text
             width: Math.max(175, viewOnSiteRow.width)
             height: 36
+            activeFocusOnTab: true
+            Keys.onReturnPressed: Desktop.openUrl(root.siteUrl(viewOnSite.url))
+            Keys.onEnterPressed: Desktop.openUrl(root.siteUrl(viewOnSite.url))
+            Keys.onSpacePressed: Desktop.openUrl(root.siteUrl(viewOnSite.url))
+            Accessible.role: Accessible.Link
+            Accessible.name: "Посмотреть на сайте"
+            Accessible.onPressAction: Desktop.openUrl(root.siteUrl(viewOnSite.url))
+            FocusFrame {}
 
             Row {
                 id: viewOnSiteRow
@@ -1006,6 +1028,8 @@ Item {
                                 }
                                 Rectangle {
                                     objectName: "specHint"
+                                    Accessible.role: Accessible.StaticText
+                                    Accessible.name: modelData.description ? String(modelData.description) : ""
                                     visible: !!modelData.description
                                     width: 13
                                     height: 13
@@ -1104,6 +1128,7 @@ Item {
         visible: false
         MouseArea {
             anchors.fill: parent
+            Accessible.ignored: true
             hoverEnabled: true
             acceptedButtons: Qt.AllButtons
             onWheel: wheel.accepted = true

@@ -12,6 +12,15 @@ Rectangle {
 
     signal clicked()
 
+    // Reached by Tab, pressed by Enter or Space, read by a screen reader as what it shows.
+    activeFocusOnTab: true
+    Keys.onReturnPressed: clicked()
+    Keys.onEnterPressed: clicked()
+    Keys.onSpacePressed: clicked()
+    Accessible.role: Accessible.Button
+    Accessible.name: text !== "" ? text : tooltip
+    Accessible.onPressAction: clicked()
+
     height: 22
     radius: 8
     color: "#dfe2e9"
@@ -41,4 +50,6 @@ Rectangle {
         cursorShape: Qt.PointingHandCursor
         onClicked: root.clicked()
     }
+
+    FocusFrame {}
 }

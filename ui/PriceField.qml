@@ -6,6 +6,8 @@ Rectangle {
 
     property alias text: input.text
     readonly property alias input: input
+    // What a screen reader says for the field ("Цена от", "Цена до").
+    property string accessibleName: "Цена"
 
     signal accepted()
 
@@ -23,6 +25,9 @@ Rectangle {
         maximumLength: 8
         validator: RegExpValidator { regExp: /[0-9]{0,8}/ }
         selectByMouse: true
+        activeFocusOnTab: true
+        Accessible.role: Accessible.EditableText
+        Accessible.name: root.accessibleName
         clip: true
         font.family: droidSans.name
         font.pixelSize: 12

@@ -189,6 +189,8 @@ Item {
                             }
                             Rectangle {
                                 visible: !!modelData.description
+                                Accessible.role: Accessible.StaticText
+                                Accessible.name: modelData.description || ""
                                 width: 13
                                 height: 13
                                 radius: 10

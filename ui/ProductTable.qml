@@ -19,6 +19,8 @@ Item {
     property string markedText: ""
     // Whether Tab reaches the rows: the arrows then move through them and Enter opens one.
     property bool rowsTakeFocus: false
+    // What a screen reader calls the list.
+    property string accessibleName: "Товары"
 
     signal productClicked(var productId)
     signal basketWritten()
@@ -121,6 +123,8 @@ Item {
     ListView {
         id: list
         objectName: "productList"
+        Accessible.role: Accessible.List
+        Accessible.name: root.accessibleName
         anchors.top: header.bottom
         anchors.topMargin: 5
         anchors.left: parent.left
@@ -148,6 +152,8 @@ Item {
         delegate: Rectangle {
             id: row
             objectName: "productRow"
+            Accessible.role: Accessible.Row
+            Accessible.name: (model.title || "") + ", артикул " + model.product_id
             // -1 once the row has left the model (its item lingers until it is deleted).
             readonly property int rowIndex: index
             readonly property var productId: model.product_id

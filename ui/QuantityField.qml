@@ -10,6 +10,9 @@ TextInput {
     maximumLength: 5
     validator: RegExpValidator { regExp: /[0-9]{0,5}/ }
     selectByMouse: true
+    activeFocusOnTab: true
+    Accessible.role: Accessible.EditableText
+    Accessible.name: "Количество"
     verticalAlignment: TextInput.AlignVCenter
     font.family: droidSans.name
     onTextEdited: root.edited(text)

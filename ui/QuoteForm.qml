@@ -192,6 +192,7 @@ Rectangle {
     // The shade takes every click, so the screen below waits until the form is closed.
     MouseArea {
         anchors.fill: parent
+        Accessible.ignored: true
         hoverEnabled: true
     }
 
@@ -203,6 +204,9 @@ Rectangle {
     }
     component Field: TextField {
         width: 280
+        // Read by a screen reader as the caption before it in its row.
+        Accessible.name: parent && parent.children.length > 1 && parent.children[0].text !== undefined
+                         ? parent.children[0].text : placeholderText
         font.family: droidSans.name
         font.pixelSize: 13
     }

@@ -295,6 +295,15 @@ Item {
                 width: 100
                 height: 32
                 color: findArea.containsMouse ? "#0b4a8a" : "#003466"
+                // Enter in the field searches: Tab goes on from the field to what was found.
+                activeFocusOnTab: false
+                Keys.onReturnPressed: root.startSearch()
+                Keys.onEnterPressed: root.startSearch()
+                Keys.onSpacePressed: root.startSearch()
+                Accessible.role: Accessible.Button
+                Accessible.name: "Найти"
+                Accessible.onPressAction: root.startSearch()
+                FocusFrame {}
                 Text {
                     anchors.centerIn: parent
                     text: "Найти"
@@ -363,6 +372,7 @@ Item {
         ProductTable {
             id: resultsTable
             objectName: "searchTable"
+            accessibleName: "Найденные товары"
             anchors.left: parent.left
             anchors.leftMargin: 15
             anchors.right: parent.right

@@ -25,6 +25,9 @@ Rectangle {
         anchors.rightMargin: 15
         anchors.verticalCenter: parent.verticalCenter
         selectByMouse: true
+        activeFocusOnTab: true
+        Accessible.role: Accessible.EditableText
+        Accessible.name: root.placeholder
         clip: true
         font.family: droidSans.name
         font.pixelSize: 16
@@ -51,6 +54,10 @@ Rectangle {
         height: root.closeHeight
         visible: input.text.length > 0
         source: "content/close.png"
+
+        Accessible.role: Accessible.Button
+        Accessible.name: "Очистить поле"
+        Accessible.onPressAction: input.text = ""
 
         MouseArea {
             anchors.fill: parent

@@ -9,6 +9,15 @@ Rectangle {
 
     signal clicked()
 
+    // Reached by Tab, pressed by Enter or Space, read by a screen reader as what it shows.
+    activeFocusOnTab: true
+    Keys.onReturnPressed: clicked()
+    Keys.onEnterPressed: clicked()
+    Keys.onSpacePressed: clicked()
+    Accessible.role: Accessible.Button
+    Accessible.name: text
+    Accessible.onPressAction: clicked()
+
     height: 30
     radius: 10
     color: area.pressed ? "#6f6f6f" : "gray"
@@ -31,4 +40,6 @@ Rectangle {
         cursorShape: Qt.PointingHandCursor
         onClicked: root.clicked()
     }
+
+    FocusFrame {}
 }

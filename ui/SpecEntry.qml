@@ -38,6 +38,14 @@ Column {
             objectName: "specArrow"
             source: "content/spec_arrow.png"
             rotation: root.unfolded ? 0 : 180
+            activeFocusOnTab: true
+            Keys.onReturnPressed: root.unfolded = !root.unfolded
+            Keys.onEnterPressed: root.unfolded = !root.unfolded
+            Keys.onSpacePressed: root.unfolded = !root.unfolded
+            Accessible.role: Accessible.Button
+            Accessible.name: (root.unfolded ? "Свернуть " : "Развернуть ") + (root.entry ? root.entry.title : "")
+            Accessible.onPressAction: root.unfolded = !root.unfolded
+            FocusFrame {}
             MouseArea {
                 anchors.fill: parent
                 cursorShape: Qt.PointingHandCursor
@@ -52,6 +60,9 @@ Column {
             font.pixelSize: 12
             wrapMode: Text.WordWrap
             color: "#303030"
+            Accessible.role: Accessible.Button
+            Accessible.name: text
+            Accessible.onPressAction: root.unfolded = !root.unfolded
             MouseArea {
                 anchors.fill: parent
                 cursorShape: Qt.PointingHandCursor
@@ -74,6 +85,10 @@ Column {
             delegate: Rectangle {
                 id: chip
                 objectName: "specChip"
+                Accessible.role: Accessible.CheckBox
+                Accessible.name: String(modelData)
+                Accessible.checkable: true
+                Accessible.checked: selected
                 property string value: modelData
                 property bool selected: root.filterPanel.selectionVersion >= 0
                                         && root.filterPanel.isSelected(root.entry.spec_id, modelData)

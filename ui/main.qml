@@ -159,6 +159,14 @@ ApplicationWindow {
             height: 16
             source: "content/obn.png"
             smooth: true
+            activeFocusOnTab: true
+            Keys.onReturnPressed: mainWindow.checkForUpdates()
+            Keys.onEnterPressed: mainWindow.checkForUpdates()
+            Keys.onSpacePressed: mainWindow.checkForUpdates()
+            Accessible.role: Accessible.Button
+            Accessible.name: "Обновить данные о продукции"
+            Accessible.onPressAction: mainWindow.checkForUpdates()
+            FocusFrame {}
 
             TooltipArea {
                 objectName: "updateImageArea"
@@ -199,6 +207,8 @@ ApplicationWindow {
                                         - (transferBar.visible ? transferBar.width + 10 : 0)))
             elide: Text.ElideRight
             text: fileManager.status
+            Accessible.role: Accessible.StaticText
+            Accessible.name: text
             color: "#424243"
             font.family: droidSans.name
             font.pixelSize: 12

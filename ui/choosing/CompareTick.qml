@@ -1,5 +1,6 @@
 import QtQuick 2.5
 import org.nevkApp.choosing 1.0
+import ".."
 
 // "Сравнить": puts the product into the comparison or takes it out. A fifth product is refused
 // with a short note, since the comparison holds four. Drawn with plain items: the tables make
@@ -14,6 +15,20 @@ Item {
 
     implicitWidth: labelText.visible ? box.width + 5 + labelText.implicitWidth : box.width
     implicitHeight: 20
+    function toggle() {
+        if (!Comparison.toggle(root.productId))
+            refusal.visible = true;
+    }
+    activeFocusOnTab: true
+    Keys.onSpacePressed: toggle()
+    Keys.onReturnPressed: toggle()
+    Keys.onEnterPressed: toggle()
+    Accessible.role: Accessible.CheckBox
+    Accessible.name: "Сравнить"
+    Accessible.checkable: true
+    Accessible.checked: root.chosen
+    Accessible.onToggleAction: toggle()
+    Accessible.onPressAction: toggle()
 
     Rectangle {
         id: box
@@ -35,6 +50,7 @@ Item {
             color: "#F86608"
             visible: root.chosen
         }
+        FocusFrame { target: root; anchors.fill: box }
     }
 
     Text {
@@ -55,10 +71,7 @@ Item {
         anchors.fill: parent
         hoverEnabled: true
         cursorShape: Qt.PointingHandCursor
-        onClicked: {
-            if (!Comparison.toggle(root.productId))
-                refusal.visible = true;
-        }
+        onClicked: root.toggle()
     }
 
     Loader {

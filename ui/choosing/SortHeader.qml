@@ -36,6 +36,15 @@ Item {
         source: "../content/sort_arrow.png"
     }
 
+    activeFocusOnTab: true
+    Keys.onReturnPressed: root.sorter.sortBy(root.key)
+    Keys.onEnterPressed: root.sorter.sortBy(root.key)
+    Keys.onSpacePressed: root.sorter.sortBy(root.key)
+    Accessible.role: Accessible.ColumnHeader
+    Accessible.name: "Сортировать: " + root.text
+    Accessible.onPressAction: root.sorter.sortBy(root.key)
+    FocusFrame {}
+
     MouseArea {
         id: area
         objectName: "sortArea"

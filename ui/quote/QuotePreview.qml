@@ -75,6 +75,7 @@ Column {
             Cell { width: root.columnWidth(5); text: line.price; horizontalAlignment: Text.AlignRight }
             TextField {
                 objectName: "quoteLineDiscountField" + index
+                Accessible.name: "Скидка строки " + (index + 1)
                 width: root.columnWidth(6)
                 height: 22
                 anchors.verticalCenter: parent.verticalCenter

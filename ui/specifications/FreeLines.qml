@@ -84,6 +84,7 @@ Column {
             Cell {
                 id: titleCell
                 objectName: "freeLineTitle" + index
+                Accessible.name: "Наименование, строка вне каталога " + (index + 1)
                 width: Math.max(120, root.width - 25 - 60 - 60 - 90 - 90 - 25 - 30)
                 placeholderText: line.isNew ? "Наименование новой строки" : ""
                 text: line.entry ? line.entry.title : ""
@@ -92,6 +93,7 @@ Column {
             Cell {
                 id: measureCell
                 objectName: "freeLineMeasure" + index
+                Accessible.name: "Ед. изм., строка вне каталога " + (index + 1)
                 width: 60
                 placeholderText: "шт"
                 text: line.entry ? line.entry.measure : ""
@@ -100,6 +102,7 @@ Column {
             Cell {
                 id: quantityCell
                 objectName: "freeLineQuantity" + index
+                Accessible.name: "Количество, строка вне каталога " + (index + 1)
                 width: 60
                 horizontalAlignment: TextInput.AlignRight
                 validator: RegExpValidator { regExp: /\d{0,5}/ }
@@ -109,6 +112,7 @@ Column {
             Cell {
                 id: priceCell
                 objectName: "freeLinePrice" + index
+                Accessible.name: "Цена, строка вне каталога " + (index + 1)
                 width: 90
                 horizontalAlignment: TextInput.AlignRight
                 placeholderText: "цена без НДС"

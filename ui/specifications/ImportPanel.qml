@@ -86,6 +86,7 @@ PanelFrame {
                 objectName: "importPathField"
                 width: inputs.width - 250
                 placeholderText: "Путь к файлу XLSX, CSV или TSV"
+                Accessible.name: placeholderText
                 font.family: droidSans.name
                 font.pixelSize: 12
                 onAccepted: root.readFile()
@@ -109,6 +110,7 @@ PanelFrame {
             TextArea {
                 id: pastedText
                 objectName: "importTextArea"
+                Accessible.name: "Строки для импорта: артикул или штрихкод и количество"
                 width: inputs.width - 130
                 height: 70
                 font.family: droidSans.name

@@ -21,6 +21,7 @@ Column {
         id: field
         objectName: root.objectName + "Input"
         width: root.width
+        Accessible.name: root.label
         font.family: droidSans.name
         font.pixelSize: 13
     }

@@ -33,6 +33,7 @@ Item {
         opacity: 0.5
         MouseArea {
             anchors.fill: parent
+            Accessible.ignored: true
             hoverEnabled: true
             acceptedButtons: Qt.AllButtons
             onWheel: wheel.accepted = true
