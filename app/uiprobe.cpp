@@ -124,6 +124,17 @@ QByteArray UiProbe::answer(const QByteArray &request) const {
         auto *window = qobject_cast<QQuickWindow *>(m_engine->rootObjects().value(0));
         const bool saved = window && window->grabWindow().save(command.value("path").toString());
         reply.insert("ok", saved);
+    } else if (cmd == QLatin1String("focus")) {
+        // The item the keys go to, with the names of the items it lies in (innermost first), so
+        // a scenario can tell where Tab has taken the focus.
+        auto *window = qobject_cast<QQuickWindow *>(m_engine->rootObjects().value(0));
+        QJsonArray names;
+        for (QQuickItem *item = window ? window->activeFocusItem() : nullptr; item; item = item->parentItem()) {
+            if (!item->objectName().isEmpty()) {
+                names.append(item->objectName());
+            }
+        }
+        reply.insert("names", names);
     } else if (cmd == QLatin1String("frames")) {
         reply.insert("count", m_frames.load());
         reply.insert("first", m_firstFrameMs.load());

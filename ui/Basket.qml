@@ -182,6 +182,21 @@ Item {
     }
 
     // Leaves the basket for the product card, in the catalogue.
+    // A keyboard shortcut of the screen (KeyboardShortcuts.js): what its button does, where the
+    // button would be shown and enabled.
+    function runShortcut(action) {
+        if (action === "save")
+            specificationTools.save();
+        else if (action === "saveAs" && specificationTools.basketRows > 0)
+            specificationTools.saveAs();
+        else if (action === "import")
+            specificationTools.openImport();
+        else if (action === "quote" && productListModel.count > 0)
+            quoteForm.open();
+        else if (action === "workbook")
+            fileManager.getBasket();
+    }
+
     function openProduct(productId) {
         root.visible = false;
         rec1.isActive = true;

@@ -30,8 +30,13 @@ Rectangle {
     // Shows the stored quantity (0: not in the basket) without writing anything.
     // "Добавить": one piece into the basket, and the quantity field ready for the real number.
     function add() {
+        // The button leaves the Tab chain once the product is in, so it gives up the focus first.
+        var hadFocus = root.activeFocus;
+        root.focus = false;
         if (root.store.put(root.product, 1))
             root.show(1);
+        else if (hadFocus)
+            root.forceActiveFocus();
         root.written();
         if (inBasketControls.item) {
             inBasketControls.item.field.forceActiveFocus();

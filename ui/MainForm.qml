@@ -6,6 +6,7 @@ import org.nevkApp.platform 1.0
 import org.nevkApp.preLoader 1.0
 import "DbConnect.js" as DB
 import "Basket.js" as BasketStore
+import "KeyboardShortcuts.js" as KeyboardShortcuts
 import "choosing"
 import org.nevkApp.choosing 1.0
 import org.nevkApp.search 1.0
@@ -216,6 +217,29 @@ Item {
         return Deployment.origin + "/" + page + joiner + trackingParameter
     }
 
+    // A keyboard shortcut: the search opens with the cursor in its field; the others open the
+    // specification screen and do there what its buttons do.
+    function runShortcut(action) {
+        if (action === "search") {
+            openSearch();
+            return;
+        }
+        openBasket();
+        basket.make().runShortcut(action);
+    }
+
+    Repeater {
+        model: KeyboardShortcuts.list
+        Item {
+            Shortcut {
+                sequence: modelData.sequence
+                // not behind the progress panel or the basket-save question
+                enabled: root.enabled && !fon.visible
+                onActivated: root.runShortcut(modelData.action)
+            }
+        }
+    }
+
     function refreshBasketCount() {
         bQuantity = "(" + BasketStore.getBasketQuantity() + ")"
     }
@@ -285,110 +309,6 @@ Item {
             basket.enabled = false
             fon.visible = true
             basketFileSave.visible = true
-        }
-    }
-
-    // ---- panels below the header, in their stacking order -----------------------------------
-
-    // The function group is made when a group is first opened; until then its holder answers
-    // for it as a screen that has shown no group.
-    DeferredItem {
-        id: funcCategoris
-        objectName: "funcCategoris"
-
-        property bool isActive: false
-        readonly property int idCategory: item ? item.idCategory : 0
-        readonly property var categoryGridModel: item ? item.categoryGridModel : null
-
-        function setModel(categoryId) {
-            make().setModel(categoryId)
-        }
-        function openCategory(id, isProdGroup) {
-            make().openCategory(id, isProdGroup)
-        }
-        function goHome() {
-            make().goHome()
-        }
-        function goUp() {
-            make().goUp()
-        }
-
-        anchors.top: header.bottom
-        anchors.left: parent.left
-        anchors.right: filter.left
-        anchors.bottom: parent.bottom
-        visible: false
-        enabled: visible
-        // A document rather than an inline component: its types are read only when it is made.
-        source: "FuncGroup.qml"
-
-        Binding {
-            target: funcCategoris.item
-            when: funcCategoris.item !== null
-            property: "isActive"
-            value: funcCategoris.isActive
-        }
-    }
-
-    // The product group is made when a group is first opened; until then its holder answers
-    // for it as a screen that has shown no group.
-    DeferredItem {
-        id: prodCategoris
-        objectName: "prodCategoris"
-
-        property bool isActive: false
-        readonly property int idCategory: item ? item.idCategory : 0
-        readonly property var productListModel: item ? item.productListModel : null
-        readonly property var basket: item ? item.basket : []
-
-        function setModel(categoryId) {
-            make().setModel(categoryId)
-        }
-
-        anchors.top: header.bottom
-        anchors.left: parent.left
-        anchors.right: filter.left
-        anchors.bottom: parent.bottom
-        visible: false
-        enabled: visible
-        // A document rather than an inline component: its types are read only when it is made.
-        source: "ProdGroup.qml"
-
-        Binding {
-            target: prodCategoris.item
-            when: prodCategoris.item !== null
-            property: "isActive"
-            value: prodCategoris.isActive
-        }
-    }
-
-    // The product card is made when first opened (its rich-text fields cost the start a
-    // document layout each); until then its holder answers for it as a card never shown would.
-    DeferredItem {
-        id: productPage
-        objectName: "productPage"
-
-        property bool isActive: false
-        readonly property var productId: item ? item.productId : 0
-
-        function setup(productId) {
-            make().setup(productId)
-        }
-
-        anchors.top: header.bottom
-        anchors.left: parent.left
-        anchors.right: productRight.left
-        anchors.bottom: parent.bottom
-        visible: false
-        enabled: visible
-        // A document rather than an inline component: its types are read only when it is made.
-        source: "Product.qml"
-
-        Binding {
-            target: productPage.item
-            when: productPage.item !== null
-            property: "isActive"
-            value: productPage.isActive
         }
     }
 
@@ -701,6 +621,116 @@ Item {
                     onClicked: root.showContentTab(documentationTab)
                 }
             }
+        }
+    }
+
+    // ---- panels below the header, in their stacking order -----------------------------------
+
+    // The function group is made when a group is first opened; until then its holder answers
+    // for it as a screen that has shown no group.
+    DeferredItem {
+        id: funcCategoris
+        objectName: "funcCategoris"
+        // Below every other panel, while the header before them leads the Tab order.
+        z: -1
+
+        property bool isActive: false
+        readonly property int idCategory: item ? item.idCategory : 0
+        readonly property var categoryGridModel: item ? item.categoryGridModel : null
+
+        function setModel(categoryId) {
+            make().setModel(categoryId)
+        }
+        function openCategory(id, isProdGroup) {
+            make().openCategory(id, isProdGroup)
+        }
+        function goHome() {
+            make().goHome()
+        }
+        function goUp() {
+            make().goUp()
+        }
+
+        anchors.top: header.bottom
+        anchors.left: parent.left
+        anchors.right: filter.left
+        anchors.bottom: parent.bottom
+        visible: false
+        enabled: visible
+        // A document rather than an inline component: its types are read only when it is made.
+        source: "FuncGroup.qml"
+
+        Binding {
+            target: funcCategoris.item
+            when: funcCategoris.item !== null
+            property: "isActive"
+            value: funcCategoris.isActive
+        }
+    }
+
+    // The product group is made when a group is first opened; until then its holder answers
+    // for it as a screen that has shown no group.
+    DeferredItem {
+        id: prodCategoris
+        objectName: "prodCategoris"
+        // Below every other panel, while the header before them leads the Tab order.
+        z: -1
+
+        property bool isActive: false
+        readonly property int idCategory: item ? item.idCategory : 0
+        readonly property var productListModel: item ? item.productListModel : null
+        readonly property var basket: item ? item.basket : []
+
+        function setModel(categoryId) {
+            make().setModel(categoryId)
+        }
+
+        anchors.top: header.bottom
+        anchors.left: parent.left
+        anchors.right: filter.left
+        anchors.bottom: parent.bottom
+        visible: false
+        enabled: visible
+        // A document rather than an inline component: its types are read only when it is made.
+        source: "ProdGroup.qml"
+
+        Binding {
+            target: prodCategoris.item
+            when: prodCategoris.item !== null
+            property: "isActive"
+            value: prodCategoris.isActive
+        }
+    }
+
+    // The product card is made when first opened (its rich-text fields cost the start a
+    // document layout each); until then its holder answers for it as a card never shown would.
+    DeferredItem {
+        id: productPage
+        objectName: "productPage"
+        // Below every other panel, while the header before them leads the Tab order.
+        z: -1
+
+        property bool isActive: false
+        readonly property var productId: item ? item.productId : 0
+
+        function setup(productId) {
+            make().setup(productId)
+        }
+
+        anchors.top: header.bottom
+        anchors.left: parent.left
+        anchors.right: productRight.left
+        anchors.bottom: parent.bottom
+        visible: false
+        enabled: visible
+        // A document rather than an inline component: its types are read only when it is made.
+        source: "Product.qml"
+
+        Binding {
+            target: productPage.item
+            when: productPage.item !== null
+            property: "isActive"
+            value: productPage.isActive
         }
     }
 

@@ -5,6 +5,7 @@ import QtQuick.Dialogs 1.2
 import org.nevkApp.about 1.0
 import "DbConnect.js" as Db
 import "Format.js" as Format
+import "KeyboardShortcuts.js" as KeyboardShortcuts
 
 // The preferences page: VAT display, how documents are reached, automatic update checks, the
 // bulk download of every document, the versions and the two update buttons.
@@ -246,6 +247,36 @@ Rectangle {
 
             DealerSection {
                 objectName: "dealerSection"
+            }
+
+            Text {
+                text: "Клавиши"
+                font.family: droidSans.name
+                font.pixelSize: 16
+            }
+            Column {
+                objectName: "shortcutList"
+                spacing: 4
+                Repeater {
+                    model: KeyboardShortcuts.list.concat(KeyboardShortcuts.moves)
+                    Row {
+                        spacing: 10
+                        Text {
+                            objectName: "shortcutKeys"
+                            width: 130
+                            text: modelData.sequence
+                            font.family: droidSans.name
+                            font.pixelSize: 13
+                            font.bold: true
+                        }
+                        Text {
+                            objectName: "shortcutAction"
+                            text: modelData.text
+                            font.family: droidSans.name
+                            font.pixelSize: 13
+                        }
+                    }
+                }
             }
         }
     }

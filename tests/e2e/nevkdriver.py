@@ -99,6 +99,27 @@ class NevkApp:
             raise ProbeError("%s.%s: %s" % (name, prop, reply.get("error")))
         return reply["value"]
 
+    def focus(self):
+        """The objectNames of the item with the keyboard focus and of the items it lies in,
+        innermost first."""
+        return self._ask(cmd="focus")["names"]
+
+    def tab_to(self, name, most=40, key="Tab"):
+        """Presses Tab (or `key`) until the focus is in the item named `name`; returns the
+        presses it took."""
+        for presses in range(1, most + 1):
+            before = self.focus()
+            self.key(key)
+            # The key reaches the program through the X server, the question through its socket:
+            # the focus is read again until the key has moved it.
+            try:
+                now = self.wait_for(lambda: self.focus() != before and self.focus(), 3, "the focus to move")
+            except ProbeError:
+                now = before
+            if name in now:
+                return presses
+        raise ProbeError("%s did not reach %s in %d presses (focus in %s)" % (key, name, most, self.focus()))
+
     def screenshot(self, name):
         path = os.path.join(self.artifacts, name + ".png")
         if not self._ask(cmd="grab", path=path)["ok"]:

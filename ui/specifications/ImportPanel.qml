@@ -110,6 +110,8 @@ PanelFrame {
             TextArea {
                 id: pastedText
                 objectName: "importTextArea"
+                // Pasted lines keep their tabs; the Tab key goes on to the button.
+                tabChangesFocus: true
                 Accessible.name: "Строки для импорта: артикул или штрихкод и количество"
                 width: inputs.width - 130
                 height: 70

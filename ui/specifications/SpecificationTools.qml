@@ -63,6 +63,9 @@ Column {
         else if (specifications.openId === 0)
             saveAs();
     }
+    function openImport() {
+        importPanel.open();
+    }
     function saveAs() {
         saveAsPanel.open(specifications.defaultName(rows()));
     }
@@ -212,7 +215,7 @@ Column {
             width: 130
             color: "#325A81"
             text: "Импорт"
-            onClicked: importPanel.open()
+            onClicked: root.openImport()
         }
         BasketButton {
             objectName: "saveOpenButton"

@@ -1,0 +1,153 @@
+// ctest-labels: window
+import QtQuick 2.5
+import QtTest 1.1
+import QtQuick.Window 2.2
+import "qrc:/Basket.js" as Store
+import "qrc:/KeyboardShortcuts.js" as KeyboardShortcuts
+
+// The keyboard on the main form: each shortcut opens what its button opens (and nothing where the
+// button is hidden or disabled), Tab goes through the header in reading order before the screen
+// below it and Shift+Tab comes back the same way, and Enter and Space press what has the focus.
+ScreensFixture {
+    id: fixture
+
+    ScreensTestCase {
+        name: "Keyboard"
+
+        property Item form
+
+        readonly property var breaker: ({ product_id: 123456, title: "Выключатель автоматический ВА-101 1P C16",
+                                          measure: "шт", price_value: 38900, weight: 0.115, volume: 0.00018 })
+        readonly property var headerOrder: ["comparisonButton", "basketButton", "searchMenuEntry", "catalogMenuEntry",
+                                            "contactMenuEntry", "settingsMenuEntry", "viewOnSiteButton", "catalogTab"]
+
+        function initTestCase() {
+            form = fixture.start();
+        }
+
+        function init() {
+            Store.clearBasket();
+            form.refreshBasketCount();
+            form.openCatalogue();
+            ["saveAsPanel", "importPanel", "quoteForm"].forEach(function (name) {
+                var panel = findItem(form, name);
+                if (panel)
+                    panel.visible = false;
+            });
+            var saved = findItem(form, "basketFileSave");
+            saved.visible = false;
+            findItem(form, "fon").visible = false;
+        }
+
+        // The objectName of the item with the focus, or of the nearest item around it that has one.
+        function focusName() {
+            for (var it = form.Window.activeFocusItem; it; it = it.parent)
+                if (it.objectName !== "")
+                    return it.objectName;
+            return "";
+        }
+
+        function test_shortcuts_data() {
+            return [
+                { tag: "Ctrl+F", key: Qt.Key_F, modifiers: Qt.ControlModifier, rows: 0, opens: "search",
+                  focus: "searchInput" },
+                { tag: "Ctrl+I", key: Qt.Key_I, modifiers: Qt.ControlModifier, rows: 0, opens: "importPanel",
+                  focus: "importPathField" },
+                { tag: "Ctrl+Shift+S", key: Qt.Key_S, modifiers: Qt.ControlModifier | Qt.ShiftModifier, rows: 1,
+                  opens: "saveAsPanel", focus: "saveNameInput" },
+                { tag: "Ctrl+Shift+S on an empty specification", key: Qt.Key_S,
+                  modifiers: Qt.ControlModifier | Qt.ShiftModifier, rows: 0, opens: "basket", closed: "saveAsPanel" },
+                // Nothing is open yet: saving asks for a name first.
+                { tag: "Ctrl+S", key: Qt.Key_S, modifiers: Qt.ControlModifier, rows: 1, opens: "saveAsPanel",
+                  focus: "saveNameInput" },
+                { tag: "Ctrl+P", key: Qt.Key_P, modifiers: Qt.ControlModifier, rows: 1, opens: "quoteForm",
+                  focus: "quoteCustomerField" },
+                { tag: "Ctrl+P on an empty specification", key: Qt.Key_P, modifiers: Qt.ControlModifier, rows: 0,
+                  opens: "basket", closed: "quoteForm" },
+                { tag: "Ctrl+E", key: Qt.Key_E, modifiers: Qt.ControlModifier, rows: 1, opens: "basketFileSave" },
+            ];
+        }
+        function test_shortcuts(data) {
+            if (data.rows > 0) {
+                Store.addToBasket(breaker, 2);
+                form.refreshBasketCount();
+            }
+            keyClick(data.key, data.modifiers);
+            var opened = findItem(form, data.opens);
+            tryCompare(opened, "visible", true);
+            if (data.opens !== "search")
+                verify(findItem(form, "basket").visible, "on the specification screen");
+            if (data.focus)
+                tryVerify(function () { return focusName() === data.focus; }, 3000, "the focus in " + data.focus);
+            if (data.closed) {
+                var panel = findItem(form, data.closed);
+                verify(!panel || !panel.visible, data.closed + " stays closed");
+            }
+        }
+
+        // Every shortcut the form answers is the one the settings page lists.
+        function test_settingsPageListsTheShortcuts() {
+            form.openSettings();
+            var page = findItem(form, "tuningSettings");
+            tryVerify(function () { return findAll(page, "shortcutKeys").length > 0; });
+            var listed = findAll(page, "shortcutKeys").map(function (t) { return t.text; });
+            KeyboardShortcuts.list.forEach(function (shortcut) {
+                verify(listed.indexOf(shortcut.sequence) >= 0, shortcut.sequence + " is listed");
+            });
+        }
+
+        function tabNames(key, modifiers, count) {
+            var names = [];
+            for (var i = 0; i < count; ++i) {
+                keyClick(key, modifiers);
+                names.push(focusName());
+            }
+            return names;
+        }
+
+        // The header in reading order, then the screen below it, on the start page and on a card,
+        // whose screen lies below the header in the window's stacking order.
+        function test_tabGoesThroughTheHeaderFirst_data() {
+            return [{ tag: "start page", card: false }, { tag: "product card", card: true }];
+        }
+        function test_tabGoesThroughTheHeaderFirst(data) {
+            if (data.card) {
+                findItem(form, "mainCategories").openCategory(111, true);
+                tryCompare(findItem(form, "prodCategoris"), "visible", true);
+                findItem(form, "prodCategoris").item.openProduct(123456);
+                tryCompare(findItem(form, "productPage"), "visible", true);
+            }
+            // the tabs the screen shows, after the first
+            var order = headerOrder.slice();
+            ["descriptionTab", "characteristicsTab", "specTab", "designationsTab", "documentationTab"].forEach(
+                        function (name) { if (findItem(form, name).visible) order.push(name); });
+            verify(order.length > headerOrder.length === data.card, "the card shows tabs of its own");
+            findItem(form, order[0]).forceActiveFocus();
+            var forward = [order[0]].concat(tabNames(Qt.Key_Tab, Qt.NoModifier, order.length));
+            compare(forward.slice(0, order.length), order);
+            var below = forward[order.length];
+            var screen = data.card ? findItem(form, "productPage") : findItem(form, "mainCategories");
+            var inScreen = false;
+            for (var it = form.Window.activeFocusItem; it; it = it.parent)
+                inScreen = inScreen || it === screen;
+            verify(inScreen, "after the tabs the screen below, not " + below);
+            var back = tabNames(Qt.Key_Backtab, Qt.ShiftModifier, order.length);
+            compare(back, order.slice().reverse(), "Shift+Tab comes back the same way");
+        }
+
+        // Enter and Space press the focused menu entry and the basket button.
+        function test_enterAndSpacePress_data() {
+            return [
+                { tag: "Enter on Контакты", name: "contactMenuEntry", key: Qt.Key_Return, shows: "contact" },
+                { tag: "Space on Настройки", name: "settingsMenuEntry", key: Qt.Key_Space, shows: "tuningSettings" },
+                { tag: "Enter on the basket button", name: "basketButton", key: Qt.Key_Return, shows: "basket" },
+                { tag: "Space on Поиск", name: "searchMenuEntry", key: Qt.Key_Space, shows: "search" },
+            ];
+        }
+        function test_enterAndSpacePress(data) {
+            findItem(form, data.name).forceActiveFocus();
+            keyClick(data.key);
+            tryCompare(findItem(form, data.shows), "visible", true);
+        }
+    }
+}
