@@ -275,22 +275,13 @@ Rectangle {
         if (!onMain && !onFunc)
             return;
         var text = searchField.text;
-        description.visible = false;
-        documentation.visible = false;
-        designations.visible = false;
-        characteristics.visible = false;
-        spec.visible = false;
-        search.visible = true;
-        root.visible = false;
+        // the search in place of the catalogue's panels, this one among them
+        mainFrom.screen = "search";
         var tabs = [catalogTab, descriptionTab, characteristicsTab, specTab, designationsTab, documentationTab];
         for (var i = 0; i < tabs.length; ++i) {
             tabs[i].isActive = false;
             tabs[i].color = "#e1e6eb";
         }
-        mainCategories.visible = false;
-        funcCategoris.visible = false;
-        prodCategoris.visible = false;
-        productPage.visible = false;
         if (onMain)
             search.setup(text);
         else
@@ -303,9 +294,6 @@ Rectangle {
         if (productId === undefined)
             return false;
         searchField.text = "";
-        mainCategories.visible = false;
-        funcCategoris.visible = false;
-        prodCategoris.visible = false;
         search.openProduct(productId);
         return true;
     }

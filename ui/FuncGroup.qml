@@ -35,18 +35,16 @@ Item {
 
     function openCategory(id, isProdGroup) {
         if (Number(isProdGroup) === 1 || isProdGroup === true) {
-            root.visible = false;
-            prodCategoris.visible = true;
+            mainFrom.showCatalogueScreen(prodCategoris);
             prodCategoris.setModel(id);
         } else {
-            funcCategoris.visible = true;
+            mainFrom.showCatalogueScreen(funcCategoris);
             setModel(id);
         }
     }
 
     function goHome() {
-        root.visible = false;
-        mainCategories.visible = true;
+        mainFrom.showCatalogueScreen(mainCategories);
         mainCategories.setup();
     }
 

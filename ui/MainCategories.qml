@@ -46,13 +46,12 @@ Item {
     // Opens a category: a product group in the product table, any other in the group screen.
     // The screens are switched before the set-up, since the filter looks at which one is visible.
     function openCategory(id, isProdGroup) {
-        root.visible = false;
         if (isProdGroup) {
             console.log("Open product group " + id);
-            prodCategoris.visible = true;
+            mainFrom.showCatalogueScreen(prodCategoris);
             prodCategoris.setModel(id);
         } else {
-            funcCategoris.visible = true;
+            mainFrom.showCatalogueScreen(funcCategoris);
             funcCategoris.setModel(id);
         }
     }

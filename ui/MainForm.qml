@@ -19,6 +19,9 @@ Item {
 
     // The basket button's count text, "(" + total quantity + ")".
     property string bQuantity: "(0)"
+    // The screen shown below the header: "catalogue", "search", "contacts", "settings",
+    // "basket" or "comparison".
+    property alias screen: stack.current
     // The download timer, for the main window's update icon.
     property alias fileLoaderTimer: fileLoaderTimer
 
@@ -44,11 +47,6 @@ Item {
             tabs[i].isActive = false
             tabs[i].color = tabs[i].inactiveColor
         }
-    }
-
-    function hideCatalogueScreens() {
-        for (var i = 0; i < catalogueScreens.length; ++i)
-            catalogueScreens[i].visible = false
     }
 
     function hideContentPanels(except) {
@@ -86,24 +84,17 @@ Item {
         return false
     }
 
+    // The menu's entries, the basket button and the comparison name the screen shown; the stack
+    // hides the others. A menu entry's activity shows its own panel (search, contacts).
     function openSearch() {
-        comparison.visible = false
         activateMenuEntry(rec0)
-        filter.visible = false
-        hideCatalogueScreens()
-        basket.visible = false
-        tuningSettings.visible = false
-        contact.visible = false
-        search.visible = true
+        screen = "search"
         viewOnSite.url = "catalog/"
     }
 
     function openCatalogue() {
         activateMenuEntry(rec1)
-        comparison.visible = false
-        basket.visible = false
-        contact.visible = false
-        tuningSettings.visible = false
+        screen = "catalogue"
         catalogTab.isActive = true
         catalogTab.color = catalogTab.activeColor
         if (showActiveCatalogueScreen())
@@ -111,24 +102,14 @@ Item {
     }
 
     function openContacts() {
-        comparison.visible = false
         activateMenuEntry(rec2)
-        filter.visible = false
-        hideCatalogueScreens()
-        basket.visible = false
-        tuningSettings.visible = false
-        catalogTabs.visible = false
-        contact.visible = true
+        screen = "contacts"
         viewOnSite.url = "contacts/"
     }
 
     function openSettings() {
-        comparison.visible = false
         activateMenuEntry(rec3)
-        filter.visible = false
-        hideCatalogueScreens()
-        basket.visible = false
-        tuningSettings.visible = true
+        screen = "settings"
     }
 
     // The bulk download of every picture and document, as the settings page starts it: the page's
@@ -145,29 +126,37 @@ Item {
     }
 
     function openBasket() {
-        hideContentPanels(null)
-        comparison.visible = false
-        search.visible = false
-        filter.visible = false
-        contact.visible = false
-        tuningSettings.visible = false
-        hideCatalogueScreens()
         activateMenuEntry(null)
-        basket.visible = true
+        screen = "basket"
         viewOnSite.url = "cart/"
     }
 
     // The comparison of the chosen products, in place of every other screen.
     function openComparison() {
-        hideContentPanels(null)
-        search.visible = false
-        filter.visible = false
-        contact.visible = false
-        tuningSettings.visible = false
-        basket.visible = false
-        hideCatalogueScreens()
         activateMenuEntry(null)
-        comparison.visible = true
+        screen = "comparison"
+    }
+
+    // A product card opened from another screen (the search, the comparison): the catalogue with
+    // its "Просмотр" tab and the card, the filter's selection cleared.
+    function openProductCard(productId) {
+        rec1.isActive = true
+        screen = "catalogue"
+        catalogTab.isActive = true
+        catalogTab.color = catalogTab.activeColor
+        filter.selectedSpec = []
+        showCatalogueScreen(productPage)
+        productPage.setup(productId)
+    }
+
+    // One of the catalogue's four screens in place of the others: the way the catalogue screens
+    // open each other (a category its group, a group a product card, each of them the start page).
+    function showCatalogueScreen(target) {
+        for (var i = 0; i < catalogueScreens.length; ++i) {
+            if (catalogueScreens[i] !== target)
+                catalogueScreens[i].visible = false
+        }
+        target.visible = true
     }
 
     // "Просмотр": back to the active catalogue screen.
@@ -624,599 +613,619 @@ Item {
         }
     }
 
-    // ---- panels below the header, in their stacking order -----------------------------------
+    // ---- the screens below the header, in their stacking order --------------------------------
 
-    // The function group is made when a group is first opened; until then its holder answers
-    // for it as a screen that has shown no group.
-    DeferredItem {
-        id: funcCategoris
-        objectName: "funcCategoris"
-        // Below every other panel, while the header before them leads the Tab order.
-        z: -1
-
-        property bool isActive: false
-        readonly property int idCategory: item ? item.idCategory : 0
-        readonly property var categoryGridModel: item ? item.categoryGridModel : null
-
-        function setModel(categoryId) {
-            make().setModel(categoryId)
-        }
-        function openCategory(id, isProdGroup) {
-            make().openCategory(id, isProdGroup)
-        }
-        function goHome() {
-            make().goHome()
-        }
-        function goUp() {
-            make().goUp()
-        }
-
-        anchors.top: header.bottom
-        anchors.left: parent.left
-        anchors.right: filter.left
-        anchors.bottom: parent.bottom
-        visible: false
-        enabled: visible
-        // A document rather than an inline component: its types are read only when it is made.
-        source: "FuncGroup.qml"
-
-        Binding {
-            target: funcCategoris.item
-            when: funcCategoris.item !== null
-            property: "isActive"
-            value: funcCategoris.isActive
-        }
-    }
-
-    // The product group is made when a group is first opened; until then its holder answers
-    // for it as a screen that has shown no group.
-    DeferredItem {
-        id: prodCategoris
-        objectName: "prodCategoris"
-        // Below every other panel, while the header before them leads the Tab order.
-        z: -1
-
-        property bool isActive: false
-        readonly property int idCategory: item ? item.idCategory : 0
-        readonly property var productListModel: item ? item.productListModel : null
-        readonly property var basket: item ? item.basket : []
-
-        function setModel(categoryId) {
-            make().setModel(categoryId)
-        }
-
-        anchors.top: header.bottom
-        anchors.left: parent.left
-        anchors.right: filter.left
-        anchors.bottom: parent.bottom
-        visible: false
-        enabled: visible
-        // A document rather than an inline component: its types are read only when it is made.
-        source: "ProdGroup.qml"
-
-        Binding {
-            target: prodCategoris.item
-            when: prodCategoris.item !== null
-            property: "isActive"
-            value: prodCategoris.isActive
-        }
-    }
-
-    // The product card is made when first opened (its rich-text fields cost the start a
-    // document layout each); until then its holder answers for it as a card never shown would.
-    DeferredItem {
-        id: productPage
-        objectName: "productPage"
-        // Below every other panel, while the header before them leads the Tab order.
-        z: -1
-
-        property bool isActive: false
-        readonly property var productId: item ? item.productId : 0
-
-        function setup(productId) {
-            make().setup(productId)
-        }
-
-        anchors.top: header.bottom
-        anchors.left: parent.left
-        anchors.right: productRight.left
-        anchors.bottom: parent.bottom
-        visible: false
-        enabled: visible
-        // A document rather than an inline component: its types are read only when it is made.
-        source: "Product.qml"
-
-        Binding {
-            target: productPage.item
-            when: productPage.item !== null
-            property: "isActive"
-            value: productPage.isActive
-        }
-    }
-
-    MainCategories {
-        id: mainCategories
-        objectName: "mainCategories"
-        anchors.top: header.bottom
-        anchors.left: parent.left
-        anchors.right: filter.left
-        anchors.bottom: parent.bottom
-        enabled: visible
-        isActive: true
-    }
-
-    // The search screen is made when first opened; until then its holder keeps what is set on
-    // it and answers for it as a screen that has searched nothing. The product index is built
-    // from the start all the same, so the first search finds it ready.
-    DeferredItem {
-        id: search
-        objectName: "search"
-
-        property bool onlyArticles: false
-        readonly property var idCategory: item ? item.idCategory : 0
-        readonly property string searchText: item ? item.searchText : ""
-        readonly property var productListModel: item ? item.productListModel : null
-        readonly property var shownRows: item ? item.shownRows : null
-        readonly property string otherLayoutText: item ? item.otherLayoutText : ""
-        readonly property string shownText: item ? item.shownText : ""
-
-        function setup(text, categoryId) {
-            make().setup(text, categoryId)
-        }
-        function openProduct(productId) {
-            make().openProduct(productId)
-        }
-
+    ScreenStack {
+        id: stack
+        objectName: "screenStack"
         anchors.top: header.bottom
         anchors.left: parent.left
         anchors.right: parent.right
         anchors.bottom: parent.bottom
-        visible: false
-        enabled: visible
-        // A document rather than an inline component: its types are read only when it is made.
-        source: "Search.qml"
-        onVisibleChanged: {
-            if (rec0.isActive !== visible)
-                rec0.isActive = visible
-        }
-        // The index is built in a worker thread, started once the window's first frame is on
-        // screen: its reading and allocating do not then compete with making and drawing it.
-        Component.onCompleted: {
-            if (!search.Window.window)
-                ProductIndex.rebuild()
-        }
-        Connections {
-            id: firstFrame
-            target: search.Window.window
-            function onFrameSwapped() {
-                firstFrame.enabled = false
-                ProductIndex.rebuild()
-            }
-        }
+        current: "catalogue"
+        screens: ({
+            "catalogue": root.catalogueScreens.concat([filter]).concat(root.contentPanels),
+            "search": [search],
+            "contacts": [contact],
+            "settings": [tuningSettings],
+            "basket": [basket],
+            "comparison": [comparison]
+        })
 
-        // Each catalogue gets its own index, built while the user looks around.
-        Connections {
-            target: fileManager
-            function onDbChanged() { ProductIndex.rebuild() }
-        }
-        // The check box and this holder say the same, whichever of them is changed.
-        Binding {
-            target: search.item
-            when: search.item !== null
-            property: "onlyArticles"
-            value: search.onlyArticles
-        }
-        Connections {
-            target: search.item
-            function onOnlyArticlesChanged() { search.onlyArticles = search.item.onlyArticles }
-        }
-    }
-
-    Filter {
-        id: filter
-        objectName: "filter"
-        anchors.top: header.bottom
-        anchors.topMargin: -38
-        anchors.right: parent.right
-        anchors.bottom: parent.bottom
-        width: 300
-        enabled: visible
-    }
-
-    // ---- content panels filled by the category and product screens ----------------------------
-
-    ContentPanel {
-        id: description
-        objectName: "description"
-
-        property alias title: descriptionTitle.text
-
-        anchors.top: header.bottom
-        anchors.left: parent.left
-        anchors.right: filter.left
-        anchors.bottom: parent.bottom
-        visible: false
-
-        DeferredScrollView {
-            objectName: "descriptionScrollView"
-            anchors.fill: parent
-            Column {
-                x: 15
-                y: 15
-                spacing: 15
-                width: description.width - 40
-                Text {
-                    id: descriptionTitle
-                    objectName: "descriptionTitle"
-                    width: parent.width
-                    wrapMode: Text.WordWrap
-                    font.family: droidSans.name
-                    font.pixelSize: 16
-                    font.bold: true
-                }
-                Gallery {
-                    id: gallery
-                    objectName: "gallery"
-                    width: 300
-                    height: 300
-                    visible: false
-                }
-                Text {
-                    id: descriptionText
-                    objectName: "descriptionText"
-                    width: parent.width
-                    wrapMode: Text.WordWrap
-                    font.family: droidSans.name
-                    font.pixelSize: 14
-                }
-                Item {
-                    width: 1
-                    height: 5
-                }
-            }
-        }
-    }
-
-    ContentPanel {
-        id: characteristics
-        objectName: "characteristics"
-
-        property alias title: characteristicsTitle.text
-
-        anchors.top: header.bottom
-        anchors.left: parent.left
-        anchors.right: filter.left
-        anchors.bottom: parent.bottom
-        visible: false
-
-        DeferredScrollView {
-            objectName: "characteristicsScrollView"
-            anchors.fill: parent
-            Column {
-                x: 10
-                y: 10
-                spacing: 15
-                width: characteristics.width - 40
-                Text {
-                    id: characteristicsTitle
-                    objectName: "characteristicsTitle"
-                    width: parent.width
-                    wrapMode: Text.WordWrap
-                    font.family: droidSans.name
-                    font.pixelSize: 16
-                    font.bold: true
-                }
-                Text {
-                    id: characteristicsText
-                    objectName: "characteristicsText"
-                    width: parent.width
-                    wrapMode: Text.WordWrap
-                    font.pixelSize: 14
-                }
-                Item {
-                    width: 1
-                    height: 5
-                }
-            }
-        }
-    }
-
-    ContentPanel {
-        id: designations
-        objectName: "designations"
-
-        property alias title: designationsTitle.text
-
-        anchors.top: header.bottom
-        anchors.left: parent.left
-        anchors.right: filter.left
-        anchors.bottom: parent.bottom
-        visible: false
-
-        Text {
-            id: designationsTitle
-            objectName: "designationsTitle"
-            x: 15
-            y: 15
-            width: parent.width - 30
-            wrapMode: Text.WordWrap
-            font.family: droidSans.name
-            font.pixelSize: 16
-            font.bold: true
-        }
-
-        // The web view is made when the panel is first shown; the text given before that waits
-        // for it.
+        // The function group is made when a group is first opened; until then its holder answers
+        // for it as a screen that has shown no group.
         DeferredItem {
-            id: designationsText
-            objectName: "designationsHolder"
+            id: funcCategoris
+            objectName: "funcCategoris"
+            // Below every other panel, while the header before them leads the Tab order.
+            z: -1
 
-            property string html: ""
-            property bool htmlGiven: false
+            property bool isActive: false
+            readonly property int idCategory: item ? item.idCategory : 0
+            readonly property var categoryGridModel: item ? item.categoryGridModel : null
 
-            function loadHtml(text) {
-                html = text
-                htmlGiven = true
-                if (item)
-                    item.loadHtml(text)
+            function setModel(categoryId) {
+                make().setModel(categoryId)
+            }
+            function openCategory(id, isProdGroup) {
+                make().openCategory(id, isProdGroup)
+            }
+            function goHome() {
+                make().goHome()
+            }
+            function goUp() {
+                make().goUp()
             }
 
-            anchors.top: designationsTitle.bottom
+            anchors.top: parent.top
+            anchors.left: parent.left
+            anchors.right: filter.left
+            anchors.bottom: parent.bottom
+            visible: false
+            enabled: visible
+            // A document rather than an inline component: its types are read only when it is made.
+            source: "FuncGroup.qml"
+
+            Binding {
+                target: funcCategoris.item
+                when: funcCategoris.item !== null
+                property: "isActive"
+                value: funcCategoris.isActive
+            }
+        }
+
+        // The product group is made when a group is first opened; until then its holder answers
+        // for it as a screen that has shown no group.
+        DeferredItem {
+            id: prodCategoris
+            objectName: "prodCategoris"
+            // Below every other panel, while the header before them leads the Tab order.
+            z: -1
+
+            property bool isActive: false
+            readonly property int idCategory: item ? item.idCategory : 0
+            readonly property var productListModel: item ? item.productListModel : null
+            readonly property var basket: item ? item.basket : []
+
+            function setModel(categoryId) {
+                make().setModel(categoryId)
+            }
+
+            anchors.top: parent.top
+            anchors.left: parent.left
+            anchors.right: filter.left
+            anchors.bottom: parent.bottom
+            visible: false
+            enabled: visible
+            // A document rather than an inline component: its types are read only when it is made.
+            source: "ProdGroup.qml"
+
+            Binding {
+                target: prodCategoris.item
+                when: prodCategoris.item !== null
+                property: "isActive"
+                value: prodCategoris.isActive
+            }
+        }
+
+        // The product card is made when first opened (its rich-text fields cost the start a
+        // document layout each); until then its holder answers for it as a card never shown would.
+        DeferredItem {
+            id: productPage
+            objectName: "productPage"
+            // Below every other panel, while the header before them leads the Tab order.
+            z: -1
+
+            property bool isActive: false
+            readonly property var productId: item ? item.productId : 0
+
+            function setup(productId) {
+                make().setup(productId)
+            }
+
+            anchors.top: parent.top
+            anchors.left: parent.left
+            anchors.right: productRight.left
+            anchors.bottom: parent.bottom
+            visible: false
+            enabled: visible
+            // A document rather than an inline component: its types are read only when it is made.
+            source: "Product.qml"
+
+            Binding {
+                target: productPage.item
+                when: productPage.item !== null
+                property: "isActive"
+                value: productPage.isActive
+            }
+        }
+
+        MainCategories {
+            id: mainCategories
+            objectName: "mainCategories"
+            anchors.top: parent.top
+            anchors.left: parent.left
+            anchors.right: filter.left
+            anchors.bottom: parent.bottom
+            enabled: visible
+            isActive: true
+        }
+
+        // The search screen is made when first opened; until then its holder keeps what is set on
+        // it and answers for it as a screen that has searched nothing. The product index is built
+        // from the start all the same, so the first search finds it ready.
+        DeferredItem {
+            id: search
+            objectName: "search"
+
+            property bool onlyArticles: false
+            readonly property var idCategory: item ? item.idCategory : 0
+            readonly property string searchText: item ? item.searchText : ""
+            readonly property var productListModel: item ? item.productListModel : null
+            readonly property var shownRows: item ? item.shownRows : null
+            readonly property string otherLayoutText: item ? item.otherLayoutText : ""
+            readonly property string shownText: item ? item.shownText : ""
+
+            function setup(text, categoryId) {
+                make().setup(text, categoryId)
+            }
+            function openProduct(productId) {
+                make().openProduct(productId)
+            }
+
+            anchors.top: parent.top
             anchors.left: parent.left
             anchors.right: parent.right
             anchors.bottom: parent.bottom
-            anchors.margins: 15
-            component: Component {
-                WebEngineView {
-                    objectName: "designationsText"
-                    backgroundColor: "#E6F2FF"
-                    settings.javascriptEnabled: false
-                    settings.pluginsEnabled: false
-                    onNavigationRequested: {
-                        // Rich text only: links in a designation open in the browser, not in the panel.
-                        if (request.navigationType === WebEngineView.LinkClickedNavigation) {
-                            request.action = WebEngineView.IgnoreRequest
-                            var url = String(request.url)
-                            if (/^https?:\/\//i.test(url))
-                                Desktop.openUrl(url)
-                        }
+            visible: false
+            enabled: visible
+            // A document rather than an inline component: its types are read only when it is made.
+            source: "Search.qml"
+            onVisibleChanged: {
+                if (rec0.isActive !== visible)
+                    rec0.isActive = visible
+            }
+            // The index is built in a worker thread, started once the window's first frame is on
+            // screen: its reading and allocating do not then compete with making and drawing it.
+            Component.onCompleted: {
+                if (!search.Window.window)
+                    ProductIndex.rebuild()
+            }
+            Connections {
+                id: firstFrame
+                target: search.Window.window
+                function onFrameSwapped() {
+                    firstFrame.enabled = false
+                    ProductIndex.rebuild()
+                }
+            }
+
+            // Each catalogue gets its own index, built while the user looks around.
+            Connections {
+                target: fileManager
+                function onDbChanged() { ProductIndex.rebuild() }
+            }
+            // The check box and this holder say the same, whichever of them is changed.
+            Binding {
+                target: search.item
+                when: search.item !== null
+                property: "onlyArticles"
+                value: search.onlyArticles
+            }
+            Connections {
+                target: search.item
+                function onOnlyArticlesChanged() { search.onlyArticles = search.item.onlyArticles }
+            }
+        }
+
+        Filter {
+            id: filter
+            objectName: "filter"
+            anchors.top: parent.top
+            anchors.topMargin: -38
+            anchors.right: parent.right
+            anchors.bottom: parent.bottom
+            width: 300
+            enabled: visible
+        }
+
+        // ---- content panels filled by the category and product screens ----------------------------
+
+        ContentPanel {
+            id: description
+            objectName: "description"
+
+            property alias title: descriptionTitle.text
+
+            anchors.top: parent.top
+            anchors.left: parent.left
+            anchors.right: filter.left
+            anchors.bottom: parent.bottom
+            visible: false
+
+            DeferredScrollView {
+                objectName: "descriptionScrollView"
+                anchors.fill: parent
+                Column {
+                    x: 15
+                    y: 15
+                    spacing: 15
+                    width: description.width - 40
+                    Text {
+                        id: descriptionTitle
+                        objectName: "descriptionTitle"
+                        width: parent.width
+                        wrapMode: Text.WordWrap
+                        font.family: droidSans.name
+                        font.pixelSize: 16
+                        font.bold: true
                     }
-                    Component.onCompleted: {
-                        if (designationsText.htmlGiven)
-                            loadHtml(designationsText.html)
+                    Gallery {
+                        id: gallery
+                        objectName: "gallery"
+                        width: 300
+                        height: 300
+                        visible: false
+                    }
+                    Text {
+                        id: descriptionText
+                        objectName: "descriptionText"
+                        width: parent.width
+                        wrapMode: Text.WordWrap
+                        font.family: droidSans.name
+                        font.pixelSize: 14
+                    }
+                    Item {
+                        width: 1
+                        height: 5
                     }
                 }
             }
         }
-    }
 
-    ContentPanel {
-        id: spec
-        objectName: "spec"
+        ContentPanel {
+            id: characteristics
+            objectName: "characteristics"
 
-        // Published specification groups indexed by id, and the product's values grouped by
-        // specification group.
-        property var specGroup: []
-        property var specAll: []
-        property string title: ""
+            property alias title: characteristicsTitle.text
 
-        anchors.top: header.bottom
-        anchors.left: parent.left
-        anchors.right: filter.left
-        anchors.bottom: parent.bottom
-        visible: false
+            anchors.top: parent.top
+            anchors.left: parent.left
+            anchors.right: filter.left
+            anchors.bottom: parent.bottom
+            visible: false
 
-        DeferredScrollView {
-            objectName: "specScrollView"
-            anchors.fill: parent
-            Column {
+            DeferredScrollView {
+                objectName: "characteristicsScrollView"
+                anchors.fill: parent
+                Column {
+                    x: 10
+                    y: 10
+                    spacing: 15
+                    width: characteristics.width - 40
+                    Text {
+                        id: characteristicsTitle
+                        objectName: "characteristicsTitle"
+                        width: parent.width
+                        wrapMode: Text.WordWrap
+                        font.family: droidSans.name
+                        font.pixelSize: 16
+                        font.bold: true
+                    }
+                    Text {
+                        id: characteristicsText
+                        objectName: "characteristicsText"
+                        width: parent.width
+                        wrapMode: Text.WordWrap
+                        font.pixelSize: 14
+                    }
+                    Item {
+                        width: 1
+                        height: 5
+                    }
+                }
+            }
+        }
+
+        ContentPanel {
+            id: designations
+            objectName: "designations"
+
+            property alias title: designationsTitle.text
+
+            anchors.top: parent.top
+            anchors.left: parent.left
+            anchors.right: filter.left
+            anchors.bottom: parent.bottom
+            visible: false
+
+            Text {
+                id: designationsTitle
+                objectName: "designationsTitle"
                 x: 15
                 y: 15
-                spacing: 10
-                width: spec.width - 40
-                Text {
-                    objectName: "specTitle"
-                    width: parent.width
-                    wrapMode: Text.WordWrap
-                    text: spec.title
-                    font.family: droidSans.name
-                    font.pixelSize: 16
-                    font.bold: true
+                width: parent.width - 30
+                wrapMode: Text.WordWrap
+                font.family: droidSans.name
+                font.pixelSize: 16
+                font.bold: true
+            }
+
+            // The web view is made when the panel is first shown; the text given before that waits
+            // for it.
+            DeferredItem {
+                id: designationsText
+                objectName: "designationsHolder"
+
+                property string html: ""
+                property bool htmlGiven: false
+
+                function loadHtml(text) {
+                    html = text
+                    htmlGiven = true
+                    if (item)
+                        item.loadHtml(text)
                 }
-                Repeater {
-                    objectName: "specGroupRepeater"
-                    model: spec.specAll
-                    Column {
-                        id: specGroupColumn
-                        property var entry: modelData
-                        property var group: entry && spec.specGroup ? spec.specGroup[entry.group] : undefined
-                        visible: !!entry
-                        spacing: 5
-                        Text {
-                            objectName: "specGroupTitle"
-                            text: specGroupColumn.group ? specGroupColumn.group.title : ""
-                            visible: text !== ""
-                            font.family: "Droid sans"
-                            font.pixelSize: 16
+
+                anchors.top: designationsTitle.bottom
+                anchors.left: parent.left
+                anchors.right: parent.right
+                anchors.bottom: parent.bottom
+                anchors.margins: 15
+                component: Component {
+                    WebEngineView {
+                        objectName: "designationsText"
+                        backgroundColor: "#E6F2FF"
+                        settings.javascriptEnabled: false
+                        settings.pluginsEnabled: false
+                        onNavigationRequested: {
+                            // Rich text only: links in a designation open in the browser, not in the panel.
+                            if (request.navigationType === WebEngineView.LinkClickedNavigation) {
+                                request.action = WebEngineView.IgnoreRequest
+                                var url = String(request.url)
+                                if (/^https?:\/\//i.test(url))
+                                    Desktop.openUrl(url)
+                            }
                         }
-                        Repeater {
-                            model: specGroupColumn.entry ? specGroupColumn.entry.items : []
-                            Row {
-                                objectName: "specRow"
-                                spacing: 5
-                                z: 1000 - index
-                                Text {
-                                    text: modelData.title + ":"
-                                    font.family: droidSans.name
-                                    font.pixelSize: 12
-                                }
-                                Text {
-                                    text: modelData.value === undefined || modelData.value === null ? "" : modelData.value
-                                    font.family: droidSans.name
-                                    font.pixelSize: 12
-                                    font.bold: true
-                                }
-                                Rectangle {
-                                    objectName: "specHint"
-                                    Accessible.role: Accessible.StaticText
-                                    Accessible.name: modelData.description ? String(modelData.description) : ""
-                                    visible: !!modelData.description
-                                    width: 13
-                                    height: 13
-                                    radius: 6.5
-                                    color: "#F86608"
+                        Component.onCompleted: {
+                            if (designationsText.htmlGiven)
+                                loadHtml(designationsText.html)
+                        }
+                    }
+                }
+            }
+        }
+
+        ContentPanel {
+            id: spec
+            objectName: "spec"
+
+            // Published specification groups indexed by id, and the product's values grouped by
+            // specification group.
+            property var specGroup: []
+            property var specAll: []
+            property string title: ""
+
+            anchors.top: parent.top
+            anchors.left: parent.left
+            anchors.right: filter.left
+            anchors.bottom: parent.bottom
+            visible: false
+
+            DeferredScrollView {
+                objectName: "specScrollView"
+                anchors.fill: parent
+                Column {
+                    x: 15
+                    y: 15
+                    spacing: 10
+                    width: spec.width - 40
+                    Text {
+                        objectName: "specTitle"
+                        width: parent.width
+                        wrapMode: Text.WordWrap
+                        text: spec.title
+                        font.family: droidSans.name
+                        font.pixelSize: 16
+                        font.bold: true
+                    }
+                    Repeater {
+                        objectName: "specGroupRepeater"
+                        model: spec.specAll
+                        Column {
+                            id: specGroupColumn
+                            property var entry: modelData
+                            property var group: entry && spec.specGroup ? spec.specGroup[entry.group] : undefined
+                            visible: !!entry
+                            spacing: 5
+                            Text {
+                                objectName: "specGroupTitle"
+                                text: specGroupColumn.group ? specGroupColumn.group.title : ""
+                                visible: text !== ""
+                                font.family: "Droid sans"
+                                font.pixelSize: 16
+                            }
+                            Repeater {
+                                model: specGroupColumn.entry ? specGroupColumn.entry.items : []
+                                Row {
+                                    objectName: "specRow"
+                                    spacing: 5
+                                    z: 1000 - index
                                     Text {
-                                        anchors.centerIn: parent
-                                        text: "?"
-                                        color: "#ffffff"
+                                        text: modelData.title + ":"
                                         font.family: droidSans.name
-                                        font.pixelSize: 10
+                                        font.pixelSize: 12
+                                    }
+                                    Text {
+                                        text: modelData.value === undefined || modelData.value === null ? "" : modelData.value
+                                        font.family: droidSans.name
+                                        font.pixelSize: 12
                                         font.bold: true
                                     }
-                                    TooltipArea {
-                                        text: modelData.description ? String(modelData.description) : ""
+                                    Rectangle {
+                                        objectName: "specHint"
+                                        Accessible.role: Accessible.StaticText
+                                        Accessible.name: modelData.description ? String(modelData.description) : ""
+                                        visible: !!modelData.description
+                                        width: 13
+                                        height: 13
+                                        radius: 6.5
+                                        color: "#F86608"
+                                        Text {
+                                            anchors.centerIn: parent
+                                            text: "?"
+                                            color: "#ffffff"
+                                            font.family: droidSans.name
+                                            font.pixelSize: 10
+                                            font.bold: true
+                                        }
+                                        TooltipArea {
+                                            text: modelData.description ? String(modelData.description) : ""
+                                        }
                                     }
                                 }
                             }
                         }
                     }
-                }
-                Item {
-                    width: 1
-                    height: 5
+                    Item {
+                        width: 1
+                        height: 5
+                    }
                 }
             }
         }
-    }
 
-    Files {
-        id: documentation
-        objectName: "documentation"
-        anchors.top: header.bottom
-        anchors.left: parent.left
-        anchors.right: filter.left
-        anchors.bottom: parent.bottom
-        visible: false
-        enabled: visible
-    }
-
-    // The basket, settings, comparison and contact screens are made when first opened.
-    DeferredItem {
-        id: basket
-        objectName: "basket"
-
-        // The screen's rows.
-        readonly property var productListModel: item ? item.productListModel : null
-
-        anchors.top: header.bottom
-        anchors.left: parent.left
-        anchors.right: parent.right
-        anchors.bottom: parent.bottom
-        visible: false
-        source: "Basket.qml"
-    }
-
-    DeferredItem {
-        id: comparison
-        objectName: "comparison"
-        source: "choosing/ComparisonScreen.qml"
-        anchors.top: header.bottom
-        anchors.left: parent.left
-        anchors.right: parent.right
-        anchors.bottom: parent.bottom
-        visible: false
-        enabled: visible
-    }
-
-    DeferredItem {
-        id: contact
-        objectName: "contact"
-
-        // True once the map's place search has failed and the drawn map is shown.
-        readonly property bool mapUnavailable: item ? item.mapUnavailable : false
-
-        source: "Contact.qml"
-        anchors.top: header.bottom
-        anchors.left: parent.left
-        anchors.right: parent.right
-        anchors.bottom: parent.bottom
-        visible: false
-        enabled: visible
-        onVisibleChanged: {
-            if (rec2.isActive !== visible)
-                rec2.isActive = visible
+        Files {
+            id: documentation
+            objectName: "documentation"
+            anchors.top: parent.top
+            anchors.left: parent.left
+            anchors.right: filter.left
+            anchors.bottom: parent.bottom
+            visible: false
+            enabled: visible
         }
-    }
 
-    // Dims the form while the progress panel or the basket-save panel is up.
-    Rectangle {
-        id: fon
-        objectName: "fon"
-        anchors.fill: parent
-        color: "grey"
-        opacity: 0.5
-        visible: false
-        MouseArea {
+        // The basket, settings, comparison and contact screens are made when first opened.
+        DeferredItem {
+            id: basket
+            objectName: "basket"
+
+            // The screen's rows.
+            readonly property var productListModel: item ? item.productListModel : null
+
+            anchors.top: parent.top
+            anchors.left: parent.left
+            anchors.right: parent.right
+            anchors.bottom: parent.bottom
+            visible: false
+            source: "Basket.qml"
+        }
+
+        DeferredItem {
+            id: comparison
+            objectName: "comparison"
+            source: "choosing/ComparisonScreen.qml"
+            anchors.top: parent.top
+            anchors.left: parent.left
+            anchors.right: parent.right
+            anchors.bottom: parent.bottom
+            visible: false
+            enabled: visible
+        }
+
+        DeferredItem {
+            id: contact
+            objectName: "contact"
+
+            // True once the map's place search has failed and the drawn map is shown.
+            readonly property bool mapUnavailable: item ? item.mapUnavailable : false
+
+            source: "Contact.qml"
+            anchors.top: parent.top
+            anchors.left: parent.left
+            anchors.right: parent.right
+            anchors.bottom: parent.bottom
+            visible: false
+            enabled: visible
+            onVisibleChanged: {
+                if (rec2.isActive !== visible)
+                    rec2.isActive = visible
+            }
+        }
+
+        // Dims the form while the progress panel or the basket-save panel is up.
+        Rectangle {
+            id: fon
+            objectName: "fon"
             anchors.fill: parent
-            Accessible.ignored: true
-            hoverEnabled: true
-            acceptedButtons: Qt.AllButtons
-            onWheel: wheel.accepted = true
-        }
-    }
-
-    DeferredItem {
-        id: tuningSettings
-        objectName: "tuningSettings"
-
-        // True while a bulk download started on the page is running (kept in step with the page).
-        property bool loadingAll: false
-
-        onLoadingAllChanged: {
-            if (item)
-                item.loadingAll = loadingAll
+            // over the header too
+            anchors.topMargin: -header.height
+            color: "grey"
+            opacity: 0.5
+            visible: false
+            MouseArea {
+                anchors.fill: parent
+                Accessible.ignored: true
+                hoverEnabled: true
+                acceptedButtons: Qt.AllButtons
+                onWheel: wheel.accepted = true
+            }
         }
 
-        source: "Settings.qml"
+        DeferredItem {
+            id: tuningSettings
+            objectName: "tuningSettings"
 
-        Connections {
-            target: tuningSettings.item
-            function onLoadingAllChanged() { tuningSettings.loadingAll = tuningSettings.item.loadingAll }
-        }
-        onItemChanged: {
-            if (item)
-                item.loadingAll = loadingAll
-        }
-        Connections {
-            target: fileManager
-            function onLoadAllFilesFinished() { tuningSettings.loadingAll = false }
-        }
-        anchors.top: header.bottom
-        anchors.left: parent.left
-        anchors.right: parent.right
-        anchors.bottom: parent.bottom
-        visible: false
-        enabled: visible
-    }
+            // True while a bulk download started on the page is running (kept in step with the page).
+            property bool loadingAll: false
 
-    // The product card's right-hand column is made with the first card; until then its holder
-    // takes the card's set-up.
-    DeferredItem {
-        id: productRight
-        objectName: "productRight"
+            onLoadingAllChanged: {
+                if (item)
+                    item.loadingAll = loadingAll
+            }
 
-        function setup(record) {
-            make().setup(record)
+            source: "Settings.qml"
+
+            Connections {
+                target: tuningSettings.item
+                function onLoadingAllChanged() { tuningSettings.loadingAll = tuningSettings.item.loadingAll }
+            }
+            onItemChanged: {
+                if (item)
+                    item.loadingAll = loadingAll
+            }
+            Connections {
+                target: fileManager
+                function onLoadAllFilesFinished() { tuningSettings.loadingAll = false }
+            }
+            anchors.top: parent.top
+            anchors.left: parent.left
+            anchors.right: parent.right
+            anchors.bottom: parent.bottom
+            visible: false
+            enabled: visible
         }
 
-        source: "ProductRight.qml"
-        anchors.top: header.bottom
-        anchors.topMargin: -38
-        anchors.right: parent.right
-        anchors.bottom: parent.bottom
-        width: 300
-        visible: productPage.isActive && rec1.isActive
-        enabled: visible
+        // The product card's right-hand column is made with the first card; until then its holder
+        // takes the card's set-up.
+        DeferredItem {
+            id: productRight
+            objectName: "productRight"
+
+            function setup(record) {
+                make().setup(record)
+            }
+
+            source: "ProductRight.qml"
+            anchors.top: parent.top
+            anchors.topMargin: -38
+            anchors.right: parent.right
+            anchors.bottom: parent.bottom
+            width: 300
+            visible: productPage.isActive && rec1.isActive
+            enabled: visible
+        }
     }
 
     FileDownloader {

@@ -59,8 +59,7 @@ Item {
 
 
     function goHome() {
-        root.visible = false;
-        mainCategories.visible = true;
+        mainFrom.showCatalogueScreen(mainCategories);
         mainCategories.setup();
     }
 
@@ -68,15 +67,13 @@ Item {
         if (Number(category.parent_id) === 1 || !category.parent_id) {
             goHome();
         } else {
-            funcCategoris.visible = true;
-            root.visible = false;
+            mainFrom.showCatalogueScreen(funcCategoris);
             funcCategoris.setModel(category.parent_id);
         }
     }
 
     function openProduct(productId) {
-        root.visible = false;
-        productPage.visible = true;
+        mainFrom.showCatalogueScreen(productPage);
         productPage.setup(productId);
     }
 

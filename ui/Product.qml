@@ -51,8 +51,7 @@ Item {
     }
 
     function goHome() {
-        root.visible = false;
-        mainCategories.visible = true;
+        mainFrom.showCatalogueScreen(mainCategories);
         mainCategories.setup();
     }
 
@@ -61,8 +60,7 @@ Item {
             goHome();
             return;
         }
-        prodCategoris.visible = true;
-        root.visible = false;
+        mainFrom.showCatalogueScreen(prodCategoris);
         prodCategoris.setModel(product.product_category_id);
     }
 

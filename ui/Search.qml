@@ -199,13 +199,7 @@ Item {
     }
 
     function openProduct(productId) {
-        root.visible = false;
-        rec1.isActive = true;
-        catalogTab.isActive = true;
-        catalogTab.color = "#ffffff";
-        productPage.visible = true;
-        filter.selectedSpec = [];
-        productPage.setup(productId);
+        mainFrom.openProductCard(productId);
     }
 
     ListModel {

@@ -43,13 +43,7 @@ Item {
     }
 
     function openProduct(productId) {
-        root.visible = false;
-        rec1.isActive = true;
-        catalogTab.isActive = true;
-        catalogTab.color = "#ffffff";
-        filter.selectedSpec = [];
-        productPage.visible = true;
-        productPage.setup(productId);
+        mainFrom.openProductCard(productId);
     }
 
     onVisibleChanged: if (visible) refresh()
