@@ -19,6 +19,22 @@ Item {
 
     // The basket button's count text, "(" + total quantity + ")".
     property string bQuantity: "(0)"
+    // The header's menu entries, tab bar, tabs and view-on-site button, by the names the screens
+    // know them by.
+    readonly property alias rec0: header.searchEntry
+    readonly property alias rec1: header.catalogueEntry
+    readonly property alias rec2: header.contactsEntry
+    readonly property alias rec3: header.settingsEntry
+    readonly property alias viewOnSite: header.viewOnSite
+    readonly property alias catalogTabs: header.catalogTabs
+    readonly property alias rowCatalogTabs: header.rowCatalogTabs
+    readonly property alias catalogTab: header.catalogTab
+    readonly property alias descriptionTab: header.descriptionTab
+    readonly property alias characteristicsTab: header.characteristicsTab
+    readonly property alias specTab: header.specTab
+    readonly property alias designationsTab: header.designationsTab
+    readonly property alias documentationTab: header.documentationTab
+
     // The screen shown below the header: "catalogue", "search", "contacts", "settings",
     // "basket" or "comparison".
     property alias screen: stack.current
@@ -303,313 +319,42 @@ Item {
 
     // ---- header -------------------------------------------------------------------------------
 
-    Rectangle {
+    MainHeader {
         id: header
-        objectName: "header"
         anchors.top: parent.top
         anchors.left: parent.left
         anchors.right: parent.right
-        height: catalogTabs.visible ? 129 : 92
-        color: "#f7f7f7"
+        basketQuantity: root.bQuantity
+        descriptionPanel: description
+        characteristicsPanel: characteristics
+        specPanel: spec
+        designationsPanel: designations
+        documentationPanel: documentation
+        onBasketClicked: root.openBasket()
+        onComparisonClicked: root.openComparison()
+        onSearchClicked: root.openSearch()
+        onCatalogueClicked: root.openCatalogue()
+        onContactsClicked: root.openContacts()
+        onSettingsClicked: root.openSettings()
+        onViewOnSiteClicked: Desktop.openUrl(root.siteUrl(viewOnSite.url))
+        onCatalogueViewClicked: root.showCatalogueView()
+        onContentTabClicked: root.showContentTab(tab)
+    }
 
-        Image {
-            id: logo
-            objectName: "logoImage"
-            x: 14
-            y: 10
-            width: 125
-            height: 38
-            // Drawn at this size (and at twice it for high-density screens), so it is shown
-            // unscaled: no mipmaps, whose first use costs the window's first frame dearly.
-            source: "content/NEVK_logo.png"
-            smooth: true
+    // The search and the contacts are shown while their menu entry is active, and the other way
+    // round.
+    Connections {
+        target: rec0
+        function onIsActiveChanged() {
+            if (search.visible !== rec0.isActive)
+                search.visible = rec0.isActive
         }
-
-        Text {
-            id: slogan
-            objectName: "sloganText"
-            anchors.left: logo.right
-            anchors.leftMargin: 30
-            anchors.right: compareButton.left
-            anchors.rightMargin: 30
-            y: 12
-            // Above the menu row, whose entries' backgrounds reach up to the second line.
-            z: 1
-            horizontalAlignment: Text.AlignHCenter
-            wrapMode: Text.WordWrap
-            color: "#173B77"
-            font.family: droidSans.name
-            font.pixelSize: 18
-            text: Deployment.fullName.toUpperCase() + "\nНАДЕЖНЫЙ ОТЕЧЕСТВЕННЫЙ ПРОИЗВОДИТЕЛЬ"
-        }
-
-        // The comparison with the number of products chosen for it.
-        Rectangle {
-            id: compareButton
-            objectName: "comparisonButton"
-            anchors.top: parent.top
-            anchors.topMargin: 10
-            anchors.right: toolButton1.left
-            anchors.rightMargin: 10
-            width: 150
-            height: 30
-            radius: 10
-            color: compareArea.pressed ? "#27496b" : "#325A81"
-            activeFocusOnTab: true
-            Keys.onReturnPressed: root.openComparison()
-            Keys.onEnterPressed: root.openComparison()
-            Keys.onSpacePressed: root.openComparison()
-            Accessible.role: Accessible.Button
-            Accessible.name: comparisonButtonText.text
-            Accessible.onPressAction: root.openComparison()
-            FocusFrame {}
-            border.color: "#888"
-            Text {
-                id: comparisonButtonText
-                objectName: "comparisonButtonText"
-                anchors.centerIn: parent
-                text: "Сравнение (" + Comparison.count + ")"
-                color: "#ffffff"
-                font.family: droidSans.name
-                font.pixelSize: 16
-            }
-            TooltipArea {
-                id: compareArea
-                text: "Сравнить отмеченные товары"
-                cursorShape: Qt.PointingHandCursor
-                onClicked: root.openComparison()
-            }
-        }
-
-        Item {
-            id: toolButton1
-            objectName: "basketButton"
-
-            // The basket count shown after the label.
-            property string quantity: root.bQuantity
-
-            anchors.top: parent.top
-            anchors.topMargin: 10
-            anchors.right: parent.right
-            anchors.rightMargin: 14
-            width: 200
-            height: 30
-            activeFocusOnTab: true
-            Keys.onReturnPressed: root.openBasket()
-            Keys.onEnterPressed: root.openBasket()
-            Keys.onSpacePressed: root.openBasket()
-            Accessible.role: Accessible.Button
-            Accessible.name: "Спецификация " + quantity
-            Accessible.onPressAction: root.openBasket()
-            FocusFrame { radius: 12 }
-
-            Rectangle {
-                anchors.fill: parent
-                radius: 10
-                color: basketArea.pressed ? "#E05A05" : "#F86608"
-                border.color: "#888"
-                border.width: toolButton1.activeFocus ? 2 : 1
-
-                Row {
-                    anchors.centerIn: parent
-                    spacing: 10
-                    Text {
-                        text: "Спецификация"
-                        color: "#ffffff"
-                        font.family: droidSans.name
-                        font.pixelSize: 16
-                    }
-                    Text {
-                        objectName: "basketQuantityText"
-                        text: toolButton1.quantity
-                        color: "#ffffff"
-                        font.family: droidSans.name
-                        font.pixelSize: 16
-                    }
-                }
-            }
-
-            TooltipArea {
-                id: basketArea
-                text: "Просмотреть товары, добавленные в спецификацию"
-                cursorShape: Qt.PointingHandCursor
-                onClicked: root.openBasket()
-            }
-        }
-
-        Row {
-            id: menuRow
-            objectName: "mainMenu"
-            anchors.top: logo.bottom
-            anchors.topMargin: 9
-            anchors.left: parent.left
-            anchors.leftMargin: 14
-            height: 36
-            spacing: 15
-
-            MenuEntry {
-                id: rec0
-                objectName: "searchMenuEntry"
-                text: "Поиск"
-                onClicked: root.openSearch()
-                onIsActiveChanged: {
-                    if (search.visible !== isActive)
-                        search.visible = isActive
-                }
-            }
-            MenuEntry {
-                id: rec1
-                objectName: "catalogMenuEntry"
-                text: "Каталог"
-                isActive: true
-                onClicked: root.openCatalogue()
-                onIsActiveChanged: {
-                    if (catalogTabs.visible !== isActive)
-                        catalogTabs.visible = isActive
-                }
-            }
-            MenuEntry {
-                id: rec2
-                objectName: "contactMenuEntry"
-                text: "Контакты"
-                onClicked: root.openContacts()
-                onIsActiveChanged: {
-                    if (contact.visible !== isActive)
-                        contact.visible = isActive
-                }
-            }
-            MenuEntry {
-                id: rec3
-                objectName: "settingsMenuEntry"
-                text: "Настройки"
-                onClicked: root.openSettings()
-            }
-        }
-
-        Item {
-            id: viewOnSite
-            objectName: "viewOnSiteButton"
-
-            // The site path of the page on show.
-            property string url: ""
-
-            anchors.right: parent.right
-            anchors.rightMargin: 14
-            anchors.top: menuRow.top
-            // the whole row, icon and text, whatever width the font gives the text
-            width: Math.max(175, viewOnSiteRow.width)
-            height: 36
-            activeFocusOnTab: true
-            Keys.onReturnPressed: Desktop.openUrl(root.siteUrl(viewOnSite.url))
-            Keys.onEnterPressed: Desktop.openUrl(root.siteUrl(viewOnSite.url))
-            Keys.onSpacePressed: Desktop.openUrl(root.siteUrl(viewOnSite.url))
-            Accessible.role: Accessible.Link
-            Accessible.name: "Посмотреть на сайте"
-            Accessible.onPressAction: Desktop.openUrl(root.siteUrl(viewOnSite.url))
-            FocusFrame {}
-
-            Row {
-                id: viewOnSiteRow
-                anchors.verticalCenter: parent.verticalCenter
-                anchors.right: parent.right
-                spacing: 5
-                Image {
-                    objectName: "viewOnSiteIcon"
-                    anchors.verticalCenter: parent.verticalCenter
-                    width: 20
-                    height: 20
-                    source: "content/world.png"
-                }
-                Text {
-                    objectName: "viewOnSiteText"
-                    anchors.verticalCenter: parent.verticalCenter
-                    text: "Посмотреть на сайте"
-                    color: "#325A81"
-                    font.family: droidSans.name
-                    font.pointSize: 12
-                    font.underline: viewOnSiteArea.containsMouse
-                }
-            }
-
-            TooltipArea {
-                id: viewOnSiteArea
-                text: "Посмотреть текущую страницу на сайте " + Deployment.domain.toUpperCase()
-                cursorShape: Qt.PointingHandCursor
-                onClicked: Desktop.openUrl(root.siteUrl(viewOnSite.url))
-            }
-        }
-
-        Rectangle {
-            id: catalogTabs
-            objectName: "catalogTabs"
-            anchors.top: menuRow.bottom
-            anchors.left: parent.left
-            anchors.right: parent.right
-            anchors.leftMargin: 14
-            anchors.rightMargin: 14
-            height: 37
-            color: "#f7f7f7"
-            visible: true
-            onVisibleChanged: {
-                if (rec1.isActive !== visible)
-                    rec1.isActive = visible
-            }
-
-            Row {
-                id: rowCatalogTabs
-                objectName: "rowCatalogTabs"
-                anchors.bottom: parent.bottom
-                anchors.left: parent.left
-
-                CatalogTab {
-                    id: catalogTab
-                    objectName: "catalogTab"
-                    text: "Просмотр"
-                    activeColor: "#ffffff"
-                    isActive: true
-                    onClicked: root.showCatalogueView()
-                }
-                CatalogTab {
-                    id: descriptionTab
-                    objectName: "descriptionTab"
-                    text: "Описание"
-                    panel: description
-                    visible: false
-                    onClicked: root.showContentTab(descriptionTab)
-                }
-                CatalogTab {
-                    id: characteristicsTab
-                    objectName: "characteristicsTab"
-                    text: "Характеристики"
-                    panel: characteristics
-                    visible: false
-                    onClicked: root.showContentTab(characteristicsTab)
-                }
-                CatalogTab {
-                    id: specTab
-                    objectName: "specTab"
-                    text: "Характеристики"
-                    panel: spec
-                    visible: false
-                    onClicked: root.showContentTab(specTab)
-                }
-                CatalogTab {
-                    id: designationsTab
-                    objectName: "designationsTab"
-                    text: "Обозначения"
-                    panel: designations
-                    visible: false
-                    onClicked: root.showContentTab(designationsTab)
-                }
-                CatalogTab {
-                    id: documentationTab
-                    objectName: "documentationTab"
-                    text: "Документы"
-                    panel: documentation
-                    visible: false
-                    onClicked: root.showContentTab(documentationTab)
-                }
-            }
+    }
+    Connections {
+        target: rec2
+        function onIsActiveChanged() {
+            if (contact.visible !== rec2.isActive)
+                contact.visible = rec2.isActive
         }
     }
 
