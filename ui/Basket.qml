@@ -1,4 +1,4 @@
-import QtQuick 2.5
+import QtQuick 2.7
 import QtQuick.Controls 1.4
 import QtQuick.Dialogs 1.2
 import "DbConnect.js" as DbConnect
@@ -331,6 +331,14 @@ Item {
                 objectName: "basketList"
                 model: root.productListModel
                 boundsBehavior: Flickable.StopAtBounds
+                // Tab reaches the rows: the arrows move through them and Enter opens a card.
+                activeFocusOnTab: true
+                // the scroll view leaves its list still under the pointer, not under the keys
+                keyNavigationEnabled: true
+                Keys.onReturnPressed: if (currentIndex >= 0) root.openProduct(model.get(currentIndex).product_id)
+                Keys.onEnterPressed: if (currentIndex >= 0) root.openProduct(model.get(currentIndex).product_id)
+                Accessible.role: Accessible.List
+                Accessible.name: "Строки спецификации"
                 // The lines outside the catalogue follow the catalogue's.
                 footer: FreeLines {
                     objectName: "freeLines"
@@ -343,6 +351,9 @@ Item {
                     id: row
                     objectName: "basketRow" + index
                     width: list.width
+                    // the row the keyboard is on, while the list has the focus
+                    border.color: "#F86608"
+                    border.width: list.activeFocus && ListView.isCurrentItem ? 1 : 0
                     height: 30
                     color: rowMouse.containsMouse || nameMouse.containsMouse ? "#dfe2e9" : "#ffffff"
 

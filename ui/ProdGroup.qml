@@ -149,6 +149,7 @@ Item {
     ProductTable {
         id: table
         objectName: "productTable"
+        rowsTakeFocus: true
         anchors.left: parent.left
         anchors.leftMargin: 15
         anchors.right: parent.right

@@ -29,6 +29,9 @@ ScreensFixture {
             Store.clearBasket();
             form.refreshBasketCount();
             form.openCatalogue();
+            // the start page, whatever screen the case before left
+            form.showCatalogueScreen(findItem(form, "mainCategories"));
+            findItem(form, "mainCategories").setup();
             ["saveAsPanel", "importPanel", "quoteForm"].forEach(function (name) {
                 var panel = findItem(form, name);
                 if (panel)
@@ -133,6 +136,44 @@ ScreensFixture {
             verify(inScreen, "after the tabs the screen below, not " + below);
             var back = tabNames(Qt.Key_Backtab, Qt.ShiftModifier, order.length);
             compare(back, order.slice().reverse(), "Shift+Tab comes back the same way");
+        }
+
+        // Tab reaches the rows of a list; the arrows move the current row and Enter opens its card.
+        function test_arrowsMoveInTheLists_data() {
+            return [
+                { tag: "product group", list: "productList", screen: "prodCategoris" },
+                { tag: "specification", list: "basketList", screen: "basket" },
+            ];
+        }
+        function test_arrowsMoveInTheLists(data) {
+            Store.addToBasket(breaker, 2);
+            Store.addToBasket({ product_id: 123457, title: "Выключатель автоматический ВА-101 1P C25",
+                                measure: "шт", price_value: 39500, weight: 0.115, volume: 0.00018 }, 1);
+            form.refreshBasketCount();
+            if (data.screen === "basket") {
+                form.openBasket();
+            } else {
+                findItem(form, "mainCategories").openCategory(111, true);
+            }
+            var screen = findItem(form, data.screen);
+            tryCompare(screen, "visible", true);
+            var list = findItem(screen, data.list);
+            tryVerify(function () { return list.count >= 2; });
+            // from the header's last tab
+            findItem(form, "documentationTab").forceActiveFocus();
+            for (var i = 0; i < 40 && !list.activeFocus; ++i)
+                keyClick(Qt.Key_Tab);
+            verify(list.activeFocus, "Tab reaches the rows");
+            list.currentIndex = 0;
+            keyClick(Qt.Key_Down);
+            compare(list.currentIndex, 1);
+            keyClick(Qt.Key_Up);
+            compare(list.currentIndex, 0);
+            var product = data.screen === "basket" ? list.model.get(0).product_id : list.currentItem.productId;
+            keyClick(Qt.Key_Return);
+            var card = findItem(form, "productPage");
+            tryCompare(card, "visible", true);
+            compare(Number(card.productId), Number(product));
         }
 
         // Enter and Space press the focused menu entry and the basket button.
