@@ -10,6 +10,7 @@
 #include "filemanager.h"
 #include "restapi.h"
 #include "storage/backendconnection.h"
+#include "storage/catalogueretirement.h"
 #include "storage/downloadrecords.h"
 #include "storage/offlinestorage.h"
 
@@ -257,6 +258,7 @@ void Sync::deleteOldDbs() {
         }
         if (OfflineStorage::descriptorDescription(directory.filePath(entry)) ==
             QLatin1String(OfflineStorage::kCatalogueDescription)) {
+            CatalogueRetirement::retire(base);
             QFile::remove(directory.filePath(base + ".ini"));
             QFile::remove(directory.filePath(base + ".sqlite"));
             qDebug().noquote() << "Db " + base + " deleted";
