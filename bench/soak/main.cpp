@@ -11,6 +11,7 @@
 //
 // Output, one line: "cycles seed catalogues faults lost growth-MB fds-first fds-most
 // deleted-open-most"; the failures, one per line on standard error.
+#include "../common/harness.h"
 #include "app/deployment.h"
 #include "app/paths.h"
 #include "catalogueserver.h"
@@ -103,9 +104,7 @@ bool makeBasket() {
 
 int main(int argc, char *argv[]) {
     QCoreApplication app(argc, argv);
-    QCoreApplication::setOrganizationName("NEVK");
-    QCoreApplication::setApplicationName("NEVK app");
-    qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &) {});
+    bench::nameAsTheProgramQuietly();
     const QStringList args = app.arguments();
     if (args.size() < 4) {
         std::fprintf(stderr, "usage: bench-soak CYCLES SEED TREE...\n");
