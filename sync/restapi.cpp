@@ -56,8 +56,7 @@ void RestApi::send(const QString &endpoint, const QByteArray *body, Handler hand
     BoundedAnswer::prepare(request);
     const quint64 id = ++m_lastId;
     const int deadline = kExchangeDeadlineFactor * DeploymentSettings::instance().transferTimeoutMs();
-    RestTransport *transport =
-        RestTransport::start(m_cookies, request, body ? *body : QByteArray(), body != nullptr, deadline);
+    RestTransport *transport = RestTransport::create(m_cookies);
     connect(transport, &RestTransport::answered, this,
             [this, id](int error, const QString &text, int status, const QByteArray &answer, const QString &refusal) {
                 deliver(id, error, text, status, answer, refusal);
@@ -65,6 +64,7 @@ void RestApi::send(const QString &endpoint, const QByteArray *body, Handler hand
     m_pending.insert(
         id, Pending{request, body ? QNetworkAccessManager::PostOperation : QNetworkAccessManager::GetOperation, handler,
                     transport});
+    transport->send(request, body ? *body : QByteArray(), body != nullptr, deadline);
     // The network's thread ends the exchange at the deadline; should it be busy then, the window
     // does not wait for it.
     QTimer::singleShot(deadline + kDeadlineGraceMs, this, [this, id, deadline] {

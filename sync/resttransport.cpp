@@ -46,8 +46,7 @@ std::shared_ptr<RestTransport::CookieStore> RestTransport::makeCookieStore() {
     return std::make_shared<CookieStore>();
 }
 
-RestTransport *RestTransport::start(const std::shared_ptr<CookieStore> &cookies, const QNetworkRequest &request,
-                                    const QByteArray &body, bool post, int deadlineMs) {
+RestTransport *RestTransport::create(const std::shared_ptr<CookieStore> &cookies) {
     auto *thread = new QThread;
     thread->setObjectName(QStringLiteral("REST exchange"));
     auto *transport = new RestTransport(cookies);
@@ -57,9 +56,12 @@ RestTransport *RestTransport::start(const std::shared_ptr<CookieStore> &cookies,
     connect(transport, &QObject::destroyed, thread, &QThread::quit, Qt::DirectConnection);
     connect(thread, &QThread::finished, thread, &QObject::deleteLater);
     thread->start();
-    QMetaObject::invokeMethod(
-        transport, [=] { transport->run(request, body, post, deadlineMs); }, Qt::QueuedConnection);
     return transport;
+}
+
+void RestTransport::send(const QNetworkRequest &request, const QByteArray &body, bool post, int deadlineMs) {
+    QMetaObject::invokeMethod(
+        this, [=] { run(request, body, post, deadlineMs); }, Qt::QueuedConnection);
 }
 
 void RestTransport::release() {

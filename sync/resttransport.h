@@ -12,20 +12,21 @@ class QThread;
 // server sends, even a head that the toolkit takes long to take apart (it copies header fields
 // one by one, in time that grows with the square of their number), the window's thread only ever
 // gets an answer or a failure, and a busy exchange holds up no other. The exchanges of one client
-// share their cookies (a jar safe to use from several threads). Made by start(); the one who
-// started it calls release() once, when the answer has come or is no longer wanted: the
-// transport is then deleted in its thread, and the thread ends.
+// share their cookies (a jar safe to use from several threads). Made by create(); whoever made
+// it connects to answered(), calls send() once, and release() once, when the answer has come or
+// is no longer wanted: the transport is then deleted in its thread, and the thread ends.
 class RestTransport : public QObject {
     Q_OBJECT
 public:
     // Cookies shared by the exchanges of one client.
     class CookieStore;
 
-    // Starts the exchange; answered() follows once.
-    static RestTransport *start(const std::shared_ptr<CookieStore> &cookies, const QNetworkRequest &request,
-                                const QByteArray &body, bool post, int deadlineMs);
+    // A transport on a thread of its own, started.
+    static RestTransport *create(const std::shared_ptr<CookieStore> &cookies);
     static std::shared_ptr<CookieStore> makeCookieStore();
 
+    // Starts the exchange (POST with `body` when `post`); answered() follows once. Thread-safe.
+    void send(const QNetworkRequest &request, const QByteArray &body, bool post, int deadlineMs);
     // Lets the exchange go: its answer, if it has not come yet, is not delivered. Thread-safe.
     void release();
 
