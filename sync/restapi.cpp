@@ -9,6 +9,7 @@
 #include "sync.h"
 #include "tokenvault.h"
 
+#include <QDeadlineTimer>
 #include <QDebug>
 #include <QFileInfo>
 #include <QJsonDocument>
@@ -16,6 +17,7 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QSysInfo>
+#include <QThread>
 #include <QTimer>
 #include <QUrl>
 
@@ -37,8 +39,16 @@ RestApi::RestApi(QObject *parent)
     : QObject(parent), m_serverBase(DeploymentSettings::instance().restBase()), m_token(TokenVault::load()) {}
 
 RestApi::~RestApi() {
+    // Exchanges still under way end with their threads, waited for a little: a network thread
+    // still at work when the program ends would meet the TLS library's clean-up at exit.
+    QList<QThread *> threads;
     for (const Pending &pending : qAsConst(m_pending)) {
+        threads << pending.transport->thread();
         pending.transport->release();
+    }
+    QDeadlineTimer deadline(kExitWaitMs);
+    for (QThread *thread : qAsConst(threads)) {
+        thread->wait(deadline);
     }
 }
 

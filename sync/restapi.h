@@ -27,6 +27,8 @@ public:
     static constexpr int kExchangeDeadlineFactor = 2;
     // What the window waits beyond that for the network's thread to say so itself.
     static constexpr int kDeadlineGraceMs = 1000;
+    // How long the client, when it goes, waits for the exchanges still under way to end.
+    static constexpr int kExitWaitMs = 1000;
 
     explicit RestApi(QObject *parent);
     ~RestApi() override;
