@@ -31,7 +31,13 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#ifdef Q_OS_WIN
+#include <io.h>
+#define fsync _commit
+#else
 #include <unistd.h>
+#endif
 
 namespace {
 
@@ -84,7 +90,7 @@ int specifications(quint32 seed, const QString &journalPath) {
     const auto note = [&](const QString &line) {
         journal.write(line.toUtf8() + '\n');
         journal.flush();
-        ::fsync(journal.handle());
+        fsync(journal.handle());
     };
     SpecificationStore store;
     if (!store.isOpen()) {
@@ -203,7 +209,7 @@ int main(int argc, char *argv[]) {
         QTimer::singleShot(0, &app, &QCoreApplication::quit);
         app.exec();
         std::fflush(stdout);
-        ::_exit(code);
+        std::_Exit(code);
         return code;
     };
     if (mode == "update") {
