@@ -10,6 +10,7 @@
 //
 // Every mode but make-archive runs in the current directory's installation folder (cwd = ROOT/Win32)
 // with the deployment of $NEVK_DEPLOYMENT. Output: one line "seconds peak-growth-MB [files]".
+#include "../common/harness.h"
 #include "app/paths.h"
 #include "app/settings.h"
 #include "download/downloadprogress.h"
@@ -324,9 +325,7 @@ int bulkStall(const QString &catalogue, int downloads) {
 
 int main(int argc, char *argv[]) {
     QCoreApplication app(argc, argv);
-    QCoreApplication::setOrganizationName("NEVK");
-    QCoreApplication::setApplicationName("NEVK app");
-    qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &) {});
+    bench::nameAsTheProgramQuietly();
     const QStringList args = app.arguments();
     const QString mode = args.value(1);
     if (mode == "make-archive" && args.size() == 4) {
