@@ -19,6 +19,7 @@
 //   error-num [1] | [1, 1] | [5] | null   (error-num-times N: that many answers, default 1, 0 all)
 //   register-error "text"   token abc      db-size 0      app-version 0.0.18      app-size 10
 //   http-status 404 | 500 (http-status-path REGEX)     rest-body not-json | empty
+//   latency MS (every answer that much later)
 //   slow MS (slow-path REGEX)     cut-file BYTES (cut-file-path)     drop-file BYTES (drop-file-path)
 //   redirect /f/... (redirect-path)     reachability empty
 //   archive corrupt | escape | padded | bomb-first | empty-info     zip-url f/rest/other.zip
