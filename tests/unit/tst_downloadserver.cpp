@@ -188,7 +188,7 @@ private Q_SLOTS:
     // the transfer timeout (plus 3 s) with a failure line, and the previous copy stays.
     void badServers_data() {
         QTest::addColumn<QByteArray>("answer");
-        QTest::addColumn<int>("end");  // ScriptedServer::End
+        QTest::addColumn<int>("end");  // ScriptedServer::End; -1: nothing listens
         QTest::newRow("garbage, then close")
             << QByteArray("\x16\x03 this is not HTTP at all\r\n\r\n\x01\x02", 36) << int(ScriptedServer::End::Close);
         QTest::newRow("garbage, connection held")
@@ -198,6 +198,7 @@ private Q_SLOTS:
         QTest::newRow("closes at once") << QByteArray() << int(ScriptedServer::End::Close);
         QTest::newRow("closes at once, with close_notify") << QByteArray() << int(ScriptedServer::End::CloseNotify);
         QTest::newRow("never answers") << QByteArray() << int(ScriptedServer::End::Hold);
+        QTest::newRow("nothing listens on the port") << QByteArray() << -1;
         QTest::newRow("a head without an end, then silence")
             << QByteArray("HTTP/1.1 200 OK\r\nContent-Length: 10\r\nX-Long: ") << int(ScriptedServer::End::Hold);
     }
@@ -211,6 +212,10 @@ private Q_SLOTS:
         bad.setScript([&](const QByteArray &, const QByteArray &) {
             return ScriptedServer::Answer{{ScriptedServer::Piece{answer, 0}}, ScriptedServer::End(end)};
         });
+        const QString origin = bad.origin();
+        if (end < 0) {
+            bad.close();  // the connection is refused
+        }
         QVERIFY(SyncTest::writeFile(dataDirectory() + kPdf, "the previous copy"));
         FileDownloader downloader;
         downloader.saveFilePath = dataDirectory();
@@ -218,12 +223,12 @@ private Q_SLOTS:
         MessageCapture log;
         QElapsedTimer clock;
         clock.start();
-        downloader.download(QUrl(bad.origin() + kPdf));
+        downloader.download(QUrl(origin + kPdf));
         QVERIFY(finished.wait(kTimeoutMs + 3000));
         QVERIFY2(clock.elapsed() < kTimeoutMs + 3000, qPrintable(QString::number(clock.elapsed())));
         QCOMPARE(finished.count(), 1);
         QVERIFY(!downloader.lastSucceeded());
-        QCOMPARE(log.startingWith("Download of " + bad.origin() + kPdf + " failed: ").size(), 1);
+        QCOMPARE(log.startingWith("Download of " + origin + kPdf + " failed: ").size(), 1);
         QCOMPARE(SyncTest::readAll(dataDirectory() + kPdf), QByteArray("the previous copy"));
         QCOMPARE(strays(dataDirectory() + "f/2005", {"pasport-kabel-kanal.pdf"}), QStringList());
     }
