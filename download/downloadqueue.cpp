@@ -29,15 +29,19 @@ DownloadQueue::DownloadQueue(FileDownloader *downloader, QObject *parent) : QObj
 }
 
 bool DownloadQueue::addToQueue(const QString &fid, const QString &filename, int type) {
-    if (m_queue.contains(fid)) {
-        return false;
-    }
-    if (!isAcceptable(filename, type)) {
+    if (!addQuietly(fid, filename, type)) {
         return false;
     }
     qDebug().noquote().nospace() << "Add file for download: " << filename;
-    m_queue.insert(fid, QVariantList{fid, filename, type});
     refreshQueueStatus();
+    return true;
+}
+
+bool DownloadQueue::addQuietly(const QString &fid, const QString &filename, int type) {
+    if (m_queue.contains(fid) || !isAcceptable(filename, type)) {
+        return false;
+    }
+    m_queue.insert(fid, QVariantList{fid, filename, type});
     return true;
 }
 

@@ -53,6 +53,9 @@ public:
     // Adds an entry unless its fid is queued already or its file name is not acceptable for its
     // kind; starts nothing. True when it was added.
     bool addToQueue(const QString &fid, const QString &filename, int type);
+    // The same without the entry's log line and status refresh: a bulk download queues many
+    // files and reports them once per slice (refreshQueueStatus()).
+    bool addQuietly(const QString &fid, const QString &filename, int type);
     // A file the bulk download queued, with the size its catalogue row gives: it counts towards
     // the bulk download's progress.
     void countBulkFile(const QString &fid, qint64 size);

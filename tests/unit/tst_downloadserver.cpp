@@ -10,6 +10,7 @@
 #include "servertesthelpers.h"
 #include "storage/offlinestorage.h"
 #include "sync/filemanager.h"
+#include "sync/reachability.h"
 #include "synctesthelpers.h"
 #include "testenvironment.h"
 #include "testinstallation.h"
@@ -19,6 +20,7 @@
 #include <QNetworkReply>
 #include <QSettings>
 #include <QSignalSpy>
+#include <QThread>
 #include <QTimer>
 #include <QtTest>
 
@@ -582,11 +584,42 @@ private Q_SLOTS:
         }
         // Downloads start once the last row is queued; every row was queued by then.
         QTRY_VERIFY_WITH_TIMEOUT(!manager.isQueueingAllFiles(), 120000);
-        QCOMPARE(log.startingWith("Add file for download: ").size(), kRows);
+        // One line a slice, giving its count, not one per file; as many reachability tests.
+        QCOMPARE(log.startingWith("Add file for download: ").size(), 0);
+        const QStringList slices = log.startingWith("Download all: ");
+        QVERIFY(slices.size() > 1);
+        int added = 0;
+        for (const QString &line : slices) {
+            const QRegularExpressionMatch match =
+                QRegularExpression("^Download all: (\\d+) files added for download, (\\d+) in the queue$").match(line);
+            QVERIFY2(match.hasMatch(), qPrintable(line));
+            added += match.captured(1).toInt();
+            QCOMPARE(match.captured(2).toInt(), added);
+        }
+        QCOMPARE(added, kRows);
+        QVERIFY(log.startingWith("Check internet").size() <= slices.size() + 1);
         QTRY_VERIFY(!ServerTest::requests(m_server, "GET /f/").isEmpty());
         QCOMPARE(ServerTest::requests(m_server, "GET /f/").first(), QString("GET /f/100001/doc.pdf"));
         manager.stopLoadFiles();
         QCOMPARE(all.count(), 1);
+    }
+
+    // The window stands still for longer than the internet test's timeout while the test is
+    // under way: its answer, which came meanwhile, counts, though the timer is due as well.
+    void internetTestOutlivesAStall() {
+        constexpr int kTimeoutMs = 300;
+        ServerTest::useServer(m_server, kTimeoutMs, 1);
+        MessageCapture log;
+        startInternetCheck();
+        QElapsedTimer stall;
+        stall.start();
+        while (!stall.hasExpired(3 * kTimeoutMs)) {
+            QThread::msleep(10);  // the stall itself: the event loop does not run
+        }
+        QVERIFY(checkInternet());
+        QVERIFY(!log.contains("Reachability test timed out"));
+        QCOMPARE(log.startingWith("Reachability test: the event loop stood still for ").size(), 1);
+        ServerTest::useServer(m_server);
     }
 
     void manyQueuedFilesCostFewReachabilityTests() {

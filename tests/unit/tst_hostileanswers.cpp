@@ -243,7 +243,8 @@ private Q_SLOTS:
 
         // Bombs, encodings, stalls and a catalogue without a date.
         QTest::newRow("zeros after the database") << QStringList{"archive=padded"} << false << failed;
-        QTest::newRow("zeros before the database") << QStringList{"archive=bomb-first"} << false << failed;
+        // Only the last entry is unpacked: 16 MB of zeros before the database are never written.
+        QTest::newRow("zeros before the database") << QStringList{"archive=bomb-first"} << true << QString();
         QTest::newRow("catalogue without a date") << QStringList{"archive=empty-info"} << false << failed;
         QTest::newRow("archive sent gzip-encoded") << QStringList{"content-encoding=gzip"} << false << failed;
         QTest::newRow("archive stalls after 1 KB") << QStringList{"stall=1024"} << false << failed;
