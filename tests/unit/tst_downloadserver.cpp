@@ -4,6 +4,7 @@
 // bulk download, and completions arriving inside the queue's own reachability tests.
 #include "app/settings.h"
 #include "desktopcapture.h"
+#include "download/downloadprogress.h"
 #include "download/filedownloader.h"
 #include "messagecapture.h"
 #include "scriptedserver.h"
@@ -788,14 +789,35 @@ private Q_SLOTS:
         QFETCH(bool, cross);
         QVERIFY(installCatalogueFile(CatalogueServer::tinyDatabase(), "0database01.01.2016"));
         // Bodies that take seconds: the stop comes while all six are moving.
-        QVERIFY(m_server.setBehaviour("rate", "2000"));
+        QVERIFY(m_server.setBehaviour("rate", "1000"));
         FileManager manager;
         QSignalSpy all(&manager, &FileManager::loadAllFilesFinished);
         QSignalSpy custom(&manager, &FileManager::loadCustomFilesFinished);
         manager.loadAllFiles();
+        const int queued = manager.queue().size();
         QVERIFY(manager.checkExecute());
         QCOMPARE(manager.downloader()->activeReplies.size(), 6);
         QTRY_COMPARE(ServerTest::requests(m_server, "GET /f/").size(), 6);
+        // The figures add the bytes of every file under way: a kilobyte or more of each of the
+        // six before any has ended.
+        const auto *progress = qobject_cast<DownloadProgress *>(manager.transfer());
+        QVERIFY(progress);
+        QTRY_VERIFY(
+            std::all_of(manager.downloader()->activeReplies.cbegin(), manager.downloader()->activeReplies.cend(),
+                        [&](QNetworkReply *reply) { return manager.downloader()->heldBytes(reply->url()) >= 1024; }));
+        // The catalogue's sizes are those of the served files.
+        const qint64 queuedBytes = [&] {
+            qint64 bytes = 0;
+            for (QDirIterator it(m_server.tree() + "/f", QDir::Files, QDirIterator::Subdirectories); it.hasNext();) {
+                const QString file = it.next();
+                if (!file.contains("/f/rest/")) {
+                    bytes += QFileInfo(file).size();
+                }
+            }
+            return bytes;
+        }();
+        QTRY_VERIFY2(manager.queue().size() == queued && progress->fraction() * queuedBytes >= 6 * 1024 - 1,
+                     qPrintable(progress->text()));
         QElapsedTimer clock;
         clock.start();
         if (cross) {
