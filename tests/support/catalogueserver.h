@@ -20,6 +20,7 @@
 //   register-error "text"   token abc      db-size 0      app-version 0.0.18      app-size 10
 //   http-status 404 | 500 (http-status-path REGEX)     rest-body not-json | empty | gzip-bomb | oversized
 //   rest-headers N (REST answers carry N extra header fields)
+//   latency MS (every answer that much later)
 //   slow MS (slow-path REGEX)     cut-file BYTES (cut-file-path)     drop-file BYTES (drop-file-path)
 //   redirect /f/... (redirect-path)     reachability empty
 //   archive corrupt | escape | padded | bomb-first | empty-info     zip-url f/rest/other.zip

@@ -272,6 +272,28 @@ private Q_SLOTS:
         QVERIFY(timer.elapsed() >= 400);
     }
 
+    // Every kind of answer is late by the latency; the control requests are not.
+    void latency_data() {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<int>("status");
+        QTest::newRow("REST") << "/restapi/get-sync-info" << 200;
+        QTest::newRow("file") << "/f/1001/va-101.png" << 200;
+        QTest::newRow("missing file") << "/f/9999/none.png" << 404;
+        QTest::newRow("internet test") << "/reachability" << 200;
+    }
+    void latency() {
+        QFETCH(QString, path);
+        QFETCH(int, status);
+        QVERIFY(m_server.setBehaviour("latency", "300"));
+        QElapsedTimer timer;
+        timer.start();
+        QCOMPARE(fetch(path).status, status);
+        QVERIFY2(timer.elapsed() >= 300, qPrintable(QString::number(timer.elapsed())));
+        timer.restart();
+        QVERIFY(m_server.resetBehaviours());
+        QVERIFY2(timer.elapsed() < 300, qPrintable(QString::number(timer.elapsed())));
+    }
+
     void fileArea_data() {
         QTest::addColumn<QString>("path");
         QTest::newRow("image") << "/f/1001/va-101.png";

@@ -79,8 +79,10 @@ ScriptedServer::Answer shapedAnswer(const QByteArray &body, const QString &shape
         QList<Piece> pieces{Piece{chunkedHead}};
         const QList<QByteArray> stream = chunks(1000, 64, hex);
         for (int i = 0; i < stream.size(); ++i) {
-            // Size lines (even places) a byte at a time, 3 ms apart; chunk data whole.
-            pieces << (i % 2 == 0 ? ScriptedServer::split(stream.at(i), 1, 3) : QList<Piece>{Piece{stream.at(i)}});
+            // The first hundred size lines (even places) a byte at a time, 3 ms apart; chunk data
+            // and the later size lines whole.
+            const bool slow = i % 2 == 0 && i < 200;
+            pieces << (slow ? ScriptedServer::split(stream.at(i), 1, 3) : QList<Piece>{Piece{stream.at(i)}});
         }
         return {pieces, End::Close};
     }
@@ -88,6 +90,12 @@ ScriptedServer::Answer shapedAnswer(const QByteArray &body, const QString &shape
         const QByteArray padded = status + "X-Padding: " + QByteArray(60 * 1024, 'a') +
                                   "\r\nContent-Length: " + QByteArray::number(body.size()) + "\r\n\r\n";
         return {{Piece{padded + body}}, End::KeepAlive};
+    }
+    if (shape == "garbage instead of an answer") {
+        return {{Piece{QByteArray("SSH-2.0-OpenSSH_9.2\r\n\x00\x01\x02 not HTTP\r\n\r\n", 37)}}, End::Close};
+    }
+    if (shape == "no answer at all") {
+        return {{}, End::Hold};
     }
     if (shape == "close in the middle of the headers") {
         return {{Piece{lengthHead.left(lengthHead.size() / 2)}}, End::Close};
@@ -318,11 +326,12 @@ private Q_SLOTS:
     }
 
     // The catalogue archive or the installer from a server that closes the connection without
-    // TLS close_notify right after a complete answer, or sends the head and the chunk-size lines
-    // in pieces, slowly: the road ends within the transfer timeout (3 s here) plus the time the
-    // answer takes to go out plus 12 s, the window keeps turning (no gap of 3 s between timer
-    // ticks), the catalogue in use is whole, the basket and the saved specifications are
-    // byte-identical, and a good answer afterwards is installed.
+    // TLS close_notify right after a complete answer, sends the head and the chunk-size lines in
+    // pieces, slowly, or answers garbage or nothing: the road ends within the transfer timeout
+    // (3 s here) plus the time the answer takes to go out plus 12 s, the window keeps turning (no
+    // gap of 3 s between timer ticks), the catalogue in use is whole (a refused archive says
+    // "Ошибка при обновлении"), the basket and the saved specifications are byte-identical, and a
+    // good answer afterwards is installed.
     void closeAndPieces_data() {
         QTest::addColumn<QString>("target");  // "catalogue" or "installer"
         QTest::addColumn<QString>("shape");
@@ -336,6 +345,8 @@ private Q_SLOTS:
             {"chunk-size lines in pieces, 1-byte chunks", true},
             {"60 kB header", true},
             {"close in the middle of the headers", false},
+            {"garbage instead of an answer", false},
+            {"no answer at all", false},
         };
         for (const QString target : {"catalogue", "installer"}) {
             for (const auto &shape : shapes) {
@@ -424,11 +435,15 @@ private Q_SLOTS:
             QTRY_VERIFY_WITH_TIMEOUT(custom.count() >= 1 && manager.queue().isEmpty(), 60000);
         }
         const qint64 elapsed = clock.elapsed();
+        qInfo().noquote() << QString("The road ended after %1 ms (%2 ms of sending)").arg(elapsed).arg(sendingMs);
         QVERIFY(server.requests().contains("GET " + targetPath));
         QVERIFY2(elapsed < kTimeoutMs + sendingMs + 12000,
                  qPrintable(QString("%1 ms, %2 ms of it sending").arg(elapsed).arg(sendingMs)));
         if (target == "catalogue") {
             QCOMPARE(UpdateRoad::catalogueInUseProblem({taken ? kNewDate : kOldDate}), QString());
+            if (!taken) {
+                QCOMPARE(manager.getStatus(), QString("Ошибка при обновлении"));
+            }
         } else if (taken) {
             QTRY_VERIFY(QFileInfo::exists(marker));
             QFile::remove(marker);

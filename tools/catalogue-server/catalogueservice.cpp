@@ -175,6 +175,9 @@ bool CatalogueService::begin(const httplib::Request &req, httplib::Response &res
     // A range asked for is logged after the path: "GET /f/rest/catalogue.zip Range: bytes=300-".
     const std::string range = req.has_header("Range") ? " Range: " + req.get_header_value("Range") : std::string();
     m_log.add(req.method, targetOf(req) + range, req.body);
+    if (const auto latency = m_behaviours.value("latency")) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(std::stoll(*latency)));
+    }
     if (const auto slow = m_behaviours.value("slow"); slow && m_behaviours.inScope("slow", req.path)) {
         std::this_thread::sleep_for(std::chrono::milliseconds(std::stoll(*slow)));
     }
