@@ -286,6 +286,19 @@ std::unique_ptr<CatalogueReader::Prefetch> CatalogueReader::startRead(const QStr
     return prefetch;
 }
 
+bool CatalogueReader::running(const std::unique_ptr<Prefetch> &prefetch) {
+    return prefetch && prefetch->rows.valid() &&
+           prefetch->rows.wait_for(std::chrono::seconds(0)) != std::future_status::ready;
+}
+
+bool CatalogueReader::readingAhead() const {
+    return running(m_prefetch);
+}
+
+bool CatalogueReader::readingAheadAtStart() {
+    return running(readStartedEarly());
+}
+
 void CatalogueReader::adopt(std::unique_ptr<Prefetch> prefetch) {
     m_prefetchedName = prefetch->catalogueName;
     m_prefetchedStatement = prefetch->statement;

@@ -58,6 +58,11 @@ public:
     // the same rows of the same file were read ahead last.
     Q_INVOKABLE void prefetch(const QString &catalogueName, const QString &statement);
 
+    // Whether the read started by prefetch() is still running, and whether the one started at
+    // the start is (what waits on them can wait for the end instead of for a while).
+    Q_INVOKABLE bool readingAhead() const;
+    static bool readingAheadAtStart();
+
 private:
     QVariant read(const QString &catalogueName, const QString &statement, const QVariantList &values,
                   CatalogueRowShape shape, int place = -1);
@@ -70,6 +75,7 @@ private:
         FileStamp stamp;  // taken before the read
         std::future<QVariant> rows;
     };
+    static bool running(const std::unique_ptr<Prefetch> &prefetch);
     static std::unique_ptr<Prefetch> startRead(const QString &catalogueName, const QString &statement);
     // A read started before the reader was made, for it to take over.
     static std::unique_ptr<Prefetch> &readStartedEarly();

@@ -2,6 +2,9 @@
 #include "storage/offlinestorage.h"
 #include "testenvironment.h"
 
+#include <QDateTime>
+#include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QSqlDatabase>
@@ -60,10 +63,15 @@ private Q_SLOTS:
         QFETCH(bool, changedAfterwards);
         setTitle(40, QStringLiteral("Прочитано заранее"));
         CatalogueReader::readTreeAheadAtStart(QString::fromLatin1(kName));
-        QTest::qWait(300);  // the read done (a tree of a dozen rows)
+        QTRY_VERIFY(!CatalogueReader::readingAheadAtStart());  // the read done
         if (changedAfterwards) {
-            QTest::qWait(1100);  // a later modification time even on a coarse clock
+            const QString file = OfflineStorage::databaseFileOf(QString::fromLatin1(kName));
+            const QDateTime read = QFileInfo(file).lastModified();
             setTitle(40, QStringLiteral("Изменено потом"));
+            // A later modification time even where the clock is coarser than the test is quick.
+            QFile touched(file);
+            QVERIFY(touched.open(QIODevice::ReadWrite));
+            QVERIFY(touched.setFileTime(read.addSecs(2), QFileDevice::FileModificationTime));
         }
         CatalogueReader reader;
         const QVariant table = reader.table(QString::fromLatin1(kName), CatalogueReader::categoryTreeStatement(), {});
