@@ -8,6 +8,8 @@
 #include "synctesthelpers.h"
 #include "testinstallation.h"
 
+#include <QElapsedTimer>
+#include <QFile>
 #include <QNetworkReply>
 #include <QSignalSpy>
 #include <QSslCertificate>
@@ -34,6 +36,28 @@ struct Answer {
     int sslErrorSignals = 0;
     int finishedSignals = 0;
 };
+
+// Whether a connection of this process to the local port has been closed by the other side and
+// not yet by us (TCP state CLOSE_WAIT), as the system's socket tables tell.
+bool closedByThePeer(quint16 port) {
+    const QString remote = QStringLiteral(":%1 ").arg(port, 4, 16, QLatin1Char('0')).toUpper();
+    for (const QString &table : {QStringLiteral("/proc/net/tcp"), QStringLiteral("/proc/net/tcp6")}) {
+        QFile file(table);
+        if (!file.open(QIODevice::ReadOnly)) {
+            continue;
+        }
+        const QList<QByteArray> lines = file.readAll().split('\n');
+        for (const QByteArray &line : lines) {
+            // "sl local_address rem_address st ...": the state 08 is CLOSE_WAIT.
+            const QList<QByteArray> fields = line.simplified().split(' ');
+            if (fields.size() > 3 && (QString::fromLatin1(fields.at(2)) + " ").endsWith(remote) &&
+                fields.at(3) == "08") {
+                return true;
+            }
+        }
+    }
+    return false;
+}
 
 }  // namespace
 
@@ -210,7 +234,13 @@ private Q_SLOTS:
     void connectionClosedWhileIdleIsTriedAgain() {
         KeepAliveNetworkAccessManager kept;
         QCOMPARE(fetch(kept, request(m_server.origin() + kPdf)).error, QNetworkReply::NoError);
-        QThread::sleep(6);  // no event loop: the close waits unread in the socket
+        // No event loop meanwhile: the close waits unread in the socket.
+        QElapsedTimer waited;
+        waited.start();
+        while (!closedByThePeer(m_server.port()) && waited.elapsed() < 20000) {
+            QThread::msleep(50);
+        }
+        QVERIFY2(closedByThePeer(m_server.port()), "the server closes the idle connection");
         const Answer answer = fetch(kept, request(m_server.origin() + "/f/1002/va-201.png"));
         QCOMPARE(answer.error, QNetworkReply::NoError);
         QCOMPARE(answer.body, SyncTest::readAll(m_server.tree() + "/f/1002/va-201.png"));
