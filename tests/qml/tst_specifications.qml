@@ -354,6 +354,7 @@ Item {
             verify(marked.indexOf("99999 Лампа светодиодная А60 10 Вт: 129,00 → 135,00") > 0, marked);
             compare(item("quoteMissingText").text, "Нет в текущем каталоге, в предложение не войдут строк: 1\n"
                     + "2345 Вспомогательный контакт ВА-201 \"Профи\"");
+            grabImage(mainFrom).save(testEnv.artifactsDir + "/quote-form-marked-rows.png");
             item("quoteCustomerField").text = "ООО Ток";
             click("quoteFormatRadio_xlsx");
             var path = quoteMaker.proposedPath("ООО Ток", "xlsx");
