@@ -1,6 +1,7 @@
 #include "qmltypes.h"
 
 #include "about.h"
+#include "catalogue/cataloguequeries.h"
 #include "choosing/comparisonlist.h"
 #include "choosing/facetcounter.h"
 #include "choosing/productlistmodel.h"
@@ -12,7 +13,6 @@
 #include "quote/quotemaker.h"
 #include "search/productindex.h"
 #include "settings.h"
-#include "storage/cataloguereader.h"
 #include "sync/filemanager.h"
 #include "workspace/specifications.h"
 
@@ -41,10 +41,10 @@ void registerQmlTypes() {
                                              [](QQmlEngine *, QJSEngine *) -> QObject * { return new ComparisonList; });
     qmlRegisterSingletonType<Desktop>("org.nevkApp.platform", 1, 0, "Desktop",
                                       [](QQmlEngine *, QJSEngine *) -> QObject * { return new Desktop; });
-    // The query script's fast reads of catalogue rows, one reader per engine.
-    qmlRegisterSingletonType<CatalogueReader>(
-        "org.nevkApp.storage", 1, 0, "CatalogueReader",
-        [](QQmlEngine *, QJSEngine *) -> QObject * { return new CatalogueReader; });
+    // Every question of the screens to the catalogue, with the tables kept for the whole program.
+    qmlRegisterSingletonType<CatalogueQueries>(
+        "org.nevkApp.backend", 1, 0, "Catalogue",
+        [](QQmlEngine *, QJSEngine *) -> QObject * { return new CatalogueQueries; });
     // One index per engine: the search screen and the filter panel share it.
     qmlRegisterSingletonType<ProductIndex>("org.nevkApp.search", 1, 0, "ProductIndex",
                                            [](QQmlEngine *, QJSEngine *) -> QObject * { return new ProductIndex; });

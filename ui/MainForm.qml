@@ -734,6 +734,7 @@ Item {
         readonly property var productListModel: item ? item.productListModel : null
         readonly property var shownRows: item ? item.shownRows : null
         readonly property string otherLayoutText: item ? item.otherLayoutText : ""
+        readonly property string shownText: item ? item.shownText : ""
 
         function setup(text, categoryId) {
             make().setup(text, categoryId)
