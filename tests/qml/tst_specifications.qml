@@ -108,6 +108,8 @@ Item {
             verify(testEnv.installCatalogue(testEnv.tinyCatalogue, catalogueName));
         }
         function init() {
+            // The tiny catalogue as installed, whatever a test before changed or installed.
+            verify(testEnv.installCatalogue(testEnv.tinyCatalogue, catalogueName));
             ["saveAsPanel", "saveFirstQuestion", "savedListPanel", "importPanel"].forEach(function (name) {
                 item(name).visible = false;
             });
@@ -367,8 +369,18 @@ Item {
             compare(quoted.rows.map(function (r) { return r.product_id + "×" + r.quantity; }),
                     ["123456×2", "123457×1", "99999×10"]);
 
+            // A marked row deleted: its mark goes with it, here and in the quote form.
+            mouseClick(findChild(list.itemAtIndex(2), "rowCheckBox"));
+            click("deleteButton");
+            tryCompare(basket.productListModel, "count", 2);
+            compare(item("changedRowsText").text, "В каталоге изменились цены или описания строк: 1");
+            click("quoteButton");
+            tryCompare(form, "visible", true);
+            verify(item("quoteMarkedText").text.indexOf("99999") < 0, item("quoteMarkedText").text);
+            form.close();
+
             click("acceptPricesButton");
-            compare(item("totalText").text, "Без учета НДС = " + money(42000 * 2 + 41200 + 13500 * 10) + " р");
+            compare(item("totalText").text, "Без учета НДС = " + money(42000 * 2 + 41200) + " р");
             compare(item("missingRowsText").text, "Не учтено в итогах строк: 1 (нет в текущем каталоге)");
             verify(testEnv.installCatalogue(testEnv.tinyCatalogue, catalogueName));
         }
