@@ -245,6 +245,11 @@ void CatalogueQueries::readTreeAheadAtStart(const QString &catalogueName) {
     treeReadStartedEarly() = startTreeRead(catalogueName);
 }
 
+bool CatalogueQueries::readingAhead() const {
+    return m_treeRead && m_treeRead->table.valid() &&
+           m_treeRead->table.wait_for(std::chrono::seconds(0)) != std::future_status::ready;
+}
+
 QJSEngine *CatalogueQueries::engine() const {
     return qjsEngine(this);
 }

@@ -43,6 +43,8 @@ public:
     // Selects the catalogue: when it is another one, or its file changed, the kept tables are
     // let go of and its category tree is read ahead.
     Q_INVOKABLE void select(const QString &name);
+    // Whether that read ahead still runs (what waits on it can wait for its end, not for a while).
+    Q_INVOKABLE bool readingAhead() const;
     // [{ sql, params }] of the statements run since the last call, while recordStatements.
     Q_INVOKABLE QVariantList takeStatements();
 

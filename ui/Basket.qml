@@ -327,7 +327,8 @@ Item {
                     id: row
                     objectName: "basketRow" + index
                     width: list.width
-                    height: 30
+                    // Taller for a name on two lines, so that it keeps clear of the next row.
+                    height: Math.max(30, nameCell.implicitHeight + 8)
                     color: rowMouse.containsMouse || nameMouse.containsMouse ? "#dfe2e9" : "#ffffff"
 
                     // The row's cost follows the quantity it shows and the VAT choice.
@@ -356,6 +357,7 @@ Item {
                     }
                     RowCell { id: numberCell; x: 35; width: 25; text: index + 1; horizontalAlignment: Text.AlignLeft }
                     RowCell {
+                        id: nameCell
                         objectName: "nameText"
                         anchors.left: numberCell.right
                         anchors.leftMargin: 5

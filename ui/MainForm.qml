@@ -9,6 +9,7 @@ import "Basket.js" as BasketStore
 import "choosing"
 import org.nevkApp.choosing 1.0
 import org.nevkApp.search 1.0
+import org.nevkApp.workspace 1.0
 
 // The main form: the header (logo, slogan, basket button, main menu, view-on-site link and the
 // catalogue tab bar) and every screen of the program as a panel below it. Navigation shows and
@@ -220,7 +221,34 @@ Item {
         bQuantity = "(" + BasketStore.getBasketQuantity() + ")"
     }
 
-    Component.onCompleted: refreshBasketCount()
+    // The current specification is compared with every catalogue installed, and at the start
+    // when its rows were last compared with another one. Once its screen is made (when first
+    // opened) the screen does it; until then it is done here, and the screen finds the marks kept.
+    function checkSpecification(atStart) {
+        if (basket.item)
+            return
+        var state = specificationState.createObject(null)
+        if (!atStart || state.needsCheck()) {
+            var result = state.checkCatalogue(BasketStore.getProductsFrombasket([]))
+            if (result.ok && result.basketChanged)
+                BasketStore.replaceBasket(result.rows)
+            refreshBasketCount()
+        }
+        state.destroy()
+    }
+    Component {
+        id: specificationState
+        Specifications {}
+    }
+    Connections {
+        target: fileManager
+        function onDbChanged() { root.checkSpecification(false) }
+    }
+
+    Component.onCompleted: {
+        refreshBasketCount()
+        checkSpecification(true)
+    }
 
     // ---- downloads and the specification index ----------------------------------------------
 

@@ -48,6 +48,7 @@ Column {
             return;
         var current = rows();
         basketRows = current.length;
+        specifications.keepMarksOf(current);
         modified = specifications.isModified(current);
         if (basketRows > 0)
             clearedId = 0;
