@@ -2,6 +2,7 @@
 
 #include "app/about.h"
 #include "app/deployment.h"
+#include "app/networkroute.h"
 #include "servertls.h"
 #include "sync.h"
 #include "tokenvault.h"
@@ -30,7 +31,9 @@ QString compact(const QJsonObject &object) {
 }  // namespace
 
 RestApi::RestApi(QObject *parent)
-    : QObject(parent), m_serverBase(DeploymentSettings::instance().restBase()), m_token(TokenVault::load()) {}
+    : QObject(parent), m_serverBase(DeploymentSettings::instance().restBase()), m_token(TokenVault::load()) {
+    NetworkRoute::instance().attach(&m_manager);
+}
 
 Sync *RestApi::sync() const {
     return qobject_cast<Sync *>(parent());
