@@ -247,6 +247,10 @@ Rectangle {
             DealerSection {
                 objectName: "dealerSection"
             }
+
+            ProxySection {
+                objectName: "proxySection"
+            }
         }
     }
 }
