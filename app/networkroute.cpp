@@ -7,7 +7,37 @@
 #include <QNetworkAccessManager>
 #include <QNetworkProxyFactory>
 
+#ifdef Q_OS_WIN
+#include "platform/win32/autoproxy.h"
+
+#include <atomic>
+#endif
+
 namespace {
+
+// When the system's automatic configuration (WPAD, a PAC file) is in use and gives no answer, the
+// toolkit goes direct without a word: the log says why, once a run.
+void logAutoProxyFailure(const QUrl &url) {
+#ifdef Q_OS_WIN
+    static std::atomic_bool logged{false};
+    if (logged.exchange(true)) {
+        return;
+    }
+    win32::AutoProxySettings settings;
+    if (!win32::userAutoProxySettings(&settings)) {
+        return;
+    }
+    const std::string problem = win32::autoProxyProblem(settings, url.toString().toStdWString());
+    if (!problem.empty()) {
+        qWarning().noquote() << "Automatic proxy configuration"
+                             << (settings.configUrl.empty() ? QStringLiteral("(WPAD)")
+                                                            : QString::fromStdWString(settings.configUrl))
+                             << "failed:" << QString::fromStdString(problem) << "- going direct";
+    }
+#else
+    Q_UNUSED(url)
+#endif
+}
 
 // Each manager owns one; all of them ask the route, so a change applies to every manager at once.
 // Unlike the application's own factory, no host is exempted: a request to a loopback server goes
@@ -80,6 +110,9 @@ QList<QNetworkProxy> NetworkRoute::proxiesFor(const QNetworkProxyQuery &query) {
             QList<QNetworkProxy> proxies = QNetworkProxyFactory::systemProxyForQuery(query);
             if (proxies.isEmpty()) {
                 proxies << QNetworkProxy(QNetworkProxy::NoProxy);
+            }
+            if (proxies.constFirst().type() == QNetworkProxy::NoProxy) {
+                logAutoProxyFailure(query.url());
             }
             return proxies;
         }
