@@ -89,10 +89,17 @@ ProxyChoice NetworkRoute::choice() const {
 
 void NetworkRoute::attach(QNetworkAccessManager *manager) {
     manager->setProxyFactory(new RouteProxyFactory);
-    // Direct: the authenticator must be filled before the signal returns.
+    // The authenticator must be filled before the signal returns. The QML engine makes managers on
+    // its loader threads too: their questions are answered on the route's thread while they wait.
+    const bool elsewhere = manager->thread() != thread();
     connect(manager, &QNetworkAccessManager::proxyAuthenticationRequired, this, &NetworkRoute::answerProxy,
-            Qt::DirectConnection);
-    connect(manager, &QNetworkAccessManager::finished, this, &NetworkRoute::noteFinished);
+            elsewhere ? Qt::BlockingQueuedConnection : Qt::DirectConnection);
+    // What a reply says is read on its own thread, before it can be gone.
+    connect(manager, &QNetworkAccessManager::finished, manager, [this, manager](QNetworkReply *reply) {
+        const QNetworkReply::NetworkError error = reply->error();
+        const bool serverAnswered = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid();
+        QMetaObject::invokeMethod(this, [=] { noteFinished(manager, error, serverAnswered); });
+    });
     connect(manager, &QObject::destroyed, this, [this, manager] { m_unconfirmed.remove(manager); });
 }
 
@@ -173,21 +180,18 @@ void NetworkRoute::answerProxy(const QNetworkProxy &proxy, QAuthenticator *authe
     }
 }
 
-void NetworkRoute::noteFinished(QNetworkReply *reply) {
-    auto *manager = qobject_cast<QNetworkAccessManager *>(sender());
+void NetworkRoute::noteFinished(QObject *manager, QNetworkReply::NetworkError error, bool serverAnswered) {
     const auto unconfirmed = m_unconfirmed.constFind(manager);
     if (unconfirmed == m_unconfirmed.constEnd()) {
         return;
     }
     const QString name = unconfirmed->first;
     const Credentials given = unconfirmed->second;
-    const QNetworkReply::NetworkError error = reply->error();
     // The toolkit ends a request whose answer was refused with a 407, or, when the proxy closes
     // the connection after each refusal, with an error of the tunnel.
-    const bool refused =
-        !reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid() &&
-        (error == QNetworkReply::ProxyAuthenticationRequiredError || error == QNetworkReply::UnknownNetworkError ||
-         error == QNetworkReply::ProxyConnectionClosedError);
+    const bool refused = !serverAnswered && (error == QNetworkReply::ProxyAuthenticationRequiredError ||
+                                             error == QNetworkReply::UnknownNetworkError ||
+                                             error == QNetworkReply::ProxyConnectionClosedError);
     if (error != QNetworkReply::NoError && !refused) {
         return;  // says nothing about the answer
     }

@@ -102,8 +102,8 @@ private:
     // Called inside the toolkit's signal: fills the authenticator with what the route knows, or
     // leaves it empty (the request fails) and asks.
     void answerProxy(const QNetworkProxy &proxy, QAuthenticator *authenticator);
-    // A request that failed at a proxy wanting a user name and password.
-    void noteFinished(QNetworkReply *reply);
+    // A request of `manager` has ended: confirms or refuses the credentials it gave a proxy.
+    void noteFinished(QObject *manager, QNetworkReply::NetworkError error, bool serverAnswered);
     // What the proxy got was refused: forgotten for the run, and asked for again.
     void refuse(const QString &proxyName);
     void ask(const QString &proxyName, bool again);

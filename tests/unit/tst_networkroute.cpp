@@ -8,6 +8,7 @@
 #include "messagecapture.h"
 #include "servertesthelpers.h"
 #include "sync/filemanager.h"
+#include "sync/servertls.h"
 #include "sync/tokenvault.h"
 #include "synctesthelpers.h"
 #include "testinstallation.h"
@@ -18,6 +19,7 @@
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QThread>
 #include <QtTest>
 
 namespace {
@@ -60,6 +62,11 @@ public:
     };
 
     explicit ScriptedUser(QList<Reply> replies) : m_replies(std::move(replies)) {
+        // The window binds to these: they must come on the route's own thread.
+        connect(
+            &NetworkRoute::instance(), &NetworkRoute::askingChanged, this,
+            [this] { changesElsewhere += QThread::currentThread() != NetworkRoute::instance().thread(); },
+            Qt::DirectConnection);
         connect(&NetworkRoute::instance(), &NetworkRoute::credentialsRequested, this, [this] {
             NetworkRoute &route = NetworkRoute::instance();
             questions << route.askingProxy() + (route.askingAgain() ? " again" : "");
@@ -78,6 +85,7 @@ public:
     }
 
     QStringList questions;
+    QAtomicInt changesElsewhere = 0;
 
 private:
     QList<Reply> m_replies;
@@ -271,13 +279,19 @@ private Q_SLOTS:
     void failingProxy_data() {
         QTest::addColumn<QString>("kind");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("refuses the tunnel") << "refuses" << " отказал в соединении";
-        QTest::newRow("nothing listens") << "closed" << " отказал в соединении";
-        QTest::newRow("answers nonsense") << "nonsense" << " отказал в соединении";
+        QTest::newRow("refuses the tunnel") << "refuses"
+                                            << " отказал в соединении";
+        QTest::newRow("nothing listens") << "closed"
+                                         << " отказал в соединении";
+        QTest::newRow("answers nonsense") << "nonsense"
+                                          << " отказал в соединении";
         // The toolkit tries again on a connection closed before any answer, until the time is up.
-        QTest::newRow("closes at once") << "closes" << " не отвечает";
-        QTest::newRow("never answers") << "silent" << " не отвечает";
-        QTest::newRow("asks, the user declines") << "declined" << " требует имя пользователя и пароль";
+        QTest::newRow("closes at once") << "closes"
+                                        << " не отвечает";
+        QTest::newRow("never answers") << "silent"
+                                       << " не отвечает";
+        QTest::newRow("asks, the user declines") << "declined"
+                                                 << " требует имя пользователя и пароль";
     }
     void failingProxy() {
         QFETCH(QString, kind);
@@ -318,6 +332,66 @@ private Q_SLOTS:
         QCOMPARE(ServerTest::restRequests(m_server), QStringList());
         QCOMPARE(UpdateRoad::catalogueInUseProblem(), QString());
         QCOMPARE(QSettings(Settings::filePath(), QSettings::IniFormat).value("dbName").toString(), catalogue);
+    }
+
+    // A manager made on another thread (as the QML engine makes them for pictures): the proxy's
+    // question is answered on the route's thread, the known answer first, then the user's.
+    void managerOnAnotherThread_data() {
+        QTest::addColumn<QString>("storedPassword");
+        QTest::addColumn<int>("questions");
+        QTest::newRow("the settings' password") << "s3cret" << 0;
+        QTest::newRow("asked for") << "" << 1;
+    }
+    void managerOnAnotherThread() {
+        QFETCH(QString, storedPassword);
+        QFETCH(int, questions);
+        TinyProxy proxy;
+        QVERIFY2(proxy.start({"alice", "s3cret"}), qPrintable(proxy.lastError()));
+        ProxyChoice choice = manualProxy(proxy.port());
+        if (!storedPassword.isEmpty()) {
+            choice.user = QStringLiteral("alice");
+            choice.password = storedPassword;
+        }
+        NetworkRoute::instance().setChoice(choice);
+        ScriptedUser user({{"alice", "s3cret", false}});
+
+        QThread thread;
+        QObject context;
+        context.moveToThread(&thread);
+        thread.start();
+        QNetworkAccessManager *manager = nullptr;
+        QAtomicInt attempts = 0;
+        QAtomicInt answered = 0;
+        std::function<void()> get = [&] {
+            QNetworkRequest request{QUrl(m_server.reachabilityUrl())};
+            prepareServerRequest(request);
+            QNetworkReply *reply = manager->get(request);
+            QObject::connect(reply, &QNetworkReply::finished, reply, [&, reply] {
+                reply->deleteLater();
+                ++attempts;
+                if (reply->error() == QNetworkReply::NoError) {
+                    answered = 1;
+                } else if (attempts < 3) {
+                    get();  // the picture is asked for again, as the screen would
+                }
+            });
+        };
+        QMetaObject::invokeMethod(
+            &context,
+            [&] {
+                manager = new QNetworkAccessManager;
+                NetworkRoute::instance().attach(manager);
+                get();
+            },
+            Qt::BlockingQueuedConnection);
+        QTRY_VERIFY_WITH_TIMEOUT(answered == 1 || attempts >= 3, 10000);
+        QMetaObject::invokeMethod(
+            &context, [&] { delete manager; }, Qt::BlockingQueuedConnection);
+        thread.quit();
+        thread.wait();
+        QCOMPARE(int(answered), 1);
+        QCOMPARE(user.questions.size(), questions);
+        QCOMPARE(int(user.changesElsewhere), 0);
     }
 
     // The password is stored sealed for the user, never in the settings file or the log.
