@@ -1,9 +1,16 @@
 """Debian's tinyproxy for one scenario: on 127.0.0.1 at a free port, tunnelling with CONNECT,
 optionally behind basic authentication; its log says which tunnels it opened."""
+import ctypes
 import os
+import signal
 import socket
 import subprocess
 import time
+
+
+def _die_with_parent():
+    """Runs in the child before tinyproxy: it is killed when this scenario's process ends."""
+    ctypes.CDLL("libc.so.6", use_errno=True).prctl(1, signal.SIGKILL)  # PR_SET_PDEATHSIG
 
 
 class TinyProxy:
@@ -35,7 +42,8 @@ class TinyProxy:
                 if self.user:
                     out.write("BasicAuth %s %s\n" % (self.user, self.password))
             self.process = subprocess.Popen(["tinyproxy", "-d", "-c", config], stdin=subprocess.DEVNULL,
-                                            stdout=open(self.log_file, "w"), stderr=subprocess.STDOUT)
+                                            stdout=open(self.log_file, "w"), stderr=subprocess.STDOUT,
+                                            preexec_fn=_die_with_parent)
             deadline = time.time() + 10
             while time.time() < deadline and self.process.poll() is None:
                 try:

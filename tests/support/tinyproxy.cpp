@@ -5,6 +5,9 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 
+#include <signal.h>
+#include <sys/prctl.h>
+
 namespace {
 
 quint16 freePort() {
@@ -19,6 +22,10 @@ bool accepts(quint16 port) {
 }
 
 }  // namespace
+
+void TinyProxy::ChildProcess::setupChildProcess() {
+    prctl(PR_SET_PDEATHSIG, SIGKILL);
+}
 
 TinyProxy::~TinyProxy() {
     stop();

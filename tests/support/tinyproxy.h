@@ -12,7 +12,7 @@
 //   ... requests through 127.0.0.1:proxy.port() ...
 //   QVERIFY(proxy.log().contains("CONNECT 127.0.0.1:" + QString::number(server.port())));
 //
-// The process ends with this object.
+// The process ends with this object, and with the test process even when that one crashes.
 class TinyProxy {
 public:
     struct Options {
@@ -41,8 +41,14 @@ public:
 private:
     bool startOnce(const Options &options, quint16 port);
 
+    // Ends the child with its parent (Linux: a parent-death signal).
+    class ChildProcess : public QProcess {
+    protected:
+        void setupChildProcess() override;
+    };
+
     QTemporaryDir m_dir;
-    QProcess m_process;
+    ChildProcess m_process;
     QByteArray m_output;
     quint16 m_port = 0;
     QString m_error;
