@@ -59,14 +59,19 @@ NetworkRoute &NetworkRoute::instance() {
 NetworkRoute::NetworkRoute(QObject *parent) : QObject(parent) {}
 
 void NetworkRoute::loadSettings() {
-    setChoice(Settings::proxyChoice());
+    // Applied even when it equals the route's default: the toolkit's own default may differ.
+    use(Settings::proxyChoice(), true);
 }
 
 void NetworkRoute::setChoice(const ProxyChoice &choice) {
+    use(choice, false);
+}
+
+void NetworkRoute::use(const ProxyChoice &choice, bool always) {
     bool anotherProxy = false;
     {
         QMutexLocker lock(&m_mutex);
-        if (choice == m_choice) {
+        if (choice == m_choice && !always) {
             return;
         }
         anotherProxy = choice.mode != m_choice.mode || choice.host != m_choice.host || choice.port != m_choice.port;

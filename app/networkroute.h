@@ -108,6 +108,7 @@ private:
     void refuse(const QString &proxyName);
     void ask(const QString &proxyName, bool again);
     void finishAsking(bool given);
+    void use(const ProxyChoice &choice, bool always);
     void applyToApplication(const ProxyChoice &choice);
     void storeAndUse(const ProxyChoice &choice);
     Credentials credentialsFor(const QString &proxyName) const;

@@ -205,6 +205,14 @@ private Q_SLOTS:
         QCOMPARE(route.host(), host);
     }
 
+    // The start applies the stored route even when it is the default: the toolkit's own default
+    // (a build option) may be another.
+    void startAppliesTheStoredRoute() {
+        QNetworkProxyFactory::setUseSystemConfiguration(false);
+        NetworkRoute::instance().loadSettings();
+        QVERIFY(QNetworkProxyFactory::usesSystemConfiguration());
+    }
+
     // A whole update (question, archive, documents) tunnelled through tinyproxy.
     void updateThroughTheProxy_data() {
         QTest::addColumn<bool>("fromEnvironment");
