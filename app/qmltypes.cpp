@@ -8,6 +8,7 @@
 #include "choosing/productsortmodel.h"
 #include "deployment.h"
 #include "desktop.h"
+#include "networkroute.h"
 #include "preloader/preloadermanager.h"
 #include "quote/dealerdetails.h"
 #include "quote/quotemaker.h"
@@ -35,6 +36,13 @@ void registerQmlTypes() {
                                                      QQmlEngine::setObjectOwnership(settings, QQmlEngine::CppOwnership);
                                                      return settings;
                                                  });
+    // The proxy settings and the proxy's questions for a user name and password.
+    qmlRegisterSingletonType<NetworkRoute>("org.nevkApp.backend", 1, 0, "NetworkRoute",
+                                           [](QQmlEngine *, QJSEngine *) -> QObject * {
+                                               QObject *route = &NetworkRoute::instance();
+                                               QQmlEngine::setObjectOwnership(route, QQmlEngine::CppOwnership);
+                                               return route;
+                                           });
     // Choosing products: the filter's value counts, the product lists and their order, the comparison.
     qmlRegisterType<FacetCounter>("org.nevkApp.choosing", 1, 0, "FacetCounter");
     qmlRegisterType<ProductListModel>("org.nevkApp.choosing", 1, 0, "ProductListModel");

@@ -1,5 +1,6 @@
 #include "resttransport.h"
 
+#include "app/networkroute.h"
 #include "boundedanswer.h"
 
 #include <QMutex>
@@ -73,6 +74,7 @@ void RestTransport::release() {
 
 void RestTransport::run(const QNetworkRequest &request, const QByteArray &body, bool post, int deadlineMs) {
     auto *manager = new QNetworkAccessManager(this);
+    NetworkRoute::instance().attach(manager);
     manager->setCookieJar(new SharedJar(m_cookies));
     QNetworkReply *reply = post ? manager->post(request, body) : manager->get(request);
     BoundedAnswer::watch(reply, deadlineMs);

@@ -262,6 +262,8 @@ Item {
 
         property bool sawDownloads: false
         readonly property string offlineStatus: "Интернет-подключение отсутствует"
+        // ...as is a proxy's failure, which names the proxy
+        readonly property string proxyStatusStart: "Прокси-сервер "
         // The user's own cancel is kept too, so that it is read, until the next action.
         readonly property string cancelledStatus: "Обновление отменено"
 
@@ -277,7 +279,9 @@ Item {
                 return
             }
             stop()
-            if ((sawDownloads || fileManager.status !== offlineStatus) && fileManager.status !== cancelledStatus)
+            const unreachable = fileManager.status === offlineStatus
+                    || fileManager.status.indexOf(proxyStatusStart) === 0
+            if ((sawDownloads || !unreachable) && fileManager.status !== cancelledStatus)
                 fileManager.getLastUpdate()
             updateImg.visible = true
         }

@@ -254,6 +254,10 @@ Rectangle {
                 DealerSection {
                     objectName: "dealerSection"
                 }
+
+                ProxySection {
+                    objectName: "proxySection"
+                }
             }
         }
     }

@@ -222,6 +222,13 @@ ApplicationWindow {
         enabled: visible
     }
 
+    // Over everything while a proxy server waits for a user name and password.
+    ProxyAuthDialog {
+        objectName: "proxyAuthDialog"
+        anchors.fill: parent
+        z: 20
+    }
+
     // The message dialogs are made when first opened.
     DeferredDialog {
         id: updateBase
