@@ -2,6 +2,7 @@
 
 #include "productwords.h"
 #include "storage/backendconnection.h"
+#include "storage/offlinestorage.h"
 
 #include <QDebug>
 #include <QRegularExpression>
@@ -103,6 +104,13 @@ bool FacetCounter::hasRead(int categoryId) const {
 }
 
 const FacetCounter::Group *FacetCounter::group(int categoryId) {
+    // A file put in place of the one read (an update under the same name) is read anew.
+    const FileStamp now = FileStamp::of(OfflineStorage::databaseFileOf(m_databaseName));
+    if (now != m_readStamp) {
+        m_groups.clear();
+        m_connection.reset();
+        m_readStamp = now;
+    }
     for (int i = 0; i < m_groups.size(); ++i) {
         if (m_groups.at(i).first == categoryId) {
             m_groups.move(i, m_groups.size() - 1);

@@ -224,4 +224,33 @@ TestCase {
         DbConnect.getProducts(actual, 10);
         compare(actual.count, 6, "the catalogue again");
     }
+
+    // A catalogue put in place of the one the list read, under the same name (an update), is
+    // read anew, not through the connection the list kept to the file it replaced.
+    function test_replacedFileIsReadAgain_data() {
+        return [
+            { tag: "demo replaced by tiny", first: testEnv.demoCatalogue, group: 154, before: 31,
+              then: testEnv.tinyCatalogue, after: 0 },
+            { tag: "tiny replaced by demo", first: testEnv.tinyCatalogue, group: 111, before: 8,
+              then: testEnv.demoCatalogue, after: 26 }
+        ];
+    }
+
+    function test_replacedFileIsReadAgain(data) {
+        var name = "0database03.03.2016";
+        var list = createTemporaryObject(freshList, root);
+        try {
+            verify(testEnv.installCatalogue(data.first, name, false));
+            DbConnect.getDatabase(name);
+            DbConnect.getProducts(list, data.group);
+            compare(list.count, data.before);
+            verify(testEnv.installCatalogue(data.then, name, false));
+            list.clear();
+            DbConnect.getDatabase(name);
+            DbConnect.getProducts(list, data.group);
+            compare(list.count, data.after);
+        } finally {
+            DbConnect.getDatabase(catalogueName);
+        }
+    }
 }
