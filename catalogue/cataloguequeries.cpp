@@ -757,6 +757,11 @@ CatalogueQueries::Where CatalogueQueries::specConditions(const QString &productC
 }
 
 void CatalogueQueries::priceConditions(const QString &column, const QJSValue &from, const QJSValue &to, Where &where) {
+    // A price stored as a text ("по запросу", "") is no price: SQLite would order it above every
+    // number and so inside any lower bound, where the filter counts (and the user) see none.
+    if (isNonZeroNumber(from) || isNonZeroNumber(to)) {
+        where.clauses << QStringLiteral("typeof(") + column + QStringLiteral(") IN ('integer', 'real')");
+    }
     if (isNonZeroNumber(from)) {
         where.clauses << column + QStringLiteral(" >= ?");
         where.params << bindableNumber(from.toNumber());
@@ -765,6 +770,33 @@ void CatalogueQueries::priceConditions(const QString &column, const QJSValue &fr
         where.clauses << column + QStringLiteral(" <= ?");
         where.params << bindableNumber(to.toNumber());
     }
+}
+
+QJSValue CatalogueQueries::priceBound(const QString &text, bool withVat, bool upper) const {
+    double typed = QJSValue(text).toNumber() * 100;
+    if (text.isEmpty() || !(typed > 0)) {
+        return QJSValue();
+    }
+    // "833.33" is 83333 hundredths, not the 83332.99999999999 the multiplication gives
+    if (std::abs(typed - std::round(typed)) <= 1e-9 + 1e-15 * typed) {
+        typed = std::round(typed);
+    }
+    if (!withVat) {
+        return typed;
+    }
+    // A price is shown with VAT as round(1.2 × price) hundredths: the bound takes every price
+    // whose shown value lies within it. 1.2 × price never ends in exactly one half.
+    if (typed >= 1e15) {
+        return typed / 1.2;
+    }
+    if (upper) {
+        const qint64 t = qint64(std::floor(typed));  // a shown price is whole hundredths
+        const qint64 x = 10 * t + 5;                 // round(1.2p) <= t  ⇔  12p < 10t + 5
+        return double((x - 1) / 12);
+    }
+    const qint64 f = qint64(std::ceil(typed));
+    const qint64 x = 10 * f - 5;  // round(1.2p) >= f  ⇔  12p >= 10f - 5
+    return double((x + 11) / 12);
 }
 
 CatalogueQueries::Where CatalogueQueries::productStatement(const QJSValue &categoryId, const QJSValue &search,

@@ -50,6 +50,11 @@ public:
     Q_INVOKABLE QStringList splitTerms(const QString &text) const;
     Q_INVOKABLE QString transliterate(const QString &text, bool engToRus = false) const;
 
+    // A price field's text as a bound in hundredths of a rouble without VAT (undefined for none):
+    // typed `withVat` as prices are shown then, the lower (or `upper`) bound that takes every
+    // product whose shown price lies within it.
+    Q_INVOKABLE QJSValue priceBound(const QString &text, bool withVat, bool upper) const;
+
     // ---- categories
     Q_INVOKABLE QJSValue getAll(const QString &name, const QJSValue &search, const QJSValue &brand,
                                 const QJSValue &sphere, const QJSValue &func, bool isOpen);

@@ -162,6 +162,12 @@ function array_intersect(array1, array2) {
     return result;
 }
 
+// A price field's text as a bound in hundredths of a rouble without VAT, or undefined for none;
+// typed `withVat` as prices are then shown, it takes every product whose shown price lies within.
+function priceBound(text, withVat, upper) {
+    return ask().priceBound(text === undefined || text === null ? "" : String(text), Boolean(withVat), Boolean(upper));
+}
+
 // ---- categories ---------------------------------------------------------------------------------
 
 function getSphereByTitle(title) {

@@ -98,7 +98,8 @@ TestCase {
             { tag: "an empty word asks for a title", group: 10, search: " ", count: 4 },
             { tag: "two words", group: 10, search: "ва 1p", count: 1 },
             { tag: "a word nobody has", group: 10, search: "щиток", count: 0 },
-            { tag: "price from", group: 10, priceFrom: 26000, count: 4 },
+            // the price "по запросу" is no price: outside any bound
+            { tag: "price from", group: 10, priceFrom: 26000, count: 3 },
             { tag: "price range", group: 10, priceFrom: 26000, priceTo: 50000, count: 2 },
             { tag: "values of one characteristic", group: 10, selected: { 1: ["16", "25"] }, count: 4 },
             { tag: "two characteristics", group: 10, selected: { 1: ["16", null], 2: ["2"] }, count: 2 },
