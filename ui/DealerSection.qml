@@ -1,6 +1,6 @@
 import QtQuick 2.5
 import QtQuick.Controls 1.4
-import org.nevkApp.quote 1.0
+import org.nevkApp.backend 1.0
 
 // The settings page's section of the dealer's own details, which head every quote: company,
 // address, phone, e-mail and an optional logo. A field is stored when its editing ends.

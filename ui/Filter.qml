@@ -1,9 +1,8 @@
 import QtQuick 2.5
 import QtQuick.Controls 1.4
 import QtQuick.Window 2.2
-import org.nevkApp.choosing 1.0
+import org.nevkApp.backend 1.0
 import "DbConnect.js" as Db
-import org.nevkApp.search 1.0
 
 // The filter panel: narrows the catalogue screen on show by search text, brand, application
 // sphere, function, price range and characteristic values, and hands an Enter over to the

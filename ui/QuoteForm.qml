@@ -2,8 +2,7 @@ import QtQuick 2.5
 import QtQuick.Controls 1.4
 import QtQuick.Controls.Styles 1.4
 import QtQuick.Dialogs 1.2
-import org.nevkApp.platform 1.0
-import org.nevkApp.quote 1.0
+import org.nevkApp.backend 1.0
 
 // The quote form over the specification screen: customer, project, how long the prices hold,
 // a discount (a markup with a minus sign), VAT in the prices or not, and the file format. It

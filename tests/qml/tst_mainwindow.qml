@@ -3,7 +3,7 @@ import QtQuick 2.5
 import QtQuick.Dialogs 1.2
 import QtTest 1.1
 import org.nevkApp.settings 1.0 as Backend
-import org.nevkApp.search 1.0
+import org.nevkApp.backend 1.0
 
 // The main window with an installed catalogue: the start-up decision with and without automatic
 // checks, the update icon, and the dialogs that answer the file manager's signals.

@@ -1,7 +1,7 @@
 import QtQuick 2.5
 import QtTest 1.1
 import QtQuick.LocalStorage 2.0 as Sql
-import org.nevkApp.choosing 1.0
+import org.nevkApp.backend 1.0
 import "qrc:/DbConnect.js" as DbConnect
 
 // The product group's backend list against the list model the query layer fills: for every
