@@ -1,6 +1,7 @@
 #include "qmltypes.h"
 
 #include "about.h"
+#include "basket/basketstore.h"
 #include "catalogue/cataloguequeries.h"
 #include "choosing/comparisonlist.h"
 #include "choosing/facetcounter.h"
@@ -51,6 +52,9 @@ void registerQmlTypes() {
     // Every question of the screens to the catalogue, with the tables kept for the whole program.
     qmlRegisterSingletonType<CatalogueQueries>(
         kBackend, 1, 0, "Catalogue", [](QQmlEngine *, QJSEngine *) -> QObject * { return new CatalogueQueries; });
+    // The basket table's one writer, for the screens through the Basket script.
+    qmlRegisterSingletonType<BasketStore>(kBackend, 1, 0, "BasketStore",
+                                          [](QQmlEngine *, QJSEngine *) -> QObject * { return new BasketStore; });
     // One index per engine: the search screen and the filter panel share it.
     qmlRegisterSingletonType<ProductIndex>(kBackend, 1, 0, "ProductIndex",
                                            [](QQmlEngine *, QJSEngine *) -> QObject * { return new ProductIndex; });
