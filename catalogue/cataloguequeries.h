@@ -132,7 +132,8 @@ private:
     const ReadTable &fileCategories(const QString &name);
     const Links *links(const QString &name);
     const Tree *tree(const QString &name);
-    QJSValue buildTree(const Tree &tree, const QString &parentKey, int level, bool collapsed, quint64 keptMark) const;
+    int walkTree(const Tree &tree, const QString &parentKey, int level, quint64 keptMark, QVector<qint32> &order) const;
+    QJSValue buildTree(Tree &tree, bool collapsed, quint64 keptMark);
     QVector<QVariant> descendants(const Links &links, const QVariant &id);
     QVector<QVariant> ancestors(const Links &links, const QVariant &id);
 
@@ -155,4 +156,5 @@ private:
     std::unique_ptr<TreeRead> m_treeRead;
     bool m_recordStatements = false;
     QVariantList m_statements;
+    QJSValue m_nodeBuilder;
 };
