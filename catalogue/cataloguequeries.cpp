@@ -183,6 +183,8 @@ struct CatalogueQueries::SpecList {
         QVector<QPair<int, QVector<QJSValue>>> items;  // row, values
     };
     QVector<Block> blocks;
+    // The answer as the script first got it, kept to hand out copies of (its values are no objects).
+    QJSValue kept;
 };
 
 struct CatalogueQueries::Kept {
@@ -313,12 +315,14 @@ ReadTable CatalogueQueries::run(const QString &name, const QString &sql, const Q
     return table;
 }
 
-QJSValue CatalogueQueries::rowObject(const ReadTable &table, int row) const {
+QJSValue CatalogueQueries::rowObject(const ReadTable &table, int row, bool withoutNulls) const {
     QJSEngine *js = engine();
     QJSValue object = js->newObject();
     const QVector<QVariant> &cells = table.rows.at(row);
     for (int i = 0; i < table.columns.size(); ++i) {
-        object.setProperty(table.columns.at(i), fromCell(js, cells.at(i)));
+        if (!withoutNulls || cells.at(i).isValid()) {
+            object.setProperty(table.columns.at(i), fromCell(js, cells.at(i)));
+        }
     }
     return object;
 }
@@ -494,6 +498,21 @@ const char kNodeBuilder[] = R"(
         return list;
     }
     return build(order.length > 0 ? order[order.length - 1] : 0);
+}))";
+
+// A copy of a filter value list whose values are no objects: the screens change what they get.
+const char kSpecListCopier[] = R"(
+(function (list) {
+    return list.map(function (block) {
+        return {
+            group: Object.assign({}, block.group),
+            items: block.items.map(function (item) {
+                var copy = Object.assign({}, item);
+                copy.json = item.json.slice();
+                return copy;
+            })
+        };
+    });
 }))";
 
 QVariant scriptCell(const QVariant &cell) {
@@ -885,8 +904,8 @@ CatalogueQueries::Where CatalogueQueries::productStatement(const QJSValue &categ
 }
 
 QJSValue CatalogueQueries::getProducts(const QString &name, const QJSValue &categoryId, const QJSValue &search,
-                                       const QJSValue &priceFrom, const QJSValue &priceTo,
-                                       const QJSValue &selectedSpec) {
+                                       const QJSValue &priceFrom, const QJSValue &priceTo, const QJSValue &selectedSpec,
+                                       bool withoutNulls) {
     QString sql;
     QStringList words;
     const Where where = productStatement(categoryId, search, priceFrom, priceTo, selectedSpec, &sql, &words);
@@ -908,7 +927,7 @@ QJSValue CatalogueQueries::getProducts(const QString &name, const QJSValue &cate
                 continue;
             }
         }
-        list.setProperty(at++, rowObject(table, i));
+        list.setProperty(at++, rowObject(table, i, withoutNulls));
     }
     return list;
 }
@@ -1329,6 +1348,12 @@ QJSValue CatalogueQueries::getSpecProdGroup(const QString &name, const QJSValue 
             tables.specLists.insert(key, list);
         }
     }
+    if (!list->kept.isUndefined()) {
+        if (m_specListCopier.isUndefined()) {
+            m_specListCopier = js->evaluate(QString::fromLatin1(kSpecListCopier));
+        }
+        return m_specListCopier.call({list->kept});
+    }
     const ReadTable &groups = specGroups(name);
     QJSValue result = js->newArray();
     quint32 at = 0;
@@ -1348,6 +1373,13 @@ QJSValue CatalogueQueries::getSpecProdGroup(const QString &name, const QJSValue 
         entry.setProperty(QStringLiteral("group"), rowObject(groups, block.groupRow));
         entry.setProperty(QStringLiteral("items"), items);
         result.setProperty(at++, entry);
+    }
+    if (tables.specLists.value(key) == list) {
+        // kept: later answers are copies of this one, made by the engine
+        if (m_specListCopier.isUndefined()) {
+            m_specListCopier = js->evaluate(QString::fromLatin1(kSpecListCopier));
+        }
+        list->kept = m_specListCopier.call({result});
     }
     return result;
 }

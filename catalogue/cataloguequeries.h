@@ -74,8 +74,10 @@ public:
 
     // ---- products
     // The rows of a product group narrowed by the filter (the script appends them to its list).
+    // `withoutNulls`: the rows without their null members, as a list model takes them.
     Q_INVOKABLE QJSValue getProducts(const QString &name, const QJSValue &categoryId, const QJSValue &search,
-                                     const QJSValue &priceFrom, const QJSValue &priceTo, const QJSValue &selectedSpec);
+                                     const QJSValue &priceFrom, const QJSValue &priceTo, const QJSValue &selectedSpec,
+                                     bool withoutNulls = false);
     // The same rows appended to a backend product list (ProductListModel) without becoming
     // script objects.
     Q_INVOKABLE void appendProducts(const QString &name, QObject *model, const QJSValue &categoryId,
@@ -118,7 +120,7 @@ private:
     // Runs a statement on the catalogue (none: no rows); a failure is logged with `prefix`.
     ReadTable run(const QString &name, const QString &sql, const QVariantList &params = {},
                   const char *prefix = "Error execute query: ");
-    QJSValue rowObject(const ReadTable &table, int row) const;
+    QJSValue rowObject(const ReadTable &table, int row, bool withoutNulls = false) const;
     QJSValue rowArray(const ReadTable &table) const;
     QJSValue firstRow(const QString &name, const QString &sql, const QVariantList &params);
     QJSValue titles(const QString &name, const QString &sql);
@@ -157,4 +159,5 @@ private:
     bool m_recordStatements = false;
     QVariantList m_statements;
     QJSValue m_nodeBuilder;
+    QJSValue m_specListCopier;
 };

@@ -220,7 +220,15 @@ function getProducts(model, cat_id, search, priceFrom, priceTo, selectedSpec) {
             answer(ask().appendProducts(openedName, model, cat_id, search, priceFrom, priceTo, selectedSpec));
         return model;
     }
-    appendItems(model, answer(ask().getProducts(openedName, cat_id, search, priceFrom, priceTo, selectedSpec)));
+    // A list model keeps no null members: its rows come without them and go in as they come.
+    var listModel = typeof model.append === "function" && model.count !== undefined;
+    var rows = answer(ask().getProducts(openedName, cat_id, search, priceFrom, priceTo, selectedSpec, listModel));
+    if (listModel) {
+        if (rows.length > 0)
+            model.append(rows);
+    } else {
+        appendItems(model, rows);
+    }
     return model;
 }
 
