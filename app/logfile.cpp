@@ -3,9 +3,9 @@
 #include "paths.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QMutex>
 #include <QStringList>
-#include <QTextStream>
 
 QString logFileNameFor(const QString &dateStamp) {
     const QStringList parts = dateStamp.split('.');
@@ -30,14 +30,31 @@ QString logEntryFor(QtMsgType type, const QString &message) {
     }
 }
 
+bool LogFile::append(const QString &path, const QString &entry) {
+    // A file removed meanwhile (the logs directory deleted) is not written on unseen: the entry
+    // goes to a file of that name again, or is lost when it cannot be made.
+    if (!m_file.isOpen() || m_file.fileName() != path || !QFileInfo::exists(path)) {
+        m_file.close();
+        m_file.setFileName(path);
+        if (!m_file.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered)) {
+            return false;
+        }
+    }
+    // Unbuffered: each line is in the file when this returns, as if the file had been closed.
+    QByteArray line = entry.toLocal8Bit();
+    line.append('\n');
+    return m_file.write(line) == line.size();
+}
+
+void LogFile::close() {
+    m_file.close();
+}
+
 void logMessageHandler(QtMsgType type, const QMessageLogContext &, const QString &message) {
     static QMutex lock;
+    // Never destroyed: messages may come from other static objects' destructors at exit.
+    static auto *const file = new LogFile;
     const QString entry = logEntryFor(type, message);
     QMutexLocker locker(&lock);
-    QFile file(logsDirectory() + logFileNameFor(currentDateStamp()));
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Append)) {
-        return;  // nowhere to report to: the entry is lost, as documented
-    }
-    QTextStream stream(&file);
-    stream << entry << '\n';
+    file->append(logsDirectory() + logFileNameFor(currentDateStamp()), entry);
 }

@@ -20,6 +20,12 @@ int main(int argc, char *argv[]) {
     QDir().mkpath(databasesDirectory());
 
     prepareWebEngine();
+    // Most users' laptops scale the desktop by 125-200 %: the window follows the screen's factor
+    // as it is (1.25 stays 1.25 instead of being rounded to 1), and pictures are drawn from their
+    // double-size renditions.
+    QCoreApplication::setAttribute(Qt::AA_EnableHighDpiScaling);
+    QCoreApplication::setAttribute(Qt::AA_UseHighDpiPixmaps);
+    QGuiApplication::setHighDpiScaleFactorRoundingPolicy(Qt::HighDpiScaleFactorRoundingPolicy::PassThrough);
     QApplication app(argc, argv);
     qInstallMessageHandler(logMessageHandler);
     qDebug().noquote() << "\n" + QString(81, '-');

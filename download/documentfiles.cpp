@@ -129,6 +129,7 @@ void DocumentFiles::queueBulkRows() {
     constexpr qint64 kSliceNs = 25 * 1000 * 1000;
     QElapsedTimer slice;
     slice.start();
+    int queued = 0;
     while ((!m_bulkInSlices || slice.nsecsElapsed() < kSliceNs) && m_queue->isBulkQueueing()) {
         if (m_nextBulkRow >= m_bulkRows.size() && (!m_bulkRowsLeft || !readBulkRows() || m_bulkRows.isEmpty())) {
             m_bulkRowsLeft = false;
@@ -146,9 +147,20 @@ void DocumentFiles::queueBulkRows() {
             qWarning().noquote().nospace() << "Refused file row (download all): " << row.fid << " " << row.url;
             continue;
         }
-        if (m_queue->addToQueue(row.fid, row.url, DownloadQueue::typeFile)) {
+        // In slices, the files are reported a slice at a time; a catalogue of one read as it
+        // always was, each file with its line and status.
+        const bool added = m_bulkInSlices ? m_queue->addQuietly(row.fid, row.url, DownloadQueue::typeFile)
+                                          : m_queue->addToQueue(row.fid, row.url, DownloadQueue::typeFile);
+        if (added) {
             m_queue->countBulkFile(row.fid, row.size);
+            ++queued;
         }
+    }
+    if (m_bulkInSlices && queued > 0) {
+        // One line and one status refresh a slice: a catalogue may list hundreds of thousands.
+        qDebug().noquote().nospace() << "Download all: " << queued << " files added for download, "
+                                     << m_queue->queue().size() << " in the queue";
+        m_queue->refreshQueueStatus();
     }
     if ((m_nextBulkRow < m_bulkRows.size() || m_bulkRowsLeft) && m_queue->isBulkQueueing()) {
         QTimer::singleShot(0, this, &DocumentFiles::queueBulkRows);

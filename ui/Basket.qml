@@ -556,5 +556,8 @@ Item {
         id: quoteForm
         objectName: "quoteForm"
         anchors.fill: parent
+        marks: specificationTools.marks
+        missingRows: specificationTools.missingRows
+        savedCustomer: specificationTools.openCustomer
     }
 }

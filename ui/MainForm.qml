@@ -128,6 +128,19 @@ Item {
         tuningSettings.visible = true
     }
 
+    // The bulk download of every picture and document, as the settings page starts it: the page's
+    // buttons change first, since without internet the end is reported from inside the call.
+    function loadAllFiles() {
+        tuningSettings.loadingAll = true
+        fileManager.loadAllFiles()
+        fileLoaderTimer.start()
+    }
+    // What the installed catalogue's files take, in bytes.
+    function catalogueFilesSize() {
+        DB.getDatabase(fileManager.dbName)
+        return DB.getFilesSize()
+    }
+
     function openBasket() {
         hideContentPanels(null)
         comparison.visible = false
@@ -691,6 +704,7 @@ Item {
         readonly property var productListModel: item ? item.productListModel : null
         readonly property var shownRows: item ? item.shownRows : null
         readonly property string otherLayoutText: item ? item.otherLayoutText : ""
+        readonly property string shownText: item ? item.shownText : ""
 
         function setup(text, categoryId) {
             make().setup(text, categoryId)
@@ -1111,6 +1125,14 @@ Item {
         Connections {
             target: tuningSettings.item
             function onLoadingAllChanged() { tuningSettings.loadingAll = tuningSettings.item.loadingAll }
+        }
+        onItemChanged: {
+            if (item)
+                item.loadingAll = loadingAll
+        }
+        Connections {
+            target: fileManager
+            function onLoadAllFilesFinished() { tuningSettings.loadingAll = false }
         }
         anchors.top: header.bottom
         anchors.left: parent.left

@@ -3,6 +3,7 @@ import QtQuick.Controls 1.4
 import QtQuick.Controls.Styles 1.4
 import QtQuick.Dialogs 1.2
 import org.nevkApp.backend 1.0
+import "Format.js" as Format
 
 // The quote form over the specification screen: customer, project, how long the prices hold,
 // a discount (a markup with a minus sign), VAT in the prices or not, and the file format. It
@@ -22,8 +23,31 @@ Rectangle {
     ]
     property string format: "both"
 
+    // From the specification: the marks of rows the catalogue now prices or names differently (by
+    // article), its rows the catalogue no longer has, and the customer it was saved with.
+    property var marks: ({})
+    property var missingRows: []
+    property string savedCustomer: ""
+    // What the quote will not show as the catalogue has it, one line per row, before it is written.
+    readonly property var markedLines: Object.keys(marks).map(function (article) {
+        var m = marks[article];
+        return article + " " + m.oldTitle + (m.priceChanged
+            ? ": " + (m.hasOldPrice ? Format.price(m.oldPrice, vatCheck.checked, false) : "без цены") + " → "
+              + (m.hasNewPrice ? Format.price(m.newPrice, vatCheck.checked, false) : "без цены")
+            : ": изменено описание");
+    })
+    readonly property var missingLines: missingRows.map(function (row) {
+        return row.product_id + " " + row.title;
+    })
+    function listed(lines) {
+        var shown = lines.slice(0, 6).join("\n");
+        return lines.length > 6 ? shown + "\nи ещё " + (lines.length - 6) : shown;
+    }
+
     function open() {
         savedFiles = [];
+        if (savedCustomer !== "")
+            customerField.text = savedCustomer;
         errorText.text = "";
         vatCheck.checked = setting.isVat;
         visible = true;
@@ -84,7 +108,10 @@ Rectangle {
     color: "#80808080"
     visible: false
     z: 50
-    Keys.onEscapePressed: close()
+    EscapeCloses {
+        panel: root
+        onCloseRequested: root.close()
+    }
 
     QuoteMaker {
         id: maker
@@ -135,6 +162,37 @@ Rectangle {
                 font.family: droidSans.name
                 font.pixelSize: 16
                 font.bold: true
+            }
+
+            // Marked and withdrawn rows, said before the file is written.
+            Column {
+                objectName: "quoteRowsNotice"
+                width: parent.width
+                spacing: 4
+                visible: root.savedFiles.length === 0 && (root.markedLines.length > 0 || root.missingLines.length > 0)
+                Text {
+                    objectName: "quoteMarkedText"
+                    width: parent.width
+                    visible: root.markedLines.length > 0
+                    wrapMode: Text.Wrap
+                    color: "#F86608"
+                    font.family: droidSans.name
+                    font.pixelSize: 12
+                    text: "В каталоге изменились цены или описания строк: " + root.markedLines.length
+                          + ". В предложении будут цены спецификации; чтобы взять цены каталога, нажмите «Принять новые цены».\n"
+                          + root.listed(root.markedLines)
+                }
+                Text {
+                    objectName: "quoteMissingText"
+                    width: parent.width
+                    visible: root.missingLines.length > 0
+                    wrapMode: Text.Wrap
+                    color: "#c62828"
+                    font.family: droidSans.name
+                    font.pixelSize: 12
+                    text: "Нет в текущем каталоге, в предложение не войдут строк: " + root.missingLines.length + "\n"
+                          + root.listed(root.missingLines)
+                }
             }
 
             Column {

@@ -23,6 +23,8 @@ class Specifications : public QObject {
     // The saved specification the basket came from (0: none) and its name.
     Q_PROPERTY(qint64 openId READ openId NOTIFY openChanged)
     Q_PROPERTY(QString openName READ openName NOTIFY openChanged)
+    // The customer saved with it, for the quote.
+    Q_PROPERTY(QString openCustomer READ openCustomer NOTIFY openChanged)
     // Rows of the opened specification that differ from the catalogue, by article (as text):
     // {oldPrice, newPrice, hasOldPrice, hasNewPrice, priceChanged, oldTitle, newTitle, oldMeasure, newMeasure}.
     Q_PROPERTY(QVariantMap marks READ marks NOTIFY marksChanged)
@@ -36,6 +38,7 @@ public:
     QString status() const { return m_status; }
     qint64 openId() const { return m_openId; }
     QString openName() const { return m_openName; }
+    QString openCustomer() const { return m_openCustomer; }
     QVariantMap marks() const { return m_marks; }
     QVariantList missingRows() const;
 
@@ -66,6 +69,17 @@ public:
     // Forgets the open specification (the basket now holds something else).
     Q_INVOKABLE void closeOpen();
 
+    // Reads back what the current specification was at the last run (the one it came from, its
+    // marks, its rows the catalogue no longer had); done by the first call of any operation too.
+    Q_INVOKABLE void restore();
+    // Whether the basket's rows were last compared with a catalogue other than the installed one.
+    Q_INVOKABLE bool needsCheck();
+    // Compares the basket's rows (and the rows kept apart) with the installed catalogue, as an
+    // opened specification is: {ok, basketChanged, rows (the JSON text for replaceBasket()),
+    // rowCount, changed, missing}. Rows the catalogue no longer has leave the basket and its
+    // totals; kept ones that it has again come back.
+    Q_INVOKABLE QVariantMap checkCatalogue(const QVariantList &rows);
+
     // Reads an import up to its preview: {ok, message, lines: [...], found, notFound, ambiguous,
     // invalid, rows (the found products with summed quantities), notFoundText}.
     Q_INVOKABLE QVariantMap importFile(const QString &pathOrUrl);
@@ -84,12 +98,24 @@ private:
     struct OpenState {
         qint64 id = 0;
         QString name;
+        QString customer;
         QString fingerprint;
         QVector<SpecificationRow> missing;
         QVariantMap marks;
     };
 
+    // Rows split by the installed catalogue: those it has (marked where they differ from it) and
+    // those it no longer has. Without a catalogue nothing is compared and every row is present.
+    struct Comparison {
+        bool compared = false;
+        QVector<SpecificationRow> present;
+        QVector<SpecificationRow> missing;
+        QVariantMap marks;
+    };
+    Comparison compare(const QVector<SpecificationRow> &rows);
+
     SpecificationStore &store();
+    void persist();
     void setStatus(const QString &text);
     void setOpen(const OpenState &state);
     OpenState currentState() const;
@@ -101,7 +127,11 @@ private:
     QString m_status;
     qint64 m_openId = 0;
     QString m_openName;
+    QString m_openCustomer;
     QString m_fingerprint;
+    // The catalogue file the rows were last compared with.
+    QString m_checkedCatalogue;
+    bool m_restored = false;
     QVector<SpecificationRow> m_missing;
     QVariantMap m_marks;
     // The open state at the last clear, brought back with its rows.

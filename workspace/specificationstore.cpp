@@ -139,7 +139,14 @@ bool SpecificationStore::createSchema() {
         " weight REAL NULL,"
         " volume REAL NULL,"
         " PRIMARY KEY (specification_id, position))",
-        "PRAGMA user_version = 1",
+        "CREATE TABLE IF NOT EXISTS current_state ("
+        " id INTEGER PRIMARY KEY CHECK (id = 1),"
+        " open_id INTEGER NOT NULL DEFAULT 0,"
+        " fingerprint TEXT NOT NULL DEFAULT '',"
+        " checked_catalogue TEXT NOT NULL DEFAULT '',"
+        " marks TEXT NOT NULL DEFAULT '{}',"
+        " missing TEXT NOT NULL DEFAULT '[]')",
+        "PRAGMA user_version = 2",
     };
     for (const char *sql : statements) {
         if (!q.exec(QString::fromLatin1(sql))) {
@@ -400,4 +407,46 @@ qint64 SpecificationStore::keepCleared(const QVector<SpecificationRow> &rows, co
         return 0;
     }
     return commit() ? id : 0;
+}
+
+SpecificationStore::CurrentState SpecificationStore::loadCurrent() {
+    CurrentState state;
+    if (!m_open) {
+        return state;
+    }
+    QSqlQuery q(m_db);
+    if (!q.exec(QStringLiteral("SELECT open_id, fingerprint, checked_catalogue, marks, missing FROM current_state"
+                               " WHERE id = 1"))) {
+        fail(QStringLiteral("current state"), q.lastError().text());
+        return state;
+    }
+    if (q.next()) {
+        state.openId = q.value(0).toLongLong();
+        state.fingerprint = q.value(1).toString();
+        state.checkedCatalogue = q.value(2).toString();
+        state.marks = q.value(3).toString();
+        state.missing = SpecificationRow::listFromJson(q.value(4).toString());
+    }
+    return state;
+}
+
+bool SpecificationStore::saveCurrent(const CurrentState &state) {
+    if (!m_open || !begin()) {
+        return false;
+    }
+    QSqlQuery q(m_db);
+    q.prepare(
+        QStringLiteral("INSERT OR REPLACE INTO current_state (id, open_id, fingerprint, checked_catalogue, marks,"
+                       " missing) VALUES (1, ?, ?, ?, ?, ?)"));
+    q.addBindValue(state.openId);
+    q.addBindValue(text(state.fingerprint));
+    q.addBindValue(text(state.checkedCatalogue));
+    q.addBindValue(state.marks.isEmpty() ? QStringLiteral("{}") : state.marks);
+    q.addBindValue(SpecificationRow::listToJson(state.missing));
+    if (!q.exec()) {
+        const QString error = q.lastError().text();
+        rollback();
+        return fail(QStringLiteral("current state"), error);
+    }
+    return commit();
 }

@@ -15,7 +15,7 @@
 // The schema carries its version in PRAGMA user_version; a file of a newer version is not touched.
 class SpecificationStore {
 public:
-    static constexpr int kSchemaVersion = 1;
+    static constexpr int kSchemaVersion = 2;
     // How many "Очищено …" specifications are kept.
     static constexpr int kClearedKept = 10;
 
@@ -34,6 +34,17 @@ public:
     struct Specification {
         Summary summary;
         QVector<SpecificationRow> rows;
+    };
+
+    // What the current specification (the basket) is, kept across restarts: the saved one it came
+    // from and its rows' fingerprint as saved, when and against which catalogue file its rows
+    // were last compared, the marks found then and its rows the catalogue no longer had.
+    struct CurrentState {
+        qint64 openId = 0;
+        QString fingerprint;
+        QString checkedCatalogue;
+        QString marks;  // a JSON object by article
+        QVector<SpecificationRow> missing;
     };
 
     explicit SpecificationStore(const QString &file = defaultFile());
@@ -61,6 +72,10 @@ public:
     // Keeps the rows of a cleared basket as "Очищено <date time>", dropping the oldest such
     // beyond kClearedKept. Its id, or 0.
     qint64 keepCleared(const QVector<SpecificationRow> &rows, const QString &catalogueDate, const QDateTime &when);
+
+    // The current specification's state; an empty one when none was kept.
+    CurrentState loadCurrent();
+    bool saveCurrent(const CurrentState &state);
 
 private:
     bool openFile(const QString &file);

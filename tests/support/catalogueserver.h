@@ -58,6 +58,9 @@ public:
     QString origin() const;           // "https://127.0.0.1:PORT", no trailing "/"
     QString reachabilityUrl() const;  // a path of the server that answers the internet test
     QString caCertificateFile() const;
+    // The server's own certificate for 127.0.0.1 and its key, signed by that CA (PEM).
+    QString serverCertificateFile() const;
+    QString serverKeyFile() const;
     QString tree() const { return m_tree; }
     QString installerPublicKey() const;  // base64, from the served tree
     QString signingKeyFile() const;      // the served tree's installer secret key

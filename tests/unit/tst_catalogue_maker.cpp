@@ -480,6 +480,102 @@ private Q_SLOTS:
                  fileBytes(CatalogueServer::tinyPublishedTree() + "/installer-public-key.txt"));
     }
 
+    // The large catalogue at other sizes keeps its proportions, and every product, bar code,
+    // file and section stays its own.
+    void largeCatalogueAtSizes_data() {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<int>("products");
+        QTest::addColumn<int>("sections");
+        QTest::addColumn<int>("groups");
+        QTest::addColumn<int>("largestGroup");
+        QTest::addColumn<int>("documents");
+        // One section, groups a thirtieth of the base's.
+        QTest::newRow("factor 0.05") << QStringList{"--size", "0.05"} << 3000 << 1 << 101 << 2000 << 1000;
+        // Fewer products than the base's largest group: that group takes what the others leave.
+        QTest::newRow("500 products") << QStringList{"--products", "500"} << 500 << 1 << 17 << 484 << 167;
+        // Past the base: an eleventh section, the first of a second line, with series of its own.
+        QTest::newRow("66,000 products") << QStringList{"--size", "large", "--products", "66000"} << 66000 << 11 << 2211
+                                         << 2000 << 22000;
+    }
+    void largeCatalogueAtSizes() {
+        QFETCH(QStringList, arguments);
+        QFETCH(int, products);
+        QFETCH(int, sections);
+        QFETCH(int, groups);
+        QFETCH(int, largestGroup);
+        QFETCH(int, documents);
+        QTemporaryDir dir;
+        const QString db = dir.filePath("large.sqlite");
+        QProcess maker;
+        maker.start(NEVK_CATALOGUE_MAKER, QStringList{"--quiet", "--out", db} + arguments);
+        QVERIFY(maker.waitForFinished(120000));
+        QVERIFY2(maker.exitCode() == 0, maker.readAllStandardError().constData());
+
+        QCOMPARE(scalar(db, "SELECT count(*) FROM product").toInt(), products);
+        QCOMPARE(scalar(db, "SELECT count(*) FROM product_category WHERE parent_id = 1").toInt(), sections);
+        QCOMPARE(scalar(db, "SELECT count(DISTINCT title) FROM product_category WHERE parent_id = 1").toInt(),
+                 sections);
+        QCOMPARE(scalar(db, "SELECT count(*) FROM product_category WHERE is_prod_group = 1").toInt(), groups);
+        QCOMPARE(scalar(db, "SELECT max(n) FROM (SELECT count(*) n FROM product GROUP BY product_category_id)").toInt(),
+                 largestGroup);
+        // Every group holds products; the series of a further line are its own.
+        QCOMPARE(scalar(db,
+                        "SELECT count(*) FROM product_category c WHERE is_prod_group = 1 AND NOT EXISTS (SELECT 1 "
+                        "FROM product p WHERE p.product_category_id = c.product_category_id)")
+                     .toInt(),
+                 0);
+        QCOMPARE(scalar(db,
+                        "WITH series AS (SELECT c.title, s.title LIKE '%, линия %' further FROM "
+                        "product_category c JOIN product_category p ON p.product_category_id = c.parent_id JOIN "
+                        "product_category s ON s.product_category_id = p.parent_id WHERE s.parent_id = 1) "
+                        "SELECT count(*) FROM series a JOIN series b ON a.title = b.title AND a.further AND "
+                        "NOT b.further")
+                     .toInt(),
+                 0);
+        QCOMPARE(
+            scalar(db, "SELECT count(*) FROM product_category WHERE parent_id = 1 AND title LIKE '%, линия 2'").toInt(),
+            qMax(0, sections - 10));
+        // Bar codes valid and one per product; a picture per product and the documents, ids their own.
+        QCOMPARE(scalar(db, "SELECT count(DISTINCT barcode) FROM product").toInt(), products);
+        BackendConnection connection(db);
+        QSqlQuery codes(connection.database());
+        QVERIFY(codes.exec("SELECT barcode FROM product"));
+        while (codes.next()) {
+            QVERIFY2(validEan13(codes.value(0).toString()), qPrintable(codes.value(0).toString()));
+        }
+        QCOMPARE(scalar(db, "SELECT count(DISTINCT file_id) FROM files").toInt(), products + documents + 3);
+        QCOMPARE(scalar(db, "SELECT count(DISTINCT url) FROM files").toInt(), products + documents + 3);
+        QCOMPARE(scalar(db, "SELECT count(*) FROM product_has_file").toInt(), products);
+        QCOMPARE(scalar(db, "SELECT count(*) FROM product_category_has_file").toInt(), documents);
+        // Sixteen or seventeen values a product, 1,000,000 per 60,000 products.
+        QCOMPARE(scalar(db, "SELECT count(*) FROM object_has_spec").toLongLong(),
+                 qint64(products) * 16 + qMin(products, (products * 2 + 1) / 3));
+    }
+
+    void largeCatalogueRefusesBadSizes_data() {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QByteArray>("message");
+        QTest::newRow("no products") << QStringList{"--products", "0"} << QByteArray("holds 1 to");
+        QTest::newRow("not a number") << QStringList{"--products", "many"} << QByteArray("holds 1 to");
+        QTest::newRow("past seven-digit articles") << QStringList{"--products", "9000001"} << QByteArray("holds 1 to");
+        QTest::newRow("factor 0") << QStringList{"--size", "0"} << QByteArray("holds 1 to");
+        QTest::newRow("products of the tiny catalogue")
+            << QStringList{"--size", "tiny", "--products", "100"} << QByteArray("goes with the large catalogue");
+        QTest::newRow("unknown size") << QStringList{"--size", "huge"} << QByteArray("unknown size huge");
+    }
+    void largeCatalogueRefusesBadSizes() {
+        QFETCH(QStringList, arguments);
+        QFETCH(QByteArray, message);
+        QTemporaryDir dir;
+        QProcess maker;
+        maker.start(NEVK_CATALOGUE_MAKER, QStringList{"--quiet", "--out", dir.filePath("db.sqlite")} + arguments);
+        QVERIFY(maker.waitForFinished(60000));
+        QCOMPARE(maker.exitCode(), 1);
+        const QByteArray error = maker.readAllStandardError();
+        QVERIFY2(error.contains(message), error.constData());
+        QVERIFY(!QFileInfo::exists(dir.filePath("db.sqlite")));
+    }
+
     void refusesToReplaceAForeignFolder() {
         QTemporaryDir dir;
         QFile precious(dir.filePath("tree/precious.txt"));

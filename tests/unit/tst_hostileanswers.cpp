@@ -6,6 +6,7 @@
 #include "app/deployment.h"
 #include "app/paths.h"
 #include "catalogueserver.h"
+#include "scriptedserver.h"
 #include "servertesthelpers.h"
 #include "storage/backendconnection.h"
 #include "storage/offlinestorage.h"
@@ -13,6 +14,7 @@
 #include "synctesthelpers.h"
 #include "testinstallation.h"
 #include "updateroad.h"
+#include "workspace/specificationstore.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -24,6 +26,81 @@ namespace {
 
 const QString kOldDate = "15.12.2026";
 const QString kNewDate = "16.12.2026";
+
+// The archive or the installer framed as a shape of answer (see closeAndPieces_data()).
+ScriptedServer::Answer shapedAnswer(const QByteArray &body, const QString &shape) {
+    using Piece = ScriptedServer::Piece;
+    using End = ScriptedServer::End;
+    const QByteArray status = "HTTP/1.1 200 OK\r\nContent-Type: application/octet-stream\r\n";
+    const QByteArray lengthHead = status + "Content-Length: " + QByteArray::number(body.size()) + "\r\n\r\n";
+    const QByteArray chunkedHead = status + "Transfer-Encoding: chunked\r\n\r\n";
+    // The body in chunks of `size` bytes (the first `small` bytes one a chunk), each size line
+    // written by `sizeLine`.
+    const auto chunks = [&](int size, int small, const std::function<QByteArray(int)> &sizeLine) {
+        QList<QByteArray> pieces;
+        for (int at = 0; at < body.size();) {
+            const int n = at < small ? 1 : std::min(size, int(body.size()) - at);
+            pieces << sizeLine(n) << body.mid(at, n) + "\r\n";
+            at += n;
+        }
+        pieces << sizeLine(0) << QByteArray("\r\n");
+        return pieces;
+    };
+    const auto hex = [](int n) { return QByteArray::number(n, 16) + "\r\n"; };
+    const auto joined = [](const QList<QByteArray> &pieces) {
+        QByteArray all;
+        for (const QByteArray &piece : pieces) {
+            all += piece;
+        }
+        return all;
+    };
+    if (shape == "length, then close") {
+        return {{Piece{lengthHead + body}}, End::Close};
+    }
+    if (shape == "chunked, then close") {
+        return {{Piece{chunkedHead + joined(chunks(1000, 0, hex))}}, End::Close};
+    }
+    if (shape == "0x chunk sizes, then close") {
+        const auto prefixed = [](int n) { return "0x" + QByteArray::number(n, 16) + "\r\n"; };
+        return {{Piece{chunkedHead + joined(chunks(1000, 0, prefixed))}}, End::Close};
+    }
+    if (shape == "chunk extensions, then close") {
+        const auto extended = [](int n) { return QByteArray::number(n, 16) + ";piece=\"a b\";x\r\n"; };
+        return {{Piece{chunkedHead + joined(chunks(1000, 0, extended))}}, End::Close};
+    }
+    if (shape == "head a byte at a time") {
+        QList<Piece> pieces = ScriptedServer::split(lengthHead, 1, 15);
+        pieces << Piece{body};
+        return {pieces, End::Close};
+    }
+    if (shape == "chunk-size lines in pieces, 1-byte chunks") {
+        QList<Piece> pieces{Piece{chunkedHead}};
+        const QList<QByteArray> stream = chunks(1000, 64, hex);
+        for (int i = 0; i < stream.size(); ++i) {
+            // Size lines (even places) a byte at a time, 3 ms apart; chunk data whole.
+            pieces << (i % 2 == 0 ? ScriptedServer::split(stream.at(i), 1, 3) : QList<Piece>{Piece{stream.at(i)}});
+        }
+        return {pieces, End::Close};
+    }
+    if (shape == "60 kB header") {
+        const QByteArray padded = status + "X-Padding: " + QByteArray(60 * 1024, 'a') +
+                                  "\r\nContent-Length: " + QByteArray::number(body.size()) + "\r\n\r\n";
+        return {{Piece{padded + body}}, End::KeepAlive};
+    }
+    if (shape == "close in the middle of the headers") {
+        return {{Piece{lengthHead.left(lengthHead.size() / 2)}}, End::Close};
+    }
+    return ScriptedServer::ordinary(body);
+}
+
+// How long a shape's pieces take to go out (their delays).
+int sendingTimeMs(const ScriptedServer::Answer &answer) {
+    int total = 0;
+    for (const ScriptedServer::Piece &piece : answer.pieces) {
+        total += piece.delayMs;
+    }
+    return total;
+}
 
 }  // namespace
 
@@ -158,7 +235,8 @@ private Q_SLOTS:
 
         // Bombs, encodings, stalls and a catalogue without a date.
         QTest::newRow("zeros after the database") << QStringList{"archive=padded"} << false << failed;
-        QTest::newRow("zeros before the database") << QStringList{"archive=bomb-first"} << false << failed;
+        // Only the last entry is unpacked: 16 MB of zeros before the database are never written.
+        QTest::newRow("zeros before the database") << QStringList{"archive=bomb-first"} << true << QString();
         QTest::newRow("catalogue without a date") << QStringList{"archive=empty-info"} << false << failed;
         QTest::newRow("archive sent gzip-encoded") << QStringList{"content-encoding=gzip"} << false << failed;
         QTest::newRow("archive stalls after 1 KB") << QStringList{"stall=1024"} << false << failed;
@@ -197,6 +275,141 @@ private Q_SLOTS:
             manager, [&] { manager.getSyncInfoDb(); }, 60000));
         QCOMPARE(UpdateRoad::catalogueInUseProblem({kNewDate}), QString());
         QCOMPARE(UpdateRoad::userFileChanges(before, UpdateRoad::userFiles()), QStringList());
+    }
+
+    // The catalogue archive or the installer from a server that closes the connection without
+    // TLS close_notify right after a complete answer, or sends the head and the chunk-size lines
+    // in pieces, slowly: the road ends within the transfer timeout (3 s here) plus the time the
+    // answer takes to go out plus 12 s, the window keeps turning (no gap of 3 s between timer
+    // ticks), the catalogue in use is whole, the basket and the saved specifications are
+    // byte-identical, and a good answer afterwards is installed.
+    void closeAndPieces_data() {
+        QTest::addColumn<QString>("target");  // "catalogue" or "installer"
+        QTest::addColumn<QString>("shape");
+        QTest::addColumn<bool>("taken");  // the newer catalogue installed, or the installer started
+        const QList<QPair<QString, bool>> shapes = {
+            {"length, then close", true},
+            {"chunked, then close", true},
+            {"0x chunk sizes, then close", true},
+            {"chunk extensions, then close", true},
+            {"head a byte at a time", true},
+            {"chunk-size lines in pieces, 1-byte chunks", true},
+            {"60 kB header", true},
+            {"close in the middle of the headers", false},
+        };
+        for (const QString target : {"catalogue", "installer"}) {
+            for (const auto &shape : shapes) {
+                QTest::newRow(qPrintable(target + ": " + shape.first)) << target << shape.first << shape.second;
+            }
+        }
+    }
+    void closeAndPieces() {
+        QFETCH(QString, target);
+        QFETCH(QString, shape);
+        QFETCH(bool, taken);
+        constexpr int kTimeoutMs = 3000;
+        installOldCatalogueAndUserFiles();
+        {
+            SpecificationStore store;
+            QVERIFY(store.isOpen());
+            SpecificationStore::Summary summary;
+            summary.name = "Щит этажный";
+            summary.created = summary.changed = QDateTime::currentDateTime();
+            SpecificationRow row;
+            row.productId = 111001;
+            row.quantity = 3;
+            row.title = "Выключатель автоматический ВА-101";
+            row.measure = "шт.";
+            row.priceValue = 45000;
+            QVERIFY(store.create(summary, {row}) > 0);
+        }
+        const QStringList kept = {OfflineStorage::databasePath(OfflineStorage::baseName(OfflineStorage::kBasketName)),
+                                  SpecificationStore::defaultFile()};
+        QMap<QString, QByteArray> keptBytes;
+        for (const QString &path : kept) {
+            keptBytes[path] = SyncTest::readAll(path);
+            QVERIFY2(!keptBytes[path].isEmpty(), qPrintable(path));
+        }
+        const QString marker = appDirectory() + "/updater-ran";
+        const QString script = appDirectory() + "/Win32/updater.sh";
+        QVERIFY(SyncTest::writeFile(script, "#!/bin/sh\ntouch \"" + marker.toUtf8() + "\"\n"));
+        QFile::setPermissions(script, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+
+        // The newer tree as a static server would serve it; only the target comes in the shape.
+        const QString targetPath = target == "catalogue" ? "/f/rest/catalogue.zip" : "/f/rest/nevk-app.exe";
+        ScriptedServer server;
+        QVERIFY(server.start(m_server.serverCertificateFile(), m_server.serverKeyFile()));
+        QString currentShape = shape;
+        int sendingMs = 0;
+        server.setScript([&](const QByteArray &, const QByteArray &target) {
+            const QString path = QUrl::fromPercentEncoding(target.split('?').value(0));
+            if (path == "/restapi/get-sync-info") {
+                return ScriptedServer::ordinary(SyncTest::readAll(m_newerTree + "/sync-info.json"), "application/json");
+            }
+            if (path == "/restapi/register") {
+                return ScriptedServer::ordinary(R"({"error":null,"token":"a-token-of-the-scripted-server"})",
+                                                "application/json");
+            }
+            const QByteArray body = path.startsWith("/f/") ? SyncTest::readAll(m_newerTree + path) : QByteArray();
+            if (body.isEmpty()) {
+                return ScriptedServer::Answer{
+                    {ScriptedServer::Piece{"HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\n\r\n"}},
+                    ScriptedServer::End::KeepAlive};
+            }
+            const ScriptedServer::Answer answer =
+                path == targetPath ? shapedAnswer(body, currentShape) : ScriptedServer::ordinary(body);
+            sendingMs = std::max(sendingMs, sendingTimeMs(answer));
+            return answer;
+        });
+        ServerTest::setDeploymentValue("server/origin", server.origin());
+        ServerTest::setDeploymentValue("server/transferTimeoutMs", kTimeoutMs);
+        const QMap<QString, QByteArray> before = UpdateRoad::userFiles();
+
+        qint64 longestGapMs = 0;
+        QElapsedTimer sinceTick;
+        sinceTick.start();
+        QTimer ticks;
+        connect(&ticks, &QTimer::timeout, this, [&] { longestGapMs = std::max(longestGapMs, sinceTick.restart()); });
+        ticks.start(20);
+        FileManager manager;
+        QElapsedTimer clock;
+        clock.start();
+        if (target == "catalogue") {
+            QVERIFY2(UpdateRoad::runToEnd(
+                         manager, [&] { manager.getSyncInfoDb(); }, 60000),
+                     "the update did not end");
+        } else {
+            QSignalSpy custom(&manager, &FileManager::loadCustomFilesFinished);
+            manager.updateApp();
+            QTRY_VERIFY_WITH_TIMEOUT(custom.count() >= 1 && manager.queue().isEmpty(), 60000);
+        }
+        const qint64 elapsed = clock.elapsed();
+        QVERIFY(server.requests().contains("GET " + targetPath));
+        QVERIFY2(elapsed < kTimeoutMs + sendingMs + 12000,
+                 qPrintable(QString("%1 ms, %2 ms of it sending").arg(elapsed).arg(sendingMs)));
+        if (target == "catalogue") {
+            QCOMPARE(UpdateRoad::catalogueInUseProblem({taken ? kNewDate : kOldDate}), QString());
+        } else if (taken) {
+            QTRY_VERIFY(QFileInfo::exists(marker));
+            QFile::remove(marker);
+        } else {
+            QVERIFY(!QFileInfo::exists(marker));
+        }
+        for (const QString &path : kept) {
+            QVERIFY2(SyncTest::readAll(path) == keptBytes.value(path), qPrintable(path));
+        }
+        QCOMPARE(UpdateRoad::userFileChanges(before, UpdateRoad::userFiles()), QStringList());
+        QCOMPARE(UpdateRoad::offlineStorageLeftovers(), QStringList());
+
+        // Events go on after the close; an ordinary answer is then taken.
+        currentShape = "ordinary";
+        QVERIFY(UpdateRoad::runToEnd(
+            manager, [&] { manager.getSyncInfoDb(); }, 60000));
+        QCOMPARE(UpdateRoad::catalogueInUseProblem({kNewDate}), QString());
+        for (const QString &path : kept) {
+            QVERIFY2(SyncTest::readAll(path) == keptBytes.value(path), qPrintable(path));
+        }
+        QVERIFY2(longestGapMs < 3000, qPrintable(QString("%1 ms without a timer tick").arg(longestGapMs)));
     }
 
     // "Загрузить все файлы" with a catalogue whose files table sends a document where the user's

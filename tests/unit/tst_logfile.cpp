@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QThread>
 #include <QtTest>
 
@@ -95,6 +96,65 @@ private Q_SLOTS:
         for (int i = 0; i < lines.size() - 1; ++i) {
             QVERIFY2(entry.match(lines.at(i)).hasMatch(), qPrintable(lines.at(i)));
         }
+    }
+
+    // The day's file stays open between messages; a new day's name, or the file removed
+    // meanwhile, opens the file of that name.
+    void fileIsKeptOpenAndFollowsItsName_data() {
+        QTest::addColumn<QString>("between");  // what happens between the two lines
+        QTest::addColumn<QString>("firstFile");
+        QTest::addColumn<QString>("secondFile");
+        QTest::addColumn<QStringList>("firstLines");
+        QTest::addColumn<QStringList>("secondLines");
+        QTest::newRow("same day") << "nothing"
+                                  << "2016-03-07.log"
+                                  << "2016-03-07.log" << QStringList{"Debug: one", "Debug: two", ""}
+                                  << QStringList{"Debug: one", "Debug: two", ""};
+        QTest::newRow("past midnight") << "nothing"
+                                       << "2016-03-07.log"
+                                       << "2016-03-08.log" << QStringList{"Debug: one", ""}
+                                       << QStringList{"Debug: two", ""};
+        QTest::newRow("file removed") << "remove"
+                                      << "2016-03-07.log"
+                                      << "2016-03-07.log" << QStringList{"Debug: two", ""}
+                                      << QStringList{"Debug: two", ""};
+        QTest::newRow("directory removed") << "remove directory"
+                                           << "2016-03-07.log"
+                                           << "2016-03-07.log" << QStringList() << QStringList();
+    }
+    void fileIsKeptOpenAndFollowsItsName() {
+        QFETCH(QString, between);
+        QFETCH(QString, firstFile);
+        QFETCH(QString, secondFile);
+        QFETCH(QStringList, firstLines);
+        QFETCH(QStringList, secondLines);
+        const QString first = logsDirectory() + firstFile;
+        const QString second = logsDirectory() + secondFile;
+        const auto lines = [](const QString &path) {
+            QFile file(path);
+            return file.open(QIODevice::ReadOnly) ? QString::fromLocal8Bit(file.readAll()).split('\n') : QStringList();
+        };
+        LogFile log;
+        QVERIFY(log.append(first, logEntryFor(QtDebugMsg, "one")));
+        // Written through at once, and the file left open.
+        QCOMPARE(lines(first), QStringList({"Debug: one", ""}));
+#ifdef Q_OS_LINUX
+        bool open = false;
+        for (const QFileInfo &fd :
+             QDir("/proc/self/fd").entryInfoList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot)) {
+            open = open || fd.symLinkTarget() == QFileInfo(first).canonicalFilePath();
+        }
+        QVERIFY(open);
+#endif
+        if (between == "remove") {
+            QVERIFY(QFile::remove(first));
+        } else if (between == "remove directory") {
+            QVERIFY(QDir(logsDirectory()).removeRecursively());
+        }
+        QCOMPARE(log.append(second, logEntryFor(QtDebugMsg, "two")), between != "remove directory");
+        QCOMPARE(lines(first), firstLines);
+        QCOMPARE(lines(second), secondLines);
+        log.close();
     }
 
     void missingLogsDirectoryLosesEntriesSilently() {

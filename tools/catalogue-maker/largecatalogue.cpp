@@ -17,18 +17,23 @@ namespace {
 
 const QVariant kNull;
 
-// Sizes of the benchmark catalogue.
+// Sizes of the benchmark catalogue of 60,000 products; a larger one keeps their proportions.
 constexpr int kSections = 10;
 constexpr int kSubsections = 6;   // per section
 constexpr int kSeriesGroups = 7;  // per subsection
 constexpr int kProductGroups = 2010;
-constexpr int kProducts = 60000;
 constexpr int kSpecs = 400;
 constexpr int kSpecGroups = 10;  // the last one is not published
-constexpr int kSpecRows = 1000000;
-constexpr int kDocuments = 20000;  // plus one image per product: 80000 files
+constexpr int kSpecRowsPerProduct = 16;
+constexpr int kExtraSpecRows = 40000;  // products with a 17th value, per 60,000
+constexpr int kDocuments = 20000;      // plus one image per product: 80000 files
 constexpr int kFirstProduct = 200000;
 constexpr int kLargestGroup = 2000;  // one group as big as the largest real ones, for the list benchmarks
+
+// A share of the base catalogue's count, never less than one.
+int scaled(int base, int products) {
+    return qMax(1, int((qint64(base) * products + LargeCatalogue::kBaseProducts / 2) / LargeCatalogue::kBaseProducts));
+}
 
 const char *const kExtraSections[] = {"Кабельная продукция", "Низковольтные комплектные устройства",
                                       "Молниезащита и заземление", "Промышленные разъёмы"};
@@ -37,8 +42,13 @@ const char *const kApplications[] = {"для жилых зданий",   "для
 
 }  // namespace
 
-bool LargeCatalogue::write(CatalogueWriter &w, FileArea &files, quint32 seed, int revision) {
+bool LargeCatalogue::write(CatalogueWriter &w, FileArea &files, quint32 seed, int revision, int products) {
     QRandomGenerator random(seed);
+    const int sectionCount = scaled(kSections, products);
+    const int productGroups = qMin(scaled(kProductGroups, products), products);
+    const int largestGroup = qMin(kLargestGroup, products - (productGroups - 1));
+    const int extraSpecRows = qMin(products, scaled(kExtraSpecRows, products));
+    const int documentCount = scaled(kDocuments, products);
     const QVector<ProductFamily> &families = ProductFamilies::all();
     QStringList sections = ProductFamilies::sections();
     for (const char *extra : kExtraSections) {
@@ -102,14 +112,19 @@ bool LargeCatalogue::write(CatalogueWriter &w, FileArea &files, quint32 seed, in
         QString series;
     };
     QVector<Group> groups;
-    groups.reserve(kProductGroups);
-    const int seriesGroupCount = kSections * kSubsections * kSeriesGroups;
+    groups.reserve(productGroups);
+    const int seriesGroupCount = sectionCount * kSubsections * kSeriesGroups;
     int seriesIndex = 0;
-    for (int s = 0; s < kSections; ++s) {
-        const int section = category(1, sections.at(s), s % 4 == 1 ? 3 : 1, s + 1, false,
-                                     QStringLiteral("catalog/%1/").arg(slug(sections.at(s))));
+    for (int s = 0; s < sectionCount; ++s) {
+        // Past the first sections the titles come round again as further lines of the range,
+        // each with series of its own.
+        const int round = s / kSections;
+        const QString sectionTitle =
+            round == 0 ? sections.at(s) : QStringLiteral("%1, линия %2").arg(sections.at(s % kSections)).arg(round + 1);
+        const int section = category(1, sectionTitle, s % 4 == 1 ? 3 : 1, s + 1, false,
+                                     QStringLiteral("catalog/%1/").arg(slug(sectionTitle)));
         for (int sub = 0; sub < kSubsections; ++sub) {
-            const int familyIndex = (s * kSubsections + sub) % families.size();
+            const int familyIndex = ((s % kSections) * kSubsections + sub) % families.size();
             const ProductFamily &f = families.at(familyIndex);
             const QString subTitle = f.subgroup + " " + QString::fromUtf8(kApplications[sub]);
             const int subsection = category(section, subTitle, 1, sub + 1, false,
@@ -122,13 +137,14 @@ bool LargeCatalogue::write(CatalogueWriter &w, FileArea &files, quint32 seed, in
             }
             for (int k = 0; k < kSeriesGroups; ++k, ++seriesIndex) {
                 const QString base = f.series.at(k % f.series.size());
-                const QString series = (base.startsWith('*') ? base.mid(1) : base) + "-" + QString::number(k + 1);
+                const QString series =
+                    (base.startsWith('*') ? base.mid(1) : base) + "-" + QString::number(round * kSeriesGroups + k + 1);
                 const int brand = base.startsWith('*') ? 3 : 1;
                 const int seriesGroup = category(subsection, f.subgroup + " " + series, brand, k + 1, false,
                                                  QStringLiteral("catalog/s/%1/").arg(categoryId + 1));
                 // Product groups spread evenly over the series groups.
-                const int first = seriesIndex * kProductGroups / seriesGroupCount;
-                const int last = (seriesIndex + 1) * kProductGroups / seriesGroupCount;
+                const int first = int(qint64(seriesIndex) * productGroups / seriesGroupCount);
+                const int last = int(qint64(seriesIndex + 1) * productGroups / seriesGroupCount);
                 for (int g = first; g < last; ++g) {
                     const QString title = QStringLiteral("%1 %2 исполнение %3").arg(f.noun, series).arg(g - first + 1);
                     const int id = category(seriesGroup, title, brand, g - first + 1, true,
@@ -153,10 +169,10 @@ bool LargeCatalogue::write(CatalogueWriter &w, FileArea &files, quint32 seed, in
     for (int g = 0; g < groups.size(); ++g) {
         const Group &group = groups.at(g);
         const ProductFamily &f = families.at(group.family);
-        // The first group holds kLargestGroup products; the others share the rest evenly.
-        const int others = int(groups.size()) - 1;
-        const int rest = kProducts - kLargestGroup;
-        const int count = g == 0 ? kLargestGroup : g * rest / others - (g - 1) * rest / others;
+        // The first group holds the largest group's products; the others share the rest evenly.
+        const qint64 others = qMax(1, int(groups.size()) - 1);
+        const qint64 rest = products - largestGroup;
+        const int count = g == 0 ? largestGroup : int(g * rest / others - (g - 1) * rest / others);
         QVector<int> axisIds;
         for (const ProductAxis &a : f.axes) {
             axisIds << specTitles.indexOf(a.spec) + 1;
@@ -179,8 +195,8 @@ bool LargeCatalogue::write(CatalogueWriter &w, FileArea &files, quint32 seed, in
                       f.measure, f.measureRate, 10, 0.1 + random.bounded(100) / 100.0, 0.0002 * (1 + n % 5),
                       18 * (1 + n % 4), 90, 70, ean13(QStringLiteral("46071%1").arg(pid, 7, 10, QLatin1Char('0'))),
                       QStringLiteral("<p>%1.</p>").arg(title.toHtmlEscaped())});
-            // 1,000,000 values in all: the first products get 17, the rest 16.
-            const int specCount = productIndex < kSpecRows - 16 * kProducts ? 17 : 16;
+            // 1,000,000 values per 60,000 products: the first products get 17, the rest 16.
+            const int specCount = kSpecRowsPerProduct + (productIndex < extraSpecRows ? 1 : 0);
             for (int k = 0; k < specCount; ++k) {
                 const QString value = k < axisIds.size() ? f.axes.at(k).values.at(choice.at(k))
                                                          : QStringLiteral("Значение %1").arg(1 + (pid + k) % 8);
@@ -205,7 +221,8 @@ bool LargeCatalogue::write(CatalogueWriter &w, FileArea &files, quint32 seed, in
                           QJsonDocument(QJsonArray::fromStringList(seen.at(k))).toJson(QJsonDocument::Compact))});
         }
         // Documents: about ten per product group.
-        const int docs = (g + 1) * kDocuments / int(groups.size()) - g * kDocuments / int(groups.size());
+        const int docs =
+            int((g + 1) * qint64(documentCount) / groups.size() - g * qint64(documentCount) / groups.size());
         for (int d = 0; d < docs; ++d, ++documents) {
             const int fileCategory = 1 + d % 5;
             const QString name = QStringLiteral("doc-%1.pdf").arg(fileId + 1);

@@ -4,6 +4,8 @@
 //   catalogue-maker --size tiny --out tiny.sqlite --publish tiny-published
 //   catalogue-maker --size demo --seed 7 --out demo.sqlite --publish demo-tree
 //   catalogue-maker --size tiny --revision 1 --out newer.sqlite --publish newer-tree
+//   catalogue-maker --size 4 --out large-240k.sqlite        (the large catalogue enlarged 4 times)
+//   catalogue-maker --products 100000 --out large-100k.sqlite
 //                   --signing-key tiny-published/private/installer-secret-key.txt
 #include "app/about.h"
 #include "cataloguepublisher.h"
@@ -20,6 +22,7 @@
 #include <QGuiApplication>
 #include <QTemporaryDir>
 
+#include <cmath>
 #include <cstdio>
 
 namespace {
@@ -44,7 +47,9 @@ int main(int argc, char *argv[]) {
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("Writes a development catalogue and publishes its server tree."));
     parser.addHelpOption();
-    const QCommandLineOption size("size", "tiny, demo or large.", "size", "tiny");
+    const QCommandLineOption size(
+        "size", "tiny, demo, large, or a factor of the large catalogue (4: 240,000 products).", "size", "tiny");
+    const QCommandLineOption products("products", "Products of the large catalogue (60,000 unless given).", "n");
     const QCommandLineOption seed("seed", "Seed of the generated content (demo, large).", "n", "1");
     const QCommandLineOption revision("revision", "0 for the base catalogue; n > 0 for a newer one.", "n", "0");
     const QCommandLineOption out("out", "Database file to write.", "file");
@@ -53,7 +58,7 @@ int main(int argc, char *argv[]) {
                                         QString::fromLatin1(About::kAppVersion));
     const QCommandLineOption signingKey("signing-key", "Secret key file to sign the installer with.", "file");
     const QCommandLineOption quiet("quiet", "Print nothing but errors.");
-    parser.addOptions({size, seed, revision, out, publish, appVersion, signingKey, quiet});
+    parser.addOptions({size, products, seed, revision, out, publish, appVersion, signingKey, quiet});
     parser.process(app);
 
     if (!parser.isSet(out)) {
@@ -61,7 +66,31 @@ int main(int argc, char *argv[]) {
     }
     const QString database = QFileInfo(parser.value(out)).absoluteFilePath();
     const QString tree = parser.isSet(publish) ? QFileInfo(parser.value(publish)).absoluteFilePath() : QString();
-    const QString kind = parser.value(size);
+    QString kind = parser.value(size);
+    int productCount = LargeCatalogue::kBaseProducts;
+    bool factor = false;
+    const double times = kind.toDouble(&factor);
+    if (factor) {
+        productCount = int(std::lround(times * LargeCatalogue::kBaseProducts));
+        kind = QStringLiteral("large");
+    }
+    if (parser.isSet(products)) {
+        bool number = false;
+        productCount = parser.value(products).toInt(&number);
+        if (!number) {
+            productCount = 0;
+        }
+        if (parser.isSet(size) && kind != QLatin1String("large")) {
+            return failure(QStringLiteral("--products goes with the large catalogue, not %1").arg(kind));
+        }
+        kind = QStringLiteral("large");
+    }
+    if (kind != QLatin1String("tiny") && kind != QLatin1String("demo") && kind != QLatin1String("large")) {
+        return failure(QStringLiteral("unknown size %1 (tiny, demo, large or a factor)").arg(kind));
+    }
+    if (kind == QLatin1String("large") && (productCount < 1 || productCount > LargeCatalogue::kMaxProducts)) {
+        return failure(QStringLiteral("the large catalogue holds 1 to %1 products").arg(LargeCatalogue::kMaxProducts));
+    }
     QElapsedTimer timer;
     timer.start();
 
@@ -80,10 +109,9 @@ int main(int argc, char *argv[]) {
         written = TinyCatalogue::write(writer, files, parser.value(revision).toInt());
     } else if (kind == QLatin1String("demo")) {
         written = DemoCatalogue::write(writer, files, parser.value(seed).toUInt(), parser.value(revision).toInt());
-    } else if (kind == QLatin1String("large")) {
-        written = LargeCatalogue::write(writer, files, parser.value(seed).toUInt(), parser.value(revision).toInt());
     } else {
-        return failure(QStringLiteral("unknown size %1 (tiny, demo or large)").arg(kind));
+        written = LargeCatalogue::write(writer, files, parser.value(seed).toUInt(), parser.value(revision).toInt(),
+                                        productCount);
     }
     if (!writer.finish() || !written) {
         return failure(writer.error().isEmpty() ? QStringLiteral("cannot write the catalogue's files")

@@ -52,7 +52,8 @@ const Known kKnown[] = {
      "a Range request is answered 200 with the whole file, or 206 whose Content-Range starts a byte later than "
      "the body does or names another total"},
     {"if-range", Kind::Choice, "ignore", "If-Range is not looked at: a range of a changed file is still sent"},
-    {"validators", Kind::Choice, "none", "file answers carry no ETag or Last-Modified and are never 304"},
+    {"validators", Kind::Choice, "none|etag-only|date-only",
+     "file answers carry no ETag or Last-Modified and are never 304, or only the one named"},
     {"catch-all", Kind::Text, nullptr, "GET of a path the server does not know is answered 200 with this body"},
     {"missing-files", Kind::Text, nullptr,
      "GET of a document the tree does not hold is answered 200 with this body (a catalogue's documents without "

@@ -244,7 +244,7 @@ void CatalogueService::file(const httplib::Request &req, httplib::Response &res)
         return;
     }
     const QFileInfo info(path);
-    if (!m_behaviours.value("validators")) {
+    if (m_behaviours.value("validators") != std::optional<std::string>("none")) {
         if (answerValidators(req, res, info)) {
             return;  // 304: the client's copy is current
         }
@@ -393,13 +393,23 @@ bool CatalogueService::answerValidators(const httplib::Request &req, httplib::Re
         QStringLiteral("\"%1-%2\"").arg(file.size(), 0, 16).arg(modified.toMSecsSinceEpoch(), 0, 16).toStdString();
     const std::string lastModified =
         QLocale::c().toString(modified, QStringLiteral("ddd, dd MMM yyyy hh:mm:ss 'GMT'")).toStdString();
-    res.set_header("ETag", etag);
-    res.set_header("Last-Modified", lastModified);
+    const auto only = m_behaviours.value("validators");
+    const bool sendsTag = only != std::optional<std::string>("date-only");
+    const bool sendsDate = only != std::optional<std::string>("etag-only");
+    if (sendsTag) {
+        res.set_header("ETag", etag);
+    }
+    if (sendsDate) {
+        res.set_header("Last-Modified", lastModified);
+    }
     bool current = false;
     if (req.has_header("If-None-Match")) {
+        if (!sendsTag) {
+            return false;  // a tag this server never sent matches nothing
+        }
         const std::string tags = req.get_header_value("If-None-Match");
         current = tags == "*" || tags.find(etag) != std::string::npos;
-    } else if (req.has_header("If-Modified-Since")) {
+    } else if (req.has_header("If-Modified-Since") && sendsDate) {
         const QDateTime since = QLocale::c().toDateTime(
             QString::fromStdString(req.get_header_value("If-Modified-Since")).replace(" GMT", QString()),
             QStringLiteral("ddd, dd MMM yyyy hh:mm:ss"));

@@ -27,6 +27,8 @@ Column {
     readonly property var missingRows: specifications.missingRows
     readonly property int markCount: Object.keys(marks).length
     readonly property int missingCount: missingRows.length
+    // The customer saved with the opened specification.
+    readonly property string openCustomer: specifications.openCustomer
 
     // Set while a specification is being put into the basket: the screen's own updates then
     // need no comparison with the saved rows.
@@ -137,6 +139,18 @@ Column {
         importPanel.readPath(path);
     }
 
+    // The current specification against the installed catalogue, as an opened one is compared:
+    // after every install, and at start when its rows were last compared with another catalogue.
+    function checkCatalogue() {
+        var result = specifications.checkCatalogue(rows());
+        if (result.ok && result.basketChanged && Store.replaceBasket(result.rows)) {
+            opening = true;
+            screen.updateTable();
+            opening = false;
+        }
+        refresh();
+    }
+
     function acceptNewPrices() {
         if (Store.replaceBasket(specifications.acceptNewPrices(rows())))
             rebuild();
@@ -157,7 +171,18 @@ Column {
         ignoreUnknownSignals: true
         function onBQuantityChanged() { root.refresh(); }
     }
-    Component.onCompleted: refresh()
+    Connections {
+        target: typeof fileManager !== "undefined" ? fileManager : null
+        ignoreUnknownSignals: true
+        function onDbChanged() { root.checkCatalogue(); }
+    }
+    Component.onCompleted: {
+        specifications.restore();
+        if (specifications.needsCheck())
+            checkCatalogue();
+        else
+            refresh();
+    }
 
     Row {
         spacing: 5
