@@ -15,6 +15,7 @@
 #include "search/productindex.h"
 #include "settings.h"
 #include "sync/filemanager.h"
+#include "workspace/customers.h"
 #include "workspace/specifications.h"
 
 #include <QQmlEngine>
@@ -34,6 +35,7 @@ void registerQmlTypes() {
     qmlRegisterType<Specifications>(kBackend, 1, 0, "Specifications");
     qmlRegisterType<QuoteMaker>(kBackend, 1, 0, "QuoteMaker");
     qmlRegisterType<DealerDetails>(kBackend, 1, 0, "DealerDetails");
+    qmlRegisterType<Customers>(kBackend, 1, 0, "Customers");
 
     qmlRegisterSingletonType<DeploymentSettings>(kBackend, 1, 0, "Deployment",
                                                  [](QQmlEngine *, QJSEngine *) -> QObject * {

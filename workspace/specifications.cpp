@@ -212,10 +212,11 @@ qint64 Specifications::saveAs(const QString &name, const QVariantList &rows, con
     summary.catalogueDate = CatalogueLookup().catalogueDate();
     store();
     const QVector<SpecificationRow> basketRows = rowsOf(rows);
-    // The rows the catalogue no longer has are part of what the screen shows: they go with it.
+    // The rows the catalogue no longer has are part of what the screen shows: they go with it, as
+    // do the lines outside the catalogue.
     QVector<SpecificationRow> all = basketRows;
     all += m_missing;
-    const qint64 id = store().create(summary, all);
+    const qint64 id = store().create(summary, all, store().freeLines(0));
     if (id == 0) {
         setStatus(QStringLiteral("Спецификация не сохранена: ") + store().lastError());
         return 0;
@@ -234,7 +235,8 @@ bool Specifications::saveOpen(const QVariantList &rows) {
     const QVector<SpecificationRow> basketRows = rowsOf(rows);
     QVector<SpecificationRow> all = basketRows;
     all += m_missing;
-    if (!store().replaceRows(m_openId, all, CatalogueLookup().catalogueDate())) {
+    const QVector<FreeLine> freeLines = store().freeLines(0);
+    if (!store().replaceRows(m_openId, all, CatalogueLookup().catalogueDate(), &freeLines)) {
         setStatus(QStringLiteral("Спецификация не сохранена: ") + store().lastError());
         return false;
     }
@@ -349,6 +351,12 @@ QVariantMap Specifications::open(qint64 id) {
     state.marks = comparison.marks;
     state.fingerprint = state.id ? fingerprint(comparison.present) : QString();
     setOpen(state);
+    // Its lines outside the catalogue become the current specification's.
+    if (!store().setFreeLines(0, spec->freeLines)) {
+        qWarning().noquote() << "Specification" << id
+                             << ": its lines outside the catalogue not taken:" << store().lastError();
+    }
+    Q_EMIT freeLinesChanged();
     result.insert(QStringLiteral("ok"), true);
     result.insert(QStringLiteral("name"), spec->summary.name);
     result.insert(QStringLiteral("rows"), SpecificationRow::listToJson(comparison.present));
@@ -410,7 +418,8 @@ QVariantMap Specifications::checkCatalogue(const QVariantList &rows) {
 }
 
 bool Specifications::isModified(const QVariantList &rows) const {
-    return m_openId == 0 || fingerprint(rowsOf(rows)) != m_fingerprint;
+    return m_openId == 0 || fingerprint(rowsOf(rows)) != m_fingerprint ||
+           (m_store && m_store->freeLines(0) != m_store->freeLines(m_openId));
 }
 
 QVariantList Specifications::acceptNewPrices(const QVariantList &rows) {
@@ -452,8 +461,8 @@ qint64 Specifications::keepCleared(const QVariantList &rows) {
     if (rows.isEmpty() && m_missing.isEmpty()) {
         return 0;
     }
-    const qint64 id =
-        store().keepCleared(rowsOf(rows) + m_missing, CatalogueLookup().catalogueDate(), QDateTime::currentDateTime());
+    const qint64 id = store().keepCleared(rowsOf(rows) + m_missing, CatalogueLookup().catalogueDate(),
+                                          QDateTime::currentDateTime(), store().freeLines(0));
     if (id == 0) {
         setStatus(QStringLiteral("Спецификация не очищена: не удалось сохранить её копию для отмены (%1)")
                       .arg(store().lastError()));
@@ -461,6 +470,8 @@ qint64 Specifications::keepCleared(const QVariantList &rows) {
     }
     m_clearedId = id;
     m_beforeClear = currentState();
+    store().setFreeLines(0, {});
+    Q_EMIT freeLinesChanged();
     closeOpen();
     setStatus(QStringLiteral("Спецификация очищена; её можно вернуть"));
     return id;
@@ -578,4 +589,52 @@ void Specifications::copyText(const QString &text) const {
     if (qobject_cast<QGuiApplication *>(QCoreApplication::instance())) {
         QGuiApplication::clipboard()->setText(text);
     }
+}
+
+// ---- lines outside the catalogue of the current specification ----
+
+QVariantList Specifications::freeLines() {
+    QVariantList lines;
+    for (const FreeLine &line : store().freeLines(0)) {
+        QVariantMap map = line.toVariantMap();
+        map.insert(QStringLiteral("cost"), line.priceValue * line.quantity);
+        lines.append(map);
+    }
+    return lines;
+}
+
+QString Specifications::changeFreeLine(int index, const QVariantMap &line, bool remove) {
+    QVector<FreeLine> lines = store().freeLines(0);
+    FreeLine parsed;
+    QString problem;
+    if (!remove && !FreeLine::fromVariantMap(line, &parsed, &problem)) {
+        return problem;
+    }
+    if (index < 0 || index > lines.size() || (index == lines.size() && remove)) {
+        return QStringLiteral("Нет такой строки");
+    }
+    if (remove) {
+        lines.remove(index);
+    } else if (index == lines.size()) {
+        lines.append(parsed);
+    } else {
+        lines[index] = parsed;
+    }
+    if (!store().setFreeLines(0, lines)) {
+        return QStringLiteral("Строка не сохранена: ") + store().lastError();
+    }
+    Q_EMIT freeLinesChanged();
+    return QString();
+}
+
+QString Specifications::addFreeLine(const QVariantMap &line) {
+    return changeFreeLine(store().freeLines(0).size(), line, false);
+}
+
+QString Specifications::updateFreeLine(int index, const QVariantMap &line) {
+    return changeFreeLine(index, line, false);
+}
+
+QString Specifications::removeFreeLine(int index) {
+    return changeFreeLine(index, {}, true);
 }

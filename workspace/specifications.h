@@ -31,6 +31,9 @@ class Specifications : public QObject {
     // Rows of the opened specification whose article the catalogue no longer has; kept apart from
     // the basket and out of its totals, and saved again with the specification.
     Q_PROPERTY(QVariantList missingRows READ missingRows NOTIFY marksChanged)
+    // The current specification's lines outside the catalogue, kept here and never in the basket
+    // table: [{title, measure, quantity, price_value, cost}] (kopecks without VAT).
+    Q_PROPERTY(QVariantList freeLines READ freeLines NOTIFY freeLinesChanged)
 public:
     explicit Specifications(QObject *parent = nullptr);
     ~Specifications() override;
@@ -86,6 +89,12 @@ public:
     Q_INVOKABLE QVariantMap importText(const QString &text);
     Q_INVOKABLE void copyText(const QString &text) const;
 
+    QVariantList freeLines();
+    // Each returns empty text when done, otherwise what is wrong with the line.
+    Q_INVOKABLE QString addFreeLine(const QVariantMap &line);
+    Q_INVOKABLE QString updateFreeLine(int index, const QVariantMap &line);
+    Q_INVOKABLE QString removeFreeLine(int index);
+
     // The store's file, for tests and benchmarks that work on a file of their own.
     void setStoreFile(const QString &file);
 
@@ -93,6 +102,7 @@ Q_SIGNALS:
     void statusChanged();
     void openChanged();
     void marksChanged();
+    void freeLinesChanged();
 
 private:
     struct OpenState {
@@ -116,6 +126,7 @@ private:
 
     SpecificationStore &store();
     void persist();
+    QString changeFreeLine(int index, const QVariantMap &line, bool remove);
     void setStatus(const QString &text);
     void setOpen(const OpenState &state);
     OpenState currentState() const;

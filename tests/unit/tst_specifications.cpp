@@ -295,6 +295,79 @@ private Q_SLOTS:
         QCOMPARE(last.openName(), QString());
     }
 
+    // The current specification's lines outside the catalogue go with "Сохранить как…" and
+    // "Сохранить", come back with the specification opened, count as a change, and are kept with
+    // a cleared specification to come back with it.
+    void freeLinesGoWithTheSpecification() {
+        Specifications specifications;
+        QSignalSpy changed(&specifications, &Specifications::freeLinesChanged);
+        QVERIFY(changed.isValid());
+        QCOMPARE(specifications.addFreeLine(
+                     {{"title", "Монтаж щита"}, {"measure", "усл."}, {"quantity", "1"}, {"price", "15 000,50"}}),
+                 QString());
+        QCOMPARE(specifications.freeLines().first().toMap().value("price_value").toLongLong(), 1500050);
+        QCOMPARE(changed.count(), 1);
+        const qint64 first = specifications.saveAs(QStringLiteral("С монтажом"), savedBasket());
+        QVERIFY(!specifications.isModified(savedBasket()));
+        QCOMPARE(specifications.addFreeLine({{"title", "Доставка"}, {"quantity", "2"}, {"price", "2500"}}), QString());
+        QCOMPARE(specifications.freeLines().last().toMap().value("measure").toString(), QStringLiteral("шт"));
+        QCOMPARE(specifications.freeLines().last().toMap().value("cost").toLongLong(), 500000);
+        QVERIFY(specifications.isModified(savedBasket()));
+        QVERIFY(specifications.saveOpen(savedBasket()));
+        QVERIFY(!specifications.isModified(savedBasket()));
+
+        const qint64 second = specifications.saveAs(QStringLiteral("Без работ"), savedBasket());
+        QCOMPARE(specifications.removeFreeLine(0), QString());
+        QCOMPARE(specifications.removeFreeLine(0), QString());
+        QCOMPARE(specifications.removeFreeLine(0), QStringLiteral("Нет такой строки"));
+        QVERIFY(specifications.saveOpen(savedBasket()));
+
+        QVERIFY(specifications.open(first).value("ok").toBool());
+        QCOMPARE(specifications.freeLines().size(), 2);
+        QVERIFY(specifications.open(second).value("ok").toBool());
+        QVERIFY(specifications.freeLines().isEmpty());
+        QVERIFY(specifications.open(first).value("ok").toBool());
+
+        const qint64 cleared = specifications.keepCleared(savedBasket());
+        QVERIFY(cleared > 0);
+        QVERIFY(specifications.freeLines().isEmpty());
+        QVERIFY(specifications.restoreCleared(cleared).value("ok").toBool());
+        QCOMPARE(specifications.freeLines().size(), 2);
+        QCOMPARE(specifications.updateFreeLine(1, {{"title", "Доставка"}, {"quantity", "3"}, {"price", "2500"}}),
+                 QString());
+        QCOMPARE(specifications.freeLines().at(1).toMap().value("quantity").toLongLong(), 3);
+    }
+
+    void freeLineRefused_data() {
+        QTest::addColumn<QVariantMap>("line");
+        QTest::addColumn<QString>("problem");
+        const QVariantMap good{{"title", "Монтаж"}, {"measure", "ч"}, {"quantity", "2"}, {"price", "1500"}};
+        auto with = [&](const char *key, const QVariant &value) {
+            QVariantMap line = good;
+            line.insert(key, value);
+            return line;
+        };
+        QTest::newRow("no title") << with("title", "   ") << "Укажите наименование";
+        QTest::newRow("title too long") << with("title", QString(2001, QChar(0x0416))) << "длиннее 2000";
+        QTest::newRow("a unit of ten letters") << with("measure", "километров") << QString();
+        QTest::newRow("unit longer than 12") << with("measure", "квадратных метров") << "Единица измерения";
+        QTest::newRow("quantity 0") << with("quantity", "0") << "Количество";
+        QTest::newRow("quantity a fraction") << with("quantity", "1,5") << "Количество";
+        QTest::newRow("price negative") << with("price", "-10") << "Цена";
+        QTest::newRow("price three decimals") << with("price", "10,555") << "Цена";
+        QTest::newRow("price words") << with("price", "дёшево") << "Цена";
+        QTest::newRow("price with spaces and comma") << with("price", "1 234,5") << QString();
+    }
+
+    void freeLineRefused() {
+        QFETCH(QVariantMap, line);
+        QFETCH(QString, problem);
+        Specifications specifications;
+        const QString answer = specifications.addFreeLine(line);
+        QVERIFY2(problem.isEmpty() ? answer.isEmpty() : answer.contains(problem), qPrintable(answer));
+        QCOMPARE(specifications.freeLines().size(), problem.isEmpty() ? 1 : 0);
+    }
+
     void namesAndListOperations() {
         Specifications specifications;
         QCOMPARE(specifications.defaultName(savedBasket()),

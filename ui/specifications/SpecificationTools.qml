@@ -23,6 +23,8 @@ Column {
     readonly property string titleText: specifications.openId > 0
         ? "«" + specifications.openName + "»" + (modified ? " — изменена, не сохранена" : "") : ""
 
+    // The backend of the saved specifications, for the screen's lines outside the catalogue.
+    readonly property alias backend: specifications
     // Read once per change: every read of the backend's property converts it anew.
     readonly property var missingRows: specifications.missingRows
     readonly property int markCount: Object.keys(marks).length
