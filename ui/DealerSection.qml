@@ -1,6 +1,6 @@
 import QtQuick 2.5
 import QtQuick.Controls 1.4
-import org.nevkApp.quote 1.0
+import org.nevkApp.backend 1.0
 
 // The settings page's section of the dealer's own details, which head and sign every quote:
 // company, address, phone, e-mail, the requisites and the bank, the signer, pictures of the logo,

@@ -2,14 +2,11 @@ import QtQuick 2.5
 import QtQuick.Window 2.2
 import QtQuick.Controls 1.4
 import QtWebEngine 1.10
-import org.nevkApp.platform 1.0
+import org.nevkApp.backend 1.0
 import org.nevkApp.preLoader 1.0
 import "DbConnect.js" as DB
 import "Basket.js" as BasketStore
 import "choosing"
-import org.nevkApp.choosing 1.0
-import org.nevkApp.search 1.0
-import org.nevkApp.workspace 1.0
 
 // The main form: the header (logo, slogan, basket button, main menu, view-on-site link and the
 // catalogue tab bar) and every screen of the program as a panel below it. Navigation shows and

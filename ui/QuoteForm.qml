@@ -3,8 +3,6 @@ import QtQuick.Controls 1.4
 import QtQuick.Controls.Styles 1.4
 import QtQuick.Dialogs 1.2
 import org.nevkApp.backend 1.0
-import org.nevkApp.platform 1.0
-import org.nevkApp.quote 1.0
 import "Format.js" as Format
 import "quote"
 

@@ -8,6 +8,7 @@
 #include "app/paths.h"
 #include "app/qmltypes.h"
 #include "basket/basketexport.h"
+#include "basket/basketstore.h"
 #include "storage/backendconnection.h"
 #include "storage/offlinestorage.h"
 
@@ -388,10 +389,7 @@ bool writeBasket(int rows) {
             return false;
         }
         QSqlQuery q(db);
-        q.exec(
-            "CREATE TABLE basket (basket_id INTEGER PRIMARY KEY AUTOINCREMENT NOT NULL, product_id INTEGER NOT NULL, "
-            "quantity INTEGER NOT NULL, title VARCHAR(255) NOT NULL, measure VARCHAR(12) NOT NULL, "
-            "price_value INTEGER NULL, weight REAL NULL, volume REAL NULL)");
+        q.exec(QString::fromLatin1(BasketStore::createTableStatement()));
         db.transaction();
         for (int i = 0; i < rows; ++i) {
             q.prepare(

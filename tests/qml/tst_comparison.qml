@@ -1,7 +1,7 @@
 // ctest-labels: window
 import QtQuick 2.5
 import QtTest 1.1
-import org.nevkApp.choosing 1.0
+import org.nevkApp.backend 1.0
 
 // The comparison: "Сравнить" on the rows and on the card (four products at most, of any groups),
 // the screen with every line and characteristic side by side, the rows where the products

@@ -4,7 +4,7 @@ import QtQuick.Dialogs 1.2
 import QtQuick.LocalStorage 2.0
 import QtTest 1.1
 import org.nevkApp.fileManager 1.0
-import org.nevkApp.quote 1.0
+import org.nevkApp.backend 1.0
 import org.nevkApp.settings 1.0 as Backend
 import "qrc:/"
 import "qrc:/Basket.js" as Store

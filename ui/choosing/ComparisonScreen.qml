@@ -1,7 +1,7 @@
 import QtQuick 2.9
 import QtQuick.Controls 1.4
 import QtQuick.Controls.Styles 1.4
-import org.nevkApp.choosing 1.0
+import org.nevkApp.backend 1.0
 import ".."
 import "../DbConnect.js" as Db
 import "../Format.js" as Format

@@ -1,5 +1,5 @@
 import QtQuick 2.5
-import org.nevkApp.workspace 1.0
+import org.nevkApp.backend 1.0
 import ".."
 import "../Basket.js" as Store
 
