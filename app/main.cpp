@@ -1,5 +1,6 @@
 #include "app/deployment.h"
 #include "app/logfile.h"
+#include "app/networkroute.h"
 #include "app/paths.h"
 #include "app/qmltypes.h"
 #include "app/settings.h"
@@ -33,6 +34,9 @@ int main(int argc, char *argv[]) {
     QCoreApplication::setOrganizationName(QStringLiteral("NEVK"));
     QCoreApplication::setOrganizationDomain(DeploymentSettings::instance().domain());
     QCoreApplication::setApplicationName(QStringLiteral("NEVK app"));
+
+    // Every request from here on takes the route of the settings.
+    NetworkRoute::instance().loadSettings();
 
     QFont font = QApplication::font();
     font.setPointSize(10);

@@ -167,6 +167,11 @@ struct CatalogueQueries::Tree {
     };
     QHash<QString, QVector<Entry>> childrenOf;  // parent key → entries
     quint64 stamp = 0;
+    // The rows as script arrays, made with the first tree handed out; never handed out themselves.
+    QJSValue rows;
+    QJSValue columnsAt;
+    QJSValue extraNames;
+    QJSValue extraPlaces;
 };
 
 // A group's filter values: per published specification group the rows of spec_values with their
@@ -178,6 +183,8 @@ struct CatalogueQueries::SpecList {
         QVector<QPair<int, QVector<QJSValue>>> items;  // row, values
     };
     QVector<Block> blocks;
+    // The answer as the script first got it, kept to hand out copies of (its values are no objects).
+    QJSValue kept;
 };
 
 struct CatalogueQueries::Kept {
@@ -245,6 +252,11 @@ void CatalogueQueries::readTreeAheadAtStart(const QString &catalogueName) {
     treeReadStartedEarly() = startTreeRead(catalogueName);
 }
 
+bool CatalogueQueries::readingAhead() const {
+    return m_treeRead && m_treeRead->table.valid() &&
+           m_treeRead->table.wait_for(std::chrono::seconds(0)) != std::future_status::ready;
+}
+
 QJSEngine *CatalogueQueries::engine() const {
     return qjsEngine(this);
 }
@@ -308,12 +320,14 @@ ReadTable CatalogueQueries::run(const QString &name, const QString &sql, const Q
     return table;
 }
 
-QJSValue CatalogueQueries::rowObject(const ReadTable &table, int row) const {
+QJSValue CatalogueQueries::rowObject(const ReadTable &table, int row, bool withoutNulls) const {
     QJSEngine *js = engine();
     QJSValue object = js->newObject();
     const QVector<QVariant> &cells = table.rows.at(row);
     for (int i = 0; i < table.columns.size(); ++i) {
-        object.setProperty(table.columns.at(i), fromCell(js, cells.at(i)));
+        if (!withoutNulls || cells.at(i).isValid()) {
+            object.setProperty(table.columns.at(i), fromCell(js, cells.at(i)));
+        }
     }
     return object;
 }
@@ -461,40 +475,116 @@ const CatalogueQueries::Tree *CatalogueQueries::tree(const QString &name) {
     return tables.tree.get();
 }
 
-// The nodes below the category with key `parentKey`; with `kept`, only those whose place is
-// marked with it. Every row sits in the list of its one parent and the root in none, so the walk
-// from the root meets each category once even when the data has loops (and a depth beyond the
-// table's size can only be one made of repeated ids).
-QJSValue CatalogueQueries::buildTree(const Tree &tree, const QString &parentKey, int level, bool collapsed,
-                                     quint64 keptMark) const {
-    QJSEngine *js = engine();
-    QJSValue result = js->newArray();
+namespace {
+
+// Makes the nodes of a tree from the rows and the walk the service worked out: the node is one
+// literal, which the engine builds much faster than an object filled member by member.
+const char kNodeBuilder[] = R"(
+(function (rows, at, extra, extraAt, walk, collapsed, arrow) {
+    var order = new Int32Array(walk);
+    var next = 0;
+    function build(count) {
+        var list = [];
+        for (var n = 0; n < count; ++n) {
+            var r = rows[order[next]], level = order[next + 1], children = order[next + 2];
+            next += 3;
+            var node = {
+                product_category_id: r[at[0]], parent_id: r[at[1]], title: r[at[2]],
+                name: r[at[3]], brand_id: r[at[4]], sort_order: r[at[5]], is_prod_group: r[at[6]],
+                nav_path: r[at[7]], nav_path_title: r[at[8]], description: r[at[9]],
+                characteristics: r[at[10]], designation: r[at[11]],
+                subItems: null, lvl: level, collapsed: collapsed, arrow: arrow
+            };
+            for (var e = 0; e < extra.length; ++e)
+                node[extra[e]] = r[extraAt[e]];
+            node.subItems = build(children);
+            list.push(node);
+        }
+        return list;
+    }
+    return build(order.length > 0 ? order[order.length - 1] : 0);
+}))";
+
+// A copy of a filter value list whose values are no objects: the screens change what they get.
+const char kSpecListCopier[] = R"(
+(function (list) {
+    return list.map(function (block) {
+        return {
+            group: Object.assign({}, block.group),
+            items: block.items.map(function (item) {
+                var copy = Object.assign({}, item);
+                copy.json = item.json.slice();
+                return copy;
+            })
+        };
+    });
+}))";
+
+QVariant scriptCell(const QVariant &cell) {
+    return cell.isValid() ? cell : QVariant::fromValue(nullptr);
+}
+
+}  // namespace
+
+// Appends the walk below the category with key `parentKey` to `order` (row, level, number of
+// children per node, in the order the nodes are shown); with `kept`, only the nodes whose place
+// carries that mark. Every row sits in the list of its one parent and the root in none, so the
+// walk from the root meets each category once even when the data has loops (a depth beyond the
+// table's size can only be one made of repeated ids). Returns the number of nodes at this level.
+int CatalogueQueries::walkTree(const Tree &tree, const QString &parentKey, int level, quint64 keptMark,
+                               QVector<qint32> &order) const {
     const auto children = tree.childrenOf.constFind(parentKey);
     if (children == tree.childrenOf.constEnd() || level > tree.table.rows.size()) {
-        return result;
+        return 0;
     }
-    const QStringList &columns = categoryColumns();
-    quint32 count = 0;
+    int count = 0;
     for (const Tree::Entry &entry : children.value()) {
         if (keptMark && tree.places.at(entry.place).mark != keptMark) {
             continue;
         }
-        const QVector<QVariant> &row = tree.table.rows.at(entry.row);
-        QJSValue node = js->newObject();
-        for (int i = 0; i < columns.size(); ++i) {
-            const int place = tree.at.at(i);
-            node.setProperty(columns.at(i), place < 0 ? QJSValue() : fromCell(js, row.at(place)));
-        }
-        node.setProperty(QStringLiteral("subItems"), buildTree(tree, entry.key, level + 1, collapsed, keptMark));
-        node.setProperty(QStringLiteral("lvl"), level);
-        node.setProperty(QStringLiteral("collapsed"), collapsed);
-        node.setProperty(QStringLiteral("arrow"), kArrowImage);
-        for (int i = 0; i < tree.extra.size(); ++i) {
-            node.setProperty(tree.extra.at(i), fromCell(js, row.at(tree.extraAt.at(i))));
-        }
-        result.setProperty(count++, node);
+        const int at = order.size();
+        order << entry.row << level << 0;
+        order[at + 2] = walkTree(tree, entry.key, level + 1, keptMark, order);
+        ++count;
     }
-    return result;
+    return count;
+}
+
+QJSValue CatalogueQueries::buildTree(Tree &tree, bool collapsed, quint64 keptMark) {
+    QJSEngine *js = engine();
+    if (tree.rows.isUndefined()) {
+        QVariantList rows;
+        rows.reserve(tree.table.rows.size());
+        for (const auto &row : tree.table.rows) {
+            QVariantList cells;
+            cells.reserve(row.size());
+            for (const QVariant &cell : row) {
+                cells << scriptCell(cell);
+            }
+            rows << QVariant(cells);
+        }
+        tree.rows = js->toScriptValue(rows);
+        QVariantList at;
+        for (int place : tree.at) {
+            at << (place < 0 ? tree.table.columns.size() : place);  // past the end: undefined
+        }
+        tree.columnsAt = js->toScriptValue(at);
+        tree.extraNames = js->toScriptValue(tree.extra);
+        QVariantList extraAt;
+        for (int place : tree.extraAt) {
+            extraAt << place;
+        }
+        tree.extraPlaces = js->toScriptValue(extraAt);
+    }
+    if (m_nodeBuilder.isUndefined()) {
+        m_nodeBuilder = js->evaluate(QString::fromLatin1(kNodeBuilder));
+    }
+    QVector<qint32> order;
+    const qint32 top = walkTree(tree, kRootKey, 0, keptMark, order);
+    order << top;
+    const QByteArray walk(reinterpret_cast<const char *>(order.constData()), int(order.size() * sizeof(qint32)));
+    return m_nodeBuilder.call({tree.rows, tree.columnsAt, tree.extraNames, tree.extraPlaces, js->toScriptValue(walk),
+                               QJSValue(collapsed), QJSValue(kArrowImage)});
 }
 
 QJSValue CatalogueQueries::getAll(const QString &name, const QJSValue &search, const QJSValue &brand,
@@ -505,7 +595,7 @@ QJSValue CatalogueQueries::getAll(const QString &name, const QJSValue &search, c
     }
     const bool searched = !search.isUndefined() && !search.isNull() && !search.toString().isEmpty();
     if (!(searched || isNonZeroNumber(brand) || isGiven(sphere) || isGiven(func))) {
-        return buildTree(*table, kRootKey, 0, isOpen, 0);
+        return buildTree(*table, isOpen, 0);
     }
     const Where where = categoryConditions(name, QStringLiteral("product_category"), search, brand, sphere, func);
     if (where.clauses.isEmpty()) {
@@ -527,7 +617,7 @@ QJSValue CatalogueQueries::getAll(const QString &name, const QJSValue &search, c
             place = table->placeOf.constFind(p.parentKey);
         }
     }
-    return buildTree(*table, kRootKey, 0, isOpen, mark);
+    return buildTree(*table, isOpen, mark);
 }
 
 QJSValue CatalogueQueries::getAllCategories(const QString &name) {
@@ -757,6 +847,11 @@ CatalogueQueries::Where CatalogueQueries::specConditions(const QString &productC
 }
 
 void CatalogueQueries::priceConditions(const QString &column, const QJSValue &from, const QJSValue &to, Where &where) {
+    // A price stored as a text ("по запросу", "") is no price: SQLite would order it above every
+    // number and so inside any lower bound, where the filter counts (and the user) see none.
+    if (isNonZeroNumber(from) || isNonZeroNumber(to)) {
+        where.clauses << QStringLiteral("typeof(") + column + QStringLiteral(") IN ('integer', 'real')");
+    }
     if (isNonZeroNumber(from)) {
         where.clauses << column + QStringLiteral(" >= ?");
         where.params << bindableNumber(from.toNumber());
@@ -765,6 +860,33 @@ void CatalogueQueries::priceConditions(const QString &column, const QJSValue &fr
         where.clauses << column + QStringLiteral(" <= ?");
         where.params << bindableNumber(to.toNumber());
     }
+}
+
+QJSValue CatalogueQueries::priceBound(const QString &text, bool withVat, bool upper) const {
+    double typed = QJSValue(text).toNumber() * 100;
+    if (text.isEmpty() || !(typed > 0)) {
+        return QJSValue();
+    }
+    // "833.33" is 83333 hundredths, not the 83332.99999999999 the multiplication gives
+    if (std::abs(typed - std::round(typed)) <= 1e-9 + 1e-15 * typed) {
+        typed = std::round(typed);
+    }
+    if (!withVat) {
+        return typed;
+    }
+    // A price is shown with VAT as round(1.2 × price) hundredths: the bound takes every price
+    // whose shown value lies within it. 1.2 × price never ends in exactly one half.
+    if (typed >= 1e15) {
+        return typed / 1.2;
+    }
+    if (upper) {
+        const qint64 t = qint64(std::floor(typed));  // a shown price is whole hundredths
+        const qint64 x = 10 * t + 5;                 // round(1.2p) <= t  ⇔  12p < 10t + 5
+        return double((x - 1) / 12);
+    }
+    const qint64 f = qint64(std::ceil(typed));
+    const qint64 x = 10 * f - 5;  // round(1.2p) >= f  ⇔  12p >= 10f - 5
+    return double((x + 11) / 12);
 }
 
 CatalogueQueries::Where CatalogueQueries::productStatement(const QJSValue &categoryId, const QJSValue &search,
@@ -787,8 +909,8 @@ CatalogueQueries::Where CatalogueQueries::productStatement(const QJSValue &categ
 }
 
 QJSValue CatalogueQueries::getProducts(const QString &name, const QJSValue &categoryId, const QJSValue &search,
-                                       const QJSValue &priceFrom, const QJSValue &priceTo,
-                                       const QJSValue &selectedSpec) {
+                                       const QJSValue &priceFrom, const QJSValue &priceTo, const QJSValue &selectedSpec,
+                                       bool withoutNulls) {
     QString sql;
     QStringList words;
     const Where where = productStatement(categoryId, search, priceFrom, priceTo, selectedSpec, &sql, &words);
@@ -810,7 +932,7 @@ QJSValue CatalogueQueries::getProducts(const QString &name, const QJSValue &cate
                 continue;
             }
         }
-        list.setProperty(at++, rowObject(table, i));
+        list.setProperty(at++, rowObject(table, i, withoutNulls));
     }
     return list;
 }
@@ -1231,6 +1353,12 @@ QJSValue CatalogueQueries::getSpecProdGroup(const QString &name, const QJSValue 
             tables.specLists.insert(key, list);
         }
     }
+    if (!list->kept.isUndefined()) {
+        if (m_specListCopier.isUndefined()) {
+            m_specListCopier = js->evaluate(QString::fromLatin1(kSpecListCopier));
+        }
+        return m_specListCopier.call({list->kept});
+    }
     const ReadTable &groups = specGroups(name);
     QJSValue result = js->newArray();
     quint32 at = 0;
@@ -1250,6 +1378,13 @@ QJSValue CatalogueQueries::getSpecProdGroup(const QString &name, const QJSValue 
         entry.setProperty(QStringLiteral("group"), rowObject(groups, block.groupRow));
         entry.setProperty(QStringLiteral("items"), items);
         result.setProperty(at++, entry);
+    }
+    if (tables.specLists.value(key) == list) {
+        // kept: later answers are copies of this one, made by the engine
+        if (m_specListCopier.isUndefined()) {
+            m_specListCopier = js->evaluate(QString::fromLatin1(kSpecListCopier));
+        }
+        list->kept = m_specListCopier.call({result});
     }
     return result;
 }

@@ -43,12 +43,19 @@ public:
     // Selects the catalogue: when it is another one, or its file changed, the kept tables are
     // let go of and its category tree is read ahead.
     Q_INVOKABLE void select(const QString &name);
+    // Whether that read ahead still runs (what waits on it can wait for its end, not for a while).
+    Q_INVOKABLE bool readingAhead() const;
     // [{ sql, params }] of the statements run since the last call, while recordStatements.
     Q_INVOKABLE QVariantList takeStatements();
 
     // The words of a typed text as every search splits it (empty pieces kept).
     Q_INVOKABLE QStringList splitTerms(const QString &text) const;
     Q_INVOKABLE QString transliterate(const QString &text, bool engToRus = false) const;
+
+    // A price field's text as a bound in hundredths of a rouble without VAT (undefined for none):
+    // typed `withVat` as prices are shown then, the lower (or `upper`) bound that takes every
+    // product whose shown price lies within it.
+    Q_INVOKABLE QJSValue priceBound(const QString &text, bool withVat, bool upper) const;
 
     // ---- categories
     Q_INVOKABLE QJSValue getAll(const QString &name, const QJSValue &search, const QJSValue &brand,
@@ -69,8 +76,10 @@ public:
 
     // ---- products
     // The rows of a product group narrowed by the filter (the script appends them to its list).
+    // `withoutNulls`: the rows without their null members, as a list model takes them.
     Q_INVOKABLE QJSValue getProducts(const QString &name, const QJSValue &categoryId, const QJSValue &search,
-                                     const QJSValue &priceFrom, const QJSValue &priceTo, const QJSValue &selectedSpec);
+                                     const QJSValue &priceFrom, const QJSValue &priceTo, const QJSValue &selectedSpec,
+                                     bool withoutNulls = false);
     // The same rows appended to a backend product list (ProductListModel) without becoming
     // script objects.
     Q_INVOKABLE void appendProducts(const QString &name, QObject *model, const QJSValue &categoryId,
@@ -113,7 +122,7 @@ private:
     // Runs a statement on the catalogue (none: no rows); a failure is logged with `prefix`.
     ReadTable run(const QString &name, const QString &sql, const QVariantList &params = {},
                   const char *prefix = "Error execute query: ");
-    QJSValue rowObject(const ReadTable &table, int row) const;
+    QJSValue rowObject(const ReadTable &table, int row, bool withoutNulls = false) const;
     QJSValue rowArray(const ReadTable &table) const;
     QJSValue firstRow(const QString &name, const QString &sql, const QVariantList &params);
     QJSValue titles(const QString &name, const QString &sql);
@@ -127,7 +136,8 @@ private:
     const ReadTable &fileCategories(const QString &name);
     const Links *links(const QString &name);
     const Tree *tree(const QString &name);
-    QJSValue buildTree(const Tree &tree, const QString &parentKey, int level, bool collapsed, quint64 keptMark) const;
+    int walkTree(const Tree &tree, const QString &parentKey, int level, quint64 keptMark, QVector<qint32> &order) const;
+    QJSValue buildTree(Tree &tree, bool collapsed, quint64 keptMark);
     QVector<QVariant> descendants(const Links &links, const QVariant &id);
     QVector<QVariant> ancestors(const Links &links, const QVariant &id);
 
@@ -150,4 +160,6 @@ private:
     std::unique_ptr<TreeRead> m_treeRead;
     bool m_recordStatements = false;
     QVariantList m_statements;
+    QJSValue m_nodeBuilder;
+    QJSValue m_specListCopier;
 };

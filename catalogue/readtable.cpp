@@ -48,10 +48,17 @@ ReadTable readTable(sqlite3 *db, const QString &statement, const QVariantList &v
                 case SQLITE_FLOAT:
                     row[i] = sqlite3_column_double(raw, i);
                     break;
-                case SQLITE_TEXT:
-                    row[i] = QString::fromUtf16(static_cast<const ushort *>(sqlite3_column_text16(raw, i)),
-                                                sqlite3_column_bytes16(raw, i) / int(sizeof(ushort)));
-                    break;
+                case SQLITE_TEXT: {
+                    // UTF-8 decodes much faster here than SQLite converts to UTF-16; a text that is
+                    // not valid UTF-8 is left to SQLite, whose conversion Qt's driver gives.
+                    QString text = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(raw, i)),
+                                                     sqlite3_column_bytes(raw, i));
+                    if (text.contains(QChar::ReplacementCharacter)) {
+                        text = QString::fromUtf16(static_cast<const ushort *>(sqlite3_column_text16(raw, i)),
+                                                  sqlite3_column_bytes16(raw, i) / int(sizeof(ushort)));
+                    }
+                    row[i] = text;
+                } break;
                 case SQLITE_BLOB:
                     row[i] = QByteArray(static_cast<const char *>(sqlite3_column_blob(raw, i)),
                                         sqlite3_column_bytes(raw, i));

@@ -136,7 +136,7 @@ void FileManager::getSyncInfoDb() {
     if (checkInternet()) {
         m_sync->getSyncInfoDb();
     } else {
-        setStatus(QStringLiteral("Интернет-подключение отсутствует"));
+        setStatus(offlineStatus());
     }
 }
 
@@ -144,7 +144,7 @@ void FileManager::getSyncInfoApp() {
     if (checkInternet()) {
         m_sync->getSyncInfoApp();
     } else {
-        setStatus(QStringLiteral("Интернет-подключение отсутствует"));
+        setStatus(offlineStatus());
     }
 }
 
@@ -229,7 +229,7 @@ QString FileManager::autoUpdateReason(int period, quint64 lastUpdate, quint64 no
 
 void FileManager::checkAutoUpdate() {
     if (!checkInternet()) {
-        setStatus(QStringLiteral("Интернет-подключение отсутствует"));
+        setStatus(offlineStatus());
         return;
     }
     QSettings settings(Settings::filePath(), QSettings::IniFormat);

@@ -10,6 +10,8 @@
 #include "download/serverpath.h"
 #include "filemanager.h"
 #include "restapi.h"
+#include "storage/backendconnection.h"
+#include "storage/catalogueretirement.h"
 #include "storage/downloadrecords.h"
 #include "storage/offlinestorage.h"
 
@@ -269,6 +271,7 @@ void Sync::deleteOldDbs() {
         }
         if (OfflineStorage::descriptorDescription(directory.filePath(entry)) ==
             QLatin1String(OfflineStorage::kCatalogueDescription)) {
+            CatalogueRetirement::retire(base);
             QFile::remove(directory.filePath(base + ".ini"));
             QFile::remove(directory.filePath(base + ".sqlite"));
             qDebug().noquote() << "Db " + base + " deleted";

@@ -354,7 +354,8 @@ Item {
                     // the row the keyboard is on, while the list has the focus
                     border.color: "#F86608"
                     border.width: list.activeFocus && ListView.isCurrentItem ? 1 : 0
-                    height: 30
+                    // Taller for a name on two lines, so that it keeps clear of the next row.
+                    height: Math.max(30, nameCell.implicitHeight + 8)
                     color: rowMouse.containsMouse || nameMouse.containsMouse ? "#dfe2e9" : "#ffffff"
 
                     // The row's cost follows the quantity it shows and the VAT choice.
@@ -384,6 +385,7 @@ Item {
                     }
                     RowCell { id: numberCell; x: 35; width: 25; text: index + 1; horizontalAlignment: Text.AlignLeft }
                     RowCell {
+                        id: nameCell
                         objectName: "nameText"
                         Accessible.role: Accessible.Link
                         Accessible.name: model.title

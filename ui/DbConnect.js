@@ -162,6 +162,12 @@ function array_intersect(array1, array2) {
     return result;
 }
 
+// A price field's text as a bound in hundredths of a rouble without VAT, or undefined for none;
+// typed `withVat` as prices are then shown, it takes every product whose shown price lies within.
+function priceBound(text, withVat, upper) {
+    return ask().priceBound(text === undefined || text === null ? "" : String(text), Boolean(withVat), Boolean(upper));
+}
+
 // ---- categories ---------------------------------------------------------------------------------
 
 function getSphereByTitle(title) {
@@ -214,7 +220,15 @@ function getProducts(model, cat_id, search, priceFrom, priceTo, selectedSpec) {
             answer(ask().appendProducts(openedName, model, cat_id, search, priceFrom, priceTo, selectedSpec));
         return model;
     }
-    appendItems(model, answer(ask().getProducts(openedName, cat_id, search, priceFrom, priceTo, selectedSpec)));
+    // A list model keeps no null members: its rows come without them and go in as they come.
+    var listModel = typeof model.append === "function" && model.count !== undefined;
+    var rows = answer(ask().getProducts(openedName, cat_id, search, priceFrom, priceTo, selectedSpec, listModel));
+    if (listModel) {
+        if (rows.length > 0)
+            model.append(rows);
+    } else {
+        appendItems(model, rows);
+    }
     return model;
 }
 

@@ -1,6 +1,6 @@
 import QtQuick 2.5
 import QtQuick.Controls 1.4
-import org.nevkApp.quote 1.0
+import org.nevkApp.backend 1.0
 
 // The settings page's section of the dealer's own details, which head and sign every quote:
 // company, address, phone, e-mail, the requisites and the bank, the signer, pictures of the logo,
@@ -24,11 +24,8 @@ Column {
         font.pixelSize: 14
         anchors.verticalCenter: parent ? parent.verticalCenter : undefined
     }
-    component Field: TextField {
+    component Field: CaptionedField {
         width: 420
-        // Read by a screen reader as the caption before it in its row.
-        Accessible.name: parent && parent.children.length > 1 && parent.children[0].text !== undefined
-                         ? parent.children[0].text : placeholderText
         font.family: droidSans.name
         font.pixelSize: 13
     }
@@ -109,6 +106,7 @@ Column {
         }
         Field {
             objectName: "dealerNextNumberField"
+            Accessible.name: "Следующий номер КП"
             width: 90
             validator: RegExpValidator { regExp: /\d{0,9}/ }
             text: String(dealer.nextNumber)

@@ -2,14 +2,12 @@ import QtQuick 2.5
 import QtQuick.Window 2.2
 import QtQuick.Controls 1.4
 import QtWebEngine 1.10
-import org.nevkApp.platform 1.0
+import org.nevkApp.backend 1.0
 import org.nevkApp.preLoader 1.0
 import "DbConnect.js" as DB
 import "Basket.js" as BasketStore
 import "KeyboardShortcuts.js" as KeyboardShortcuts
 import "choosing"
-import org.nevkApp.choosing 1.0
-import org.nevkApp.search 1.0
 
 // The main form: the header (logo, slogan, basket button, main menu, view-on-site link and the
 // catalogue tab bar) and every screen of the program as a panel below it. Navigation shows and
@@ -249,7 +247,34 @@ Item {
         bQuantity = "(" + BasketStore.getBasketQuantity() + ")"
     }
 
-    Component.onCompleted: refreshBasketCount()
+    // The current specification is compared with every catalogue installed, and at the start
+    // when its rows were last compared with another one. Once its screen is made (when first
+    // opened) the screen does it; until then it is done here, and the screen finds the marks kept.
+    function checkSpecification(atStart) {
+        if (basket.item)
+            return
+        var state = specificationState.createObject(null)
+        if (!atStart || state.needsCheck()) {
+            var result = state.checkCatalogue(BasketStore.getProductsFrombasket([]))
+            if (result.ok && result.basketChanged)
+                BasketStore.replaceBasket(result.rows)
+            refreshBasketCount()
+        }
+        state.destroy()
+    }
+    Component {
+        id: specificationState
+        Specifications {}
+    }
+    Connections {
+        target: fileManager
+        function onDbChanged() { root.checkSpecification(false) }
+    }
+
+    Component.onCompleted: {
+        refreshBasketCount()
+        checkSpecification(true)
+    }
 
     // ---- downloads and the specification index ----------------------------------------------
 
@@ -263,6 +288,8 @@ Item {
 
         property bool sawDownloads: false
         readonly property string offlineStatus: "Интернет-подключение отсутствует"
+        // ...as is a proxy's failure, which names the proxy
+        readonly property string proxyStatusStart: "Прокси-сервер "
         // The user's own cancel is kept too, so that it is read, until the next action.
         readonly property string cancelledStatus: "Обновление отменено"
 
@@ -278,7 +305,9 @@ Item {
                 return
             }
             stop()
-            if ((sawDownloads || fileManager.status !== offlineStatus) && fileManager.status !== cancelledStatus)
+            const unreachable = fileManager.status === offlineStatus
+                    || fileManager.status.indexOf(proxyStatusStart) === 0
+            if ((sawDownloads || !unreachable) && fileManager.status !== cancelledStatus)
                 fileManager.getLastUpdate()
             updateImg.visible = true
         }

@@ -1,6 +1,5 @@
 import QtQuick 2.5
-import org.nevkApp.platform 1.0
-import org.nevkApp.choosing 1.0
+import org.nevkApp.backend 1.0
 
 // The main form's header: the logo and the slogan, the comparison and basket buttons, the main
 // menu, the view-on-site button and the catalogue tab bar. It says what was clicked; the form

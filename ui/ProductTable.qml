@@ -1,7 +1,6 @@
 import QtQuick 2.5
 import QtQuick.Controls 2.5 as Controls2
-import org.nevkApp.choosing 1.0
-import org.nevkApp.search 1.0
+import org.nevkApp.backend 1.0
 import "choosing"
 
 // The product table of the product groups and the search: number, name, article, unit, price

@@ -3,8 +3,6 @@ import QtQuick.Controls 1.4
 import QtQuick.Controls.Styles 1.4
 import QtQuick.Dialogs 1.2
 import org.nevkApp.backend 1.0
-import org.nevkApp.platform 1.0
-import org.nevkApp.quote 1.0
 import "Format.js" as Format
 import "quote"
 
@@ -202,11 +200,8 @@ Rectangle {
         font.pixelSize: 13
         anchors.verticalCenter: parent ? parent.verticalCenter : undefined
     }
-    component Field: TextField {
+    component Field: CaptionedField {
         width: 280
-        // Read by a screen reader as the caption before it in its row.
-        Accessible.name: parent && parent.children.length > 1 && parent.children[0].text !== undefined
-                         ? parent.children[0].text : placeholderText
         font.family: droidSans.name
         font.pixelSize: 13
     }

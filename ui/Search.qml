@@ -3,7 +3,7 @@ import QtQuick.Controls 1.4
 import QtQuick.Controls.Styles 1.4
 import "DbConnect.js" as Db
 import "Format.js" as Format
-import org.nevkApp.search 1.0
+import org.nevkApp.backend 1.0
 
 // The product search: by name or article number, over the whole catalogue or below one
 // category, at most 100 results in the product table. While the user types, the product index's

@@ -2,7 +2,7 @@ import QtQuick 2.5
 import QtQuick.Controls 1.4
 import QtQuick.Window 2.2
 import org.nevkApp.fileManager 1.0
-import org.nevkApp.platform 1.0
+import org.nevkApp.backend 1.0
 import org.nevkApp.settings 1.0 as Backend
 import "MessageKinds.js" as MessageKinds
 import "Format.js" as Format
@@ -230,6 +230,13 @@ ApplicationWindow {
         z: 10
         visible: false
         enabled: visible
+    }
+
+    // Over everything while a proxy server waits for a user name and password.
+    ProxyAuthDialog {
+        objectName: "proxyAuthDialog"
+        anchors.fill: parent
+        z: 20
     }
 
     // The message dialogs are made when first opened.

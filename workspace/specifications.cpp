@@ -11,6 +11,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLocale>
+#include <QSet>
 #include <QUrl>
 
 #include <algorithm>
@@ -454,6 +455,30 @@ QVariantList Specifications::acceptNewPrices(const QVariantList &rows) {
     Q_EMIT marksChanged();
     setStatus(QStringLiteral("Приняты цены каталога: строк %1").arg(accepted));
     return result;
+}
+
+void Specifications::keepMarksOf(const QVariantList &rows) {
+    store();
+    if (m_marks.isEmpty()) {
+        return;
+    }
+    QSet<QString> articles;
+    for (const QVariant &row : rows) {
+        articles.insert(QString::number(row.toMap().value(QStringLiteral("product_id")).toLongLong()));
+    }
+    bool dropped = false;
+    for (auto it = m_marks.begin(); it != m_marks.end();) {
+        if (articles.contains(it.key())) {
+            ++it;
+        } else {
+            it = m_marks.erase(it);
+            dropped = true;
+        }
+    }
+    if (dropped) {
+        persist();
+        Q_EMIT marksChanged();
+    }
 }
 
 qint64 Specifications::keepCleared(const QVariantList &rows) {

@@ -65,6 +65,8 @@ public:
     // The basket's rows with the catalogue's current title, unit, price, weight and volume for the
     // marked ones; the marks are gone afterwards.
     Q_INVOKABLE QVariantList acceptNewPrices(const QVariantList &rows);
+    // Lets go of the marks of rows no longer in the basket (deleted there since).
+    Q_INVOKABLE void keepMarksOf(const QVariantList &rows);
     // Keeps the rows of the basket about to be cleared as "Очищено <date time>"; its id, or 0.
     Q_INVOKABLE qint64 keepCleared(const QVariantList &rows);
     // The rows of a cleared basket to put back; the specification that was open before comes back too.

@@ -89,8 +89,12 @@ TestCase {
         for (var owner = it; owner; owner = owner.parent) {
             if (hasRole(owner, regionRoles))
                 return false;
-            if (hasRole(owner, controlRoles))
+            if (hasRole(owner, controlRoles)) {
+                // the toolkit never gives out a password field's name: its description says it
+                if (owner.Accessible.passwordEdit)
+                    return String(owner.Accessible.description).trim() !== "";
                 return String(owner.Accessible.name).trim() !== "";
+            }
         }
         return false;
     }

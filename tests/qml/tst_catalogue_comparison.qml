@@ -1,7 +1,7 @@
 import QtQuick 2.5
 import QtTest 1.1
 import QtQuick.LocalStorage 2.0
-import org.nevkApp.choosing 1.0
+import org.nevkApp.backend 1.0
 import "qrc:/DbConnect.js" as DbConnect
 import "reference/CatalogueReference.js" as Reference
 

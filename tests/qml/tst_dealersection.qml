@@ -1,7 +1,7 @@
 // ctest-labels: window
 import QtQuick 2.5
 import QtTest 1.1
-import org.nevkApp.quote 1.0
+import org.nevkApp.backend 1.0
 import "qrc:/"
 
 // The settings page's dealer section: what is typed is stored when the editing ends and a fresh

@@ -4,7 +4,7 @@ import QtQuick.Dialogs 1.2
 import QtQuick.LocalStorage 2.0
 import QtTest 1.1
 import org.nevkApp.settings 1.0 as Backend
-import org.nevkApp.search 1.0
+import org.nevkApp.backend 1.0
 import "qrc:/Format.js" as Format
 
 // The main window with an installed catalogue: the start-up decision with and without automatic

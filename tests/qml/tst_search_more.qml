@@ -1,7 +1,7 @@
 // ctest-labels: window
 import QtQuick 2.5
 import QtTest 1.1
-import org.nevkApp.search 1.0
+import org.nevkApp.backend 1.0
 import "qrc:/DbConnect.js" as Db
 
 // What the search screen shows beyond the product search: the index's rows after the search's

@@ -4,7 +4,7 @@ import QtQuick.Dialogs 1.2
 import QtQuick.LocalStorage 2.0
 import QtTest 1.1
 import org.nevkApp.fileManager 1.0
-import org.nevkApp.quote 1.0
+import org.nevkApp.backend 1.0
 import org.nevkApp.settings 1.0 as Backend
 import "qrc:/"
 import "qrc:/Basket.js" as Store
@@ -108,6 +108,8 @@ Item {
             verify(testEnv.installCatalogue(testEnv.tinyCatalogue, catalogueName));
         }
         function init() {
+            // The tiny catalogue as installed, whatever a test before changed or installed.
+            verify(testEnv.installCatalogue(testEnv.tinyCatalogue, catalogueName));
             ["saveAsPanel", "saveFirstQuestion", "savedListPanel", "importPanel"].forEach(function (name) {
                 item(name).visible = false;
             });
@@ -354,6 +356,7 @@ Item {
             verify(marked.indexOf("99999 Лампа светодиодная А60 10 Вт: 129,00 → 135,00") > 0, marked);
             compare(item("quoteMissingText").text, "Нет в текущем каталоге, в предложение не войдут строк: 1\n"
                     + "2345 Вспомогательный контакт ВА-201 \"Профи\"");
+            grabImage(mainFrom).save(testEnv.artifactsDir + "/quote-form-marked-rows.png");
             item("quoteCustomerField").text = "ООО Ток";
             click("quoteFormatRadio_xlsx");
             var path = quoteMaker.proposedPath("ООО Ток", "xlsx");
@@ -366,8 +369,18 @@ Item {
             compare(quoted.rows.map(function (r) { return r.product_id + "×" + r.quantity; }),
                     ["123456×2", "123457×1", "99999×10"]);
 
+            // A marked row deleted: its mark goes with it, here and in the quote form.
+            mouseClick(findChild(list.itemAtIndex(2), "rowCheckBox"));
+            click("deleteButton");
+            tryCompare(basket.productListModel, "count", 2);
+            compare(item("changedRowsText").text, "В каталоге изменились цены или описания строк: 1");
+            click("quoteButton");
+            tryCompare(form, "visible", true);
+            verify(item("quoteMarkedText").text.indexOf("99999") < 0, item("quoteMarkedText").text);
+            form.close();
+
             click("acceptPricesButton");
-            compare(item("totalText").text, "Без учета НДС = " + money(42000 * 2 + 41200 + 13500 * 10) + " р");
+            compare(item("totalText").text, "Без учета НДС = " + money(42000 * 2 + 41200) + " р");
             compare(item("missingRowsText").text, "Не учтено в итогах строк: 1 (нет в текущем каталоге)");
             verify(testEnv.installCatalogue(testEnv.tinyCatalogue, catalogueName));
         }

@@ -149,8 +149,8 @@ QStringList offlineStorageLeftovers() {
     for (const QString &entry : QDir(databasesDirectory()).entryList(QDir::Files | QDir::Hidden)) {
         const QString base = entry.section('.', 0, 0);
         const bool halfDone = entry.startsWith('.') || entry.endsWith(QLatin1String(".part"));
-        if (halfDone || (isCatalogueFileName(entry) && base != inUse && base != basket && base != emptyName &&
-                         base != specifications)) {
+        const bool programStore = base == basket || base == emptyName || base == specifications;
+        if (halfDone || (isCatalogueFileName(entry) && base != inUse && !programStore)) {
             found << entry;
         }
     }

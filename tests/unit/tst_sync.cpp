@@ -4,6 +4,8 @@
 #include "app/settings.h"
 #include "currentfolder.h"
 #include "messagecapture.h"
+#include "openfiles.h"
+#include "storage/catalogueconnection.h"
 #include "storage/offlinestorage.h"
 #include "sync/catalogueunpacker.h"
 #include "sync/filemanager.h"
@@ -190,7 +192,8 @@ private Q_SLOTS:
 
     // Every install of a run gets a name not used before in it: the screens' storage keeps one
     // connection per name for the whole run, so a reused name would show a deleted catalogue.
-    void threeInstallsInOneRun() {
+    // The connections to each replaced catalogue are closed before it is removed.
+    void installsInOneRun() {
         registerQmlTypes();
         QQmlEngine engine;
         engine.setOfflineStoragePath(dataDirectory());
@@ -204,8 +207,10 @@ private Q_SLOTS:
         QScopedPointer<QObject> screens(component.create());
         QVERIFY2(screens, qPrintable(component.errorString()));
         FileManager manager;
+        KeptCatalogueConnection kept(QStringLiteral("test"));  // as the backend's readers keep theirs
         QStringList names;
-        for (const QString &date : {"01.03.2016", "02.03.2016", "03.03.2016"}) {
+        int openAfterFirst = -1;
+        for (const QString &date : {"01.03.2016", "02.03.2016", "03.03.2016", "04.03.2016"}) {
             QVERIFY(SyncTest::makeZip(archivePath(), {{"c.sqlite", {}, madeCatalogue(date)}}));
             manager.sync()->setDbPath(archivePath());
             manager.sync()->startSyncFiles();
@@ -214,11 +219,22 @@ private Q_SLOTS:
             QVERIFY(QMetaObject::invokeMethod(screens.data(), "dateOf", Q_RETURN_ARG(QVariant, shown),
                                               Q_ARG(QVariant, manager.dbName())));
             QCOMPARE(shown.toString(), date);
+            QVERIFY(kept.to(manager.dbName()));
             names << manager.dbName();
+            // Every replaced catalogue is closed before it is removed: none stays open deleted,
+            // and the files open do not grow with the installs.
+            const OpenFiles files = OpenFiles::now();
+            if (files.known) {
+                QCOMPARE(files.deletedBelow(databasesDirectory()), QStringList());
+                if (openAfterFirst < 0) {
+                    openAfterFirst = files.open;
+                }
+                QVERIFY2(files.open <= openAfterFirst, qPrintable(QString::number(files.open)));
+            }
         }
-        QCOMPARE(names, QStringList({todayName(0), todayName(1), todayName(2)}));
+        QCOMPARE(names, QStringList({todayName(0), todayName(1), todayName(2), todayName(3)}));
         QCOMPARE(QDir(databasesDirectory()).entryList({"*.sqlite"}),
-                 QStringList{OfflineStorage::baseName(todayName(2)) + ".sqlite"});
+                 QStringList{OfflineStorage::baseName(todayName(3)) + ".sqlite"});
     }
 
     // The archive is unpacked off the UI thread: the window keeps painting meanwhile.

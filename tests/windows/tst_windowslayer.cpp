@@ -4,6 +4,7 @@
 // leaves a mark beside itself, standing in for the installer that updater.bat starts.
 
 #include "platform/win32/authenticode.h"
+#include "platform/win32/autoproxy.h"
 #include "platform/win32/dpapi.h"
 #include "platform/win32/insidedirectory.h"
 #include "platform/win32/replacefile.h"
@@ -452,6 +453,41 @@ bool runAsInstaller() {
     return true;
 }
 
+// ---- the automatic proxy configuration: why it fails ----
+
+std::vector<Case> autoProxyCases() {
+    struct Row {
+        std::string name;
+        win32::AutoProxySettings settings;
+        std::string expected;  // a part of the problem text; empty: no problem
+    };
+    const std::vector<Row> rows = {
+        {"not in use", {false, L""}, ""},
+        {"a PAC file nobody serves", {false, L"http://127.0.0.1:9/proxy.pac"}, "could not be downloaded"},
+        {"a PAC file's address WinHTTP does not take", {false, L"ftp://127.0.0.1/proxy.pac"}, "WinHTTP error"},
+    };
+    std::vector<Case> cases;
+    cases.push_back({"the user's settings can be read", [] {
+                         win32::AutoProxySettings settings;
+                         unsigned long error = 0;
+                         return win32::userAutoProxySettings(&settings, &error) ? std::string()
+                                                                                : "failed " + hex(error);
+                     }});
+    for (const Row &row : rows) {
+        cases.push_back({row.name, [row] {
+                             const std::string problem =
+                                 win32::autoProxyProblem(row.settings, L"https://catalog.nevk.example/");
+                             if (row.expected.empty()) {
+                                 return problem.empty() ? std::string() : "a problem reported: " + problem;
+                             }
+                             return problem.find(row.expected) != std::string::npos
+                                        ? std::string()
+                                        : "expected a problem with \"" + row.expected + "\", got \"" + problem + "\"";
+                         }});
+    }
+    return cases;
+}
+
 }  // namespace
 
 int main(int argc, char **argv) {
@@ -479,6 +515,7 @@ int main(int argc, char **argv) {
         {"token vault", dpapiCases()}, {"replace by rename", replaceCases()}, {"installer signature", trustCases()},
         {"UTF-8 paths", utf8Cases()},  {"desktop door", insideCases()},       {"self-update", selfUpdateCases()},
         {"mail", mailCases()},
+        {"automatic proxy", autoProxyCases()},
     };
     int passed = 0;
     int failed = 0;

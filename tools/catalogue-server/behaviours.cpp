@@ -26,7 +26,13 @@ const Known kKnown[] = {
     {"app-size", Kind::Number, nullptr, "app.size of the sync answer"},
     {"http-status", Kind::Number, nullptr, "answer every request in scope with this HTTP status (404, 500)"},
     {"http-status-path", Kind::Regex, nullptr, "scope of http-status (regex on the path; default all)"},
-    {"rest-body", Kind::Choice, "not-json|empty", "REST answers carry a body that is not JSON, or none"},
+    {"rest-body", Kind::Choice, "not-json|empty|gzip-bomb|oversized",
+     "REST answers carry a body that is not JSON, none, 1 GB of zeros gzip-compressed to 1 MB (Content-Encoding: "
+     "gzip, whatever was asked), or the answer after 2 MB of spaces"},
+    {"rest-headers", Kind::Number, nullptr, "REST answers carry this many extra header fields"},
+    {"latency", Kind::Number, nullptr,
+     "every answer (REST, files, the internet test) waits this many milliseconds before it goes out, as on a "
+     "distant link"},
     {"slow", Kind::Number, nullptr, "wait this many milliseconds before answering a request in scope"},
     {"slow-path", Kind::Regex, nullptr, "scope of slow (default all)"},
     {"cut-file", Kind::Number, nullptr, "file-area bodies end after this many bytes (Content-Length says so)"},

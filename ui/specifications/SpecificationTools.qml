@@ -1,5 +1,5 @@
 import QtQuick 2.5
-import org.nevkApp.workspace 1.0
+import org.nevkApp.backend 1.0
 import ".."
 import "../Basket.js" as Store
 
@@ -48,6 +48,7 @@ Column {
             return;
         var current = rows();
         basketRows = current.length;
+        specifications.keepMarksOf(current);
         modified = specifications.isModified(current);
         if (basketRows > 0)
             clearedId = 0;

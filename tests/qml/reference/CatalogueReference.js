@@ -831,6 +831,10 @@ function specConditions(productColumn, selectedSpec) {
 }
 
 function priceConditions(column, priceFrom, priceTo, clauses, params) {
+    // The one change made to the statements since: a bound takes numeric prices only, as the
+    // filter counts do.
+    if (isBound(priceFrom) || isBound(priceTo))
+        clauses.push("typeof(" + column + ") IN ('integer', 'real')");
     if (isBound(priceFrom)) {
         clauses.push(column + " >= ?");
         params.push(Number(priceFrom));
