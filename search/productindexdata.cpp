@@ -2,13 +2,13 @@
 
 #include "ean13.h"
 #include "searchterms.h"
+#include "storage/catalogueconnection.h"
 #include "textfolding.h"
 
-#include <QSqlError>
-#include <QSqlQuery>
 #include <QVariant>
 
 #include <algorithm>
+#include <sqlite3.h>
 #include <string.h>
 
 namespace {
@@ -35,43 +35,72 @@ quint32 owner(const std::vector<quint32> &starts, size_t position) {
 
 }  // namespace
 
-bool ProductIndexData::build(QSqlDatabase &db, const std::function<bool()> &stop, QString *error) {
+bool ProductIndexData::build(const QString &file, const std::function<bool()> &stop, QString *error) {
     *this = ProductIndexData();
-    QSqlQuery count(db);
-    if (count.exec(QStringLiteral("SELECT COUNT(*) FROM product")) && count.next()) {
-        const size_t rows = static_cast<size_t>(count.value(0).toLongLong());
+    sqlite3 *db = openCatalogueReadOnly(file, QStringLiteral("[ProductIndex]"));
+    if (!db) {
+        if (error) {
+            *error = QStringLiteral("cannot open %1").arg(file);
+        }
+        return false;
+    }
+    const bool read = readProducts(db, stop, error);
+    sqlite3_close_v2(db);
+    return read;
+}
+
+bool ProductIndexData::readProducts(sqlite3 *db, const std::function<bool()> &stop, QString *error) {
+    sqlite3_stmt *count = nullptr;
+    if (sqlite3_prepare_v2(db, "SELECT COUNT(*) FROM product", -1, &count, nullptr) == SQLITE_OK &&
+        sqlite3_step(count) == SQLITE_ROW) {
+        const size_t rows = static_cast<size_t>(sqlite3_column_int64(count, 0));
         m_ids.reserve(rows);
         m_categories.reserve(rows);
         m_barcodes.reserve(rows);
         m_articleStarts.reserve(rows + 1);
         m_articles.reserve(rows * 8);
+        m_words.reserve(rows);
     }
-    QSqlQuery query(db);
-    query.setForwardOnly(true);
-    if (!query.exec(QLatin1String(kProductColumns))) {
+    sqlite3_finalize(count);
+    sqlite3_stmt *query = nullptr;
+    if (sqlite3_prepare_v2(db, kProductColumns, -1, &query, nullptr) != SQLITE_OK) {
         if (error) {
-            *error = query.lastError().text();
+            *error = QString::fromUtf8(sqlite3_errmsg(db));
         }
         return false;
     }
+    auto text = [query](int column) {
+        return QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(query, column)),
+                                 sqlite3_column_bytes(query, column));
+    };
     quint32 row = 0;
-    while (query.next()) {
+    int step = SQLITE_ROW;
+    while ((step = sqlite3_step(query)) == SQLITE_ROW) {
         if (++row % 4096 == 0 && stop && stop()) {
+            sqlite3_finalize(query);
             return false;
         }
         const quint32 i = static_cast<quint32>(m_ids.size());
-        const qint64 id = query.value(0).toLongLong();
+        const qint64 id = sqlite3_column_int64(query, 0);
         m_ids.push_back(id);
-        m_categories.push_back(query.value(1).toLongLong());
-        const qint64 barcode = Ean13::number(query.value(4).toString());
+        m_categories.push_back(sqlite3_column_int64(query, 1));
+        const qint64 barcode = Ean13::number(QLatin1String(
+            reinterpret_cast<const char *>(sqlite3_column_text(query, 4)), sqlite3_column_bytes(query, 4)));
         if (barcode >= 0) {
             m_barcodes.emplace_back(barcode, i);
         }
-        m_words.addProduct(i, TextFolding::fold(query.value(2).toString()));
-        m_words.addProduct(i, TextFolding::fold(query.value(3).toString()));
+        m_words.addProduct(i, TextFolding::fold(text(2)));
+        m_words.addProduct(i, TextFolding::fold(text(3)));
         m_articleStarts.push_back(static_cast<quint32>(m_articles.size()));
         m_articles += std::to_string(id);
         m_articles += '\n';
+    }
+    if (step != SQLITE_DONE && error) {
+        *error = QString::fromUtf8(sqlite3_errmsg(db));
+    }
+    sqlite3_finalize(query);
+    if (step != SQLITE_DONE) {
+        return false;
     }
     m_articleStarts.push_back(static_cast<quint32>(m_articles.size()));
     m_articles.shrink_to_fit();

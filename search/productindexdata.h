@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-class QSqlDatabase;
+struct sqlite3;
 
 // What one search of the product index asks.
 struct ProductQuery {
@@ -46,9 +46,9 @@ public:
         None
     };
 
-    // Reads every product of the open catalogue; `stop` is asked now and then whether to give up
+    // Reads every product of the catalogue file; `stop` is asked now and then whether to give up
     // (then false is returned and the index is incomplete). `error` receives why a read failed.
-    bool build(QSqlDatabase &db, const std::function<bool()> &stop, QString *error);
+    bool build(const QString &file, const std::function<bool()> &stop, QString *error);
 
     // Product ids in rank order, title order within a rank. `bestRank` receives the rank of the
     // first one (None when there is none).
@@ -83,6 +83,7 @@ private:
     };
     using Matches = std::vector<Match>;  // ascending by product
 
+    bool readProducts(sqlite3 *db, const std::function<bool()> &stop, QString *error);
     static quint8 rankOf(const Match &match);
     static Matches both(const Matches &a, const Matches &b);
     static Matches either(const Matches &a, const Matches &b);

@@ -3,7 +3,6 @@
 #include <QtGlobal>
 
 #include <string>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -22,6 +21,8 @@ public:
         quint8 tier;
     };
 
+    // While building: room for about this many products.
+    void reserve(size_t products) { m_pairs.reserve(products * 12); }
     // While building: the product's folded text; products come in ascending order.
     void addProduct(quint32 product, const std::string &foldedText);
     // Ends the build: the posting lists, the word buffer and the neighbourhood table.
@@ -41,10 +42,15 @@ public:
 
 private:
     static quint64 hashOf(const std::u32string &form);
+    static quint64 hashOf(const char *bytes, size_t size);
     void addNeighbourhood(quint32 w, const std::u32string &word);
+    // The id of the word, a new one when it is new.
+    quint32 idOf(const char *bytes, size_t size);
+    void growSlots();
 
-    // Only while building.
-    std::unordered_map<std::string, quint32> m_ids;
+    // Only while building: an open-addressing table of word ids (+ 1; 0 is free) over the words
+    // kept in m_words as they come.
+    std::vector<quint32> m_slots;
     std::vector<std::pair<quint32, quint32>> m_pairs;  // (word, product)
     std::vector<quint32> m_lastProduct;
 

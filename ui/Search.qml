@@ -29,8 +29,9 @@ Item {
     property string checkDigitCode: ""
     // Whether a product carries that code (its row is shown).
     property bool checkDigitFound: false
-    // How long the keys of one burst may be apart: the rows follow once the typing pauses.
-    property int typingPause: 20
+    // How long after a key the rows follow: at 0 they follow once the keys already waiting (a
+    // burst, a paste, a scanner's digits) are taken, in one search.
+    property int typingPause: 0
     // The text the rows on show are for.
     property string shownText: ""
     // The sections of the rows on show: a heading the list keeps for later shows nothing.

@@ -1,12 +1,16 @@
 // bench-search index CATALOGUE
-//   build <median ms> <resident MB> <buffer MB> <products>   three builds of the product index
+//   build <median ms> <resident MB> <buffer MB> <products> <words>   three builds of the product index
 //   query <label> <median ms> <rows>                          one search, median of 31, per text
+//   typo <label> <median ms> <rows> <meant>                   one search of a text with typing
+//       errors or trade words, median of 31, and the text the user meant (for the reference)
 // bench-search screen CATALOGUE
 //   enter <median> <worst> <search> <index> <plain>   Enter in the search field to the first frame
 //       that shows the result list with the index's rows (20 searches, real window), then the
 //       median milliseconds of the query layer's product search as the screen runs it, of the
 //       index's share (its search and the reading of its rows), and of the product search reading
 //       every product, for the same texts
+//   key <median> <worst>   the last key of a text typed into the search field to the first frame
+//       that shows the index's rows for the whole text (20 texts, the typing pause included)
 // The texts are those the run script gives sqlite3 too; see `kTexts`.
 #include "../common/frametimer.h"
 #include "../common/harness.h"
@@ -47,6 +51,13 @@ const BenchText kTexts[] = {
     {"4-digit fragment", "2368"},
 };
 
+// Typing errors and the trade's words, each with the text the user meant.
+const BenchText kTypos[][2] = {
+    {{"1 typo", "выклюатель"}, {"", "выключатель"}},
+    {{"2 typos", "авотматичесуий"}, {"", "автоматический"}},
+    {{"trade words", "автомат 2п с16"}, {"", "выключатель автоматический 2P C16"}},
+};
+
 void quiet(QtMsgType, const QMessageLogContext &, const QString &) {}
 
 double median(QVector<double> values) {
@@ -69,9 +80,8 @@ double residentMegabytes() {
 
 std::unique_ptr<ProductIndexData> build(const QString &file) {
     auto data = std::make_unique<ProductIndexData>();
-    BackendConnection connection(file);
     QString error;
-    if (!connection.isOpen() || !data->build(connection.database(), {}, &error)) {
+    if (!data->build(file, {}, &error)) {
         return nullptr;
     }
     return data;
@@ -94,7 +104,8 @@ int benchIndex(const QString &file) {
         build(file);
         times.append(timer.nsecsElapsed() / 1e6);
     }
-    std::printf("build %.1f %.1f %.1f %d\n", median(times), resident, kept->bytes() / 1048576.0, kept->size());
+    std::printf("build %.1f %.1f %.1f %d %d\n", median(times), resident, kept->bytes() / 1048576.0, kept->size(),
+                kept->wordCount());
     for (const BenchText &text : kTexts) {
         ProductQuery query;
         query.text = QString::fromUtf8(text.text);
@@ -107,7 +118,51 @@ int benchIndex(const QString &file) {
         }
         std::printf("query %s\t%.2f %d\n", text.label, median(runs), rows);
     }
+    for (const auto &typo : kTypos) {
+        ProductQuery query;
+        query.text = QString::fromUtf8(typo[0].text);
+        QVector<double> runs;
+        int rows = 0;
+        for (int i = 0; i < 31; ++i) {
+            timer.restart();
+            rows = kept->find(query).size();
+            runs.append(timer.nsecsElapsed() / 1e6);
+        }
+        std::printf("typo %s\t%.2f %d %s\n", typo[0].label, median(runs), rows, typo[1].text);
+    }
     return 0;
+}
+
+// Waits, handling events, until the harness says the search screen shows rows for the text.
+bool waitForShown(QQuickWindow *window, const QString &text) {
+    QElapsedTimer wait;
+    wait.start();
+    while (bench::call(window, "shownText").toString() != text) {
+        if (wait.elapsed() > 10000) {
+            return false;
+        }
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
+    }
+    return true;
+}
+
+// The last key of the text to the first frame with the index's rows for the whole text.
+double keyToRows(QQuickWindow *window, const QString &text) {
+    bench::call(window, "prepare", text.chopped(1));
+    waitForShown(window, text.chopped(1));
+    timeToFrame(window, [] {});
+    QElapsedTimer timer;
+    timer.start();
+    const QString key = text.right(1);
+    QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, key);
+    QCoreApplication::sendEvent(window, &press);
+    QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, key);
+    QCoreApplication::sendEvent(window, &release);
+    if (!waitForShown(window, text)) {
+        return 10000;
+    }
+    timeToFrame(window, [] {});
+    return timer.nsecsElapsed() / 1e6;
 }
 
 int benchScreen(const QString &file) {
@@ -161,6 +216,19 @@ int benchScreen(const QString &file) {
     }
     std::printf("enter %.1f %.1f %.1f %.1f %.1f\n", median(times), *std::max_element(times.begin(), times.end()),
                 median(own), median(index), median(plain));
+    QVector<double> keys;
+    const QStringList typed{QString::fromUtf8("выключа"),    QString::fromUtf8("выклюатель"),
+                            QString::fromUtf8("автомат 16"), QString::fromUtf8("автомат 2п с16"),
+                            QString::fromUtf8("2368"),       QString::fromUtf8("выключатель 3р с1"),
+                            QString::fromUtf8("контактор"),  QString::fromUtf8("fdnjvfn"),
+                            QString::fromUtf8("ва-101 3"),   QString::fromUtf8("авотматический")};
+    for (int i = 0; i < 20; ++i) {
+        const QString text = typed.at(i % typed.size());
+        keys.append(keyToRows(window, text));
+        std::fprintf(stderr, "key \"%s\" %.1f ms, rows %s\n", qPrintable(text), keys.last(),
+                     qPrintable(bench::call(window, "rows").toString()));
+    }
+    std::printf("key %.1f %.1f\n", median(keys), *std::max_element(keys.begin(), keys.end()));
     return 0;
 }
 

@@ -134,13 +134,10 @@ class TestProductIndex : public QObject {
 private Q_SLOTS:
     void initTestCase() {
         QDir().mkpath(databasesDirectory());
-        BackendConnection connection(m_fixture.file());
-        QVERIFY(connection.isOpen());
         QString error;
-        QVERIFY2(m_index.build(connection.database(), {}, &error), qPrintable(error));
+        QVERIFY2(m_index.build(m_fixture.file(), {}, &error), qPrintable(error));
         QCOMPARE(m_index.size(), int(std::size(kProducts)));
-        BackendConnection typos(m_typoFixture.file());
-        QVERIFY(m_typoIndex.build(typos.database(), {}, &error));
+        QVERIFY2(m_typoIndex.build(m_typoFixture.file(), {}, &error), qPrintable(error));
     }
 
     void fold_data() {
@@ -371,10 +368,7 @@ private Q_SLOTS:
         }
         ProductFixture fixture(rows);
         ProductIndexData index;
-        {
-            BackendConnection connection(fixture.file());
-            QVERIFY(index.build(connection.database(), {}, nullptr));
-        }
+        QVERIFY(index.build(fixture.file(), {}, nullptr));
         struct Folded {
             qint64 id;
             std::string text;
