@@ -106,29 +106,26 @@ int benchIndex(const QString &file) {
     }
     std::printf("build %.1f %.1f %.1f %d %d\n", median(times), resident, kept->bytes() / 1048576.0, kept->size(),
                 kept->wordCount());
-    for (const BenchText &text : kTexts) {
+    // Median milliseconds of 31 searches of the text, and the rows found.
+    auto timeSearch = [&](const char *text, int *rows) {
         ProductQuery query;
-        query.text = QString::fromUtf8(text.text);
+        query.text = QString::fromUtf8(text);
         QVector<double> runs;
-        int rows = 0;
         for (int i = 0; i < 31; ++i) {
             timer.restart();
-            rows = kept->find(query).size();
+            *rows = kept->find(query).size();
             runs.append(timer.nsecsElapsed() / 1e6);
         }
-        std::printf("query %s\t%.2f %d\n", text.label, median(runs), rows);
+        return median(runs);
+    };
+    int rows = 0;
+    for (const BenchText &text : kTexts) {
+        const double ms = timeSearch(text.text, &rows);
+        std::printf("query %s\t%.2f %d\n", text.label, ms, rows);
     }
     for (const auto &typo : kTypos) {
-        ProductQuery query;
-        query.text = QString::fromUtf8(typo[0].text);
-        QVector<double> runs;
-        int rows = 0;
-        for (int i = 0; i < 31; ++i) {
-            timer.restart();
-            rows = kept->find(query).size();
-            runs.append(timer.nsecsElapsed() / 1e6);
-        }
-        std::printf("typo %s\t%.2f %d %s\n", typo[0].label, median(runs), rows, typo[1].text);
+        const double ms = timeSearch(typo[0].text, &rows);
+        std::printf("typo %s\t%.2f %d %s\n", typo[0].label, ms, rows, typo[1].text);
     }
     return 0;
 }
