@@ -10,6 +10,7 @@
 #include "preloader/preloadermanager.h"
 #include "quote/dealerdetails.h"
 #include "quote/quotemaker.h"
+#include "search/analoguelist.h"
 #include "search/productindex.h"
 #include "settings.h"
 #include "storage/cataloguereader.h"
@@ -48,4 +49,5 @@ void registerQmlTypes() {
     // One index per engine: the search screen and the filter panel share it.
     qmlRegisterSingletonType<ProductIndex>("org.nevkApp.search", 1, 0, "ProductIndex",
                                            [](QQmlEngine *, QJSEngine *) -> QObject * { return new ProductIndex; });
+    qmlRegisterType<AnalogueList>("org.nevkApp.backend", 1, 0, "AnalogueList");
 }
