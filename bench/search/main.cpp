@@ -1,6 +1,9 @@
 // bench-search index CATALOGUE
 //   build <median ms> <resident MB> <buffer MB> <products> <words>   three builds of the product index
 //   query <label> <median ms> <rows>                          one search, median of 31, per text
+//   analogues <first ms> <median ms> <rows> <product>   the analogues of a card: the first (reading
+//       the groups' kinds), then the median of 15 cards with the kinds kept; the product is one of
+//       them, for the reference
 //   typo <label> <median ms> <rows> <meant>                   one search of a text with typing
 //       errors or trade words, median of 31, and the text the user meant (for the reference)
 // bench-search screen CATALOGUE
@@ -18,8 +21,10 @@
 #include "app/qmltypes.h"
 #include "app/settings.h"
 #include "app/webengine.h"
+#include "search/analoguelist.h"
 #include "search/productindexdata.h"
 #include "storage/backendconnection.h"
+#include "storage/catalogueconnection.h"
 #include "storage/offlinestorage.h"
 
 #include <QApplication>
@@ -35,6 +40,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <memory>
+#include <sqlite3.h>
 
 namespace {
 
@@ -87,6 +93,8 @@ std::unique_ptr<ProductIndexData> build(const QString &file) {
     return data;
 }
 
+void benchAnalogues(const QString &file);
+
 int benchIndex(const QString &file) {
     QVector<double> times;
     const double before = residentMegabytes();
@@ -127,7 +135,49 @@ int benchIndex(const QString &file) {
         const double ms = timeSearch(typo[0].text, &rows);
         std::printf("typo %s\t%.2f %d %s\n", typo[0].label, ms, rows, typo[1].text);
     }
+    benchAnalogues(file);
     return 0;
+}
+
+// Products spread over the catalogue that have main characteristics.
+QVector<qint64> productsWithMainValues(const QString &file, int count) {
+    QVector<qint64> ids;
+    sqlite3 *db = openCatalogueReadOnly(file, QStringLiteral("bench"));
+    sqlite3_stmt *query = nullptr;
+    sqlite3_prepare_v2(db,
+                       "SELECT DISTINCT o.object_id FROM object_has_spec o JOIN spec s ON s.spec_id = o.spec_id "
+                       "WHERE s.is_main = 1 AND o.object_id % 97 = 0 ORDER BY o.object_id",
+                       -1, &query, nullptr);
+    QVector<qint64> all;
+    while (sqlite3_step(query) == SQLITE_ROW) {
+        all.append(sqlite3_column_int64(query, 0));
+    }
+    sqlite3_finalize(query);
+    sqlite3_close_v2(db);
+    for (int i = 0; i < count && !all.isEmpty(); ++i) {
+        ids.append(all.at(static_cast<int>(static_cast<qint64>(all.size()) * i / count)));
+    }
+    return ids;
+}
+
+void benchAnalogues(const QString &file) {
+    const QVector<qint64> products = productsWithMainValues(file, 15);
+    if (products.isEmpty()) {
+        return;
+    }
+    AnalogueFinder finder;
+    QElapsedTimer timer;
+    timer.start();
+    const int rows = AnalogueList::findIn(file, products.first(), finder).size();
+    const double first = timer.nsecsElapsed() / 1e6;
+
+    QVector<double> warm;
+    for (const qint64 id : products) {
+        timer.restart();
+        AnalogueList::findIn(file, id, finder);
+        warm.append(timer.nsecsElapsed() / 1e6);
+    }
+    std::printf("analogues %.1f %.1f %d %lld\n", first, median(warm), rows, static_cast<long long>(products.at(7)));
 }
 
 // Waits, handling events, until the harness says the search screen shows rows for the text.
