@@ -141,6 +141,15 @@ QVariantMap ProductIndex::find(const QString &text, const QVariantMap &options) 
     return answer;
 }
 
+QVariantMap ProductIndex::replacementFor(const QString &title) const {
+    int differing = 0;
+    const ProductIndexData *data = usable();
+    const qint64 id = data ? data->closestTitle(title, &differing) : 0;
+    return {{QStringLiteral("productId"), id},
+            {QStringLiteral("exact"), id != 0 && differing == 0},
+            {QStringLiteral("differing"), differing}};
+}
+
 QString ProductIndex::markedTitle(const QString &title, const QString &text) const {
     return MatchRanges::marked(title, text);
 }

@@ -49,6 +49,10 @@ public:
     // there the catalogue is asked.
     Q_INVOKABLE QVariant productForBarcode(const QString &text);
 
+    // What may replace a product the catalogue no longer has, by its title: { "productId" (0 when
+    // nothing), "exact": the same words, "differing": how many words differ }.
+    Q_INVOKABLE QVariantMap replacementFor(const QString &title) const;
+
     // The title as styled text with the places the text's words match in bold.
     Q_INVOKABLE QString markedTitle(const QString &title, const QString &text) const;
 

@@ -5,6 +5,7 @@
 #include "storage/catalogueconnection.h"
 #include "textfolding.h"
 
+#include <QHash>
 #include <QVariant>
 
 #include <algorithm>
@@ -56,6 +57,7 @@ bool ProductIndexData::readProducts(sqlite3 *db, const std::function<bool()> &st
         const size_t rows = static_cast<size_t>(sqlite3_column_int64(count, 0));
         m_ids.reserve(rows);
         m_categories.reserve(rows);
+        m_titleWords.reserve(rows);
         m_barcodes.reserve(rows);
         m_articleStarts.reserve(rows + 1);
         m_articles.reserve(rows * 8);
@@ -89,7 +91,7 @@ bool ProductIndexData::readProducts(sqlite3 *db, const std::function<bool()> &st
         if (barcode >= 0) {
             m_barcodes.emplace_back(barcode, i);
         }
-        m_words.addProduct(i, TextFolding::fold(text(2)));
+        m_titleWords.push_back(static_cast<quint8>(std::min(255, m_words.addProduct(i, TextFolding::fold(text(2))))));
         m_words.addProduct(i, TextFolding::fold(text(3)));
         m_articleStarts.push_back(static_cast<quint32>(m_articles.size()));
         m_articles += std::to_string(id);
@@ -246,6 +248,70 @@ ProductIndexData::Matches ProductIndexData::wordMatches(const std::string &word,
         }
     }
     return collect(hits, words);
+}
+
+qint64 ProductIndexData::closestTitle(const QString &title, int *differing) const {
+    // The words as the index keeps a title's: the folded title cut at its spaces.
+    const std::string folded = TextFolding::fold(title);
+    QVector<std::string> words;
+    for (size_t from = 0; from < folded.size();) {
+        const size_t end = std::min(folded.find(' ', from), folded.size());
+        if (end > from) {
+            words.append(folded.substr(from, end - from));
+        }
+        from = end + 1;
+    }
+    if (words.isEmpty()) {
+        return 0;
+    }
+    const std::string kind = words.first();
+    std::sort(words.begin(), words.end());
+    words.erase(std::unique(words.begin(), words.end()), words.end());
+    // Words in common with each product of the kind.
+    auto equalWord = [this](const std::string &word) -> qint64 {
+        std::vector<WordIndex::Hit> hits;
+        m_words.lookup(word, false, hits);
+        for (const WordIndex::Hit &hit : hits) {
+            if (hit.tier == WordIndex::Equal) {
+                return hit.word;
+            }
+        }
+        return -1;
+    };
+    const qint64 kindWord = equalWord(kind);
+    if (kindWord < 0) {
+        return 0;
+    }
+    QHash<quint32, int> shared;
+    for (const quint32 *p = m_words.productsBegin(kindWord); p != m_words.productsEnd(kindWord); ++p) {
+        shared.insert(*p, 0);
+    }
+    for (const std::string &word : words) {
+        const qint64 w = equalWord(word);
+        for (const quint32 *p = w < 0 ? nullptr : m_words.productsBegin(w); p && p != m_words.productsEnd(w); ++p) {
+            auto it = shared.find(*p);
+            if (it != shared.end()) {
+                ++*it;
+            }
+        }
+    }
+    qint64 best = 0;
+    int bestDiffering = 0;
+    quint32 bestIndex = 0;
+    for (auto it = shared.cbegin(); it != shared.cend(); ++it) {
+        const int mine = words.size() - it.value();
+        const int theirs = std::max(0, int(m_titleWords[it.key()]) - it.value());
+        const int count = std::max(mine, theirs);
+        if (best == 0 || count < bestDiffering || (count == bestDiffering && it.key() < bestIndex)) {
+            best = m_ids[it.key()];
+            bestDiffering = count;
+            bestIndex = it.key();
+        }
+    }
+    if (differing) {
+        *differing = bestDiffering;
+    }
+    return best;
 }
 
 QVector<qint64> ProductIndexData::withBarcode(const QString &code) const {

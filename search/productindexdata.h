@@ -54,6 +54,12 @@ public:
     // first one (None when there is none).
     QVector<qint64> find(const ProductQuery &query, Rank *bestRank = nullptr) const;
 
+    // The product whose title is closest to this one (the title of a product the catalogue no
+    // longer has): one of the same kind (its title begins with the same word), with the fewest
+    // words differing (a word in place of another counts once), then the first by title; 0 when
+    // none. `differing` receives that count: 0 for the same words.
+    qint64 closestTitle(const QString &title, int *differing) const;
+
     // The products whose bar code is this EAN-13 code.
     QVector<qint64> withBarcode(const QString &code) const;
 
@@ -98,6 +104,7 @@ private:
 
     std::vector<qint64> m_ids;
     std::vector<qint64> m_categories;
+    std::vector<quint8> m_titleWords;                    // distinct words of each title
     std::vector<std::pair<qint64, quint32>> m_barcodes;  // (code, product), sorted; products without one left out
     WordIndex m_words;
     std::string m_articles;  // "article\n" per product

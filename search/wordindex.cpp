@@ -89,7 +89,8 @@ quint32 WordIndex::idOf(const char *bytes, size_t size) {
     return static_cast<quint32>(words);
 }
 
-void WordIndex::addProduct(quint32 product, const std::string &foldedText) {
+int WordIndex::addProduct(quint32 product, const std::string &foldedText) {
+    int added = 0;
     size_t from = 0;
     while (from < foldedText.size()) {
         size_t end = foldedText.find_first_of(" \x01", from);
@@ -101,13 +102,16 @@ void WordIndex::addProduct(quint32 product, const std::string &foldedText) {
             if (w == m_lastProduct.size()) {
                 m_lastProduct.push_back(product);
                 m_pairs.emplace_back(w, product);
+                ++added;
             } else if (m_lastProduct[w] != product) {
                 m_lastProduct[w] = product;
                 m_pairs.emplace_back(w, product);
+                ++added;
             }
         }
         from = end + 1;
     }
+    return added;
 }
 
 void WordIndex::finish() {

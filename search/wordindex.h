@@ -23,8 +23,9 @@ public:
 
     // While building: room for about this many products.
     void reserve(size_t products) { m_pairs.reserve(products * 12); }
-    // While building: the product's folded text; products come in ascending order.
-    void addProduct(quint32 product, const std::string &foldedText);
+    // While building: the product's folded text; products come in ascending order. Returns how
+    // many of its words are new for the product.
+    int addProduct(quint32 product, const std::string &foldedText);
     // Ends the build: the posting lists, the word buffer and the neighbourhood table.
     void finish();
 

@@ -294,6 +294,32 @@ private Q_SLOTS:
         QCOMPARE(m_typoIndex.find(query), expected);
     }
 
+    // What replaces a product the catalogue no longer has, by the title it was saved with.
+    void closestTitle_data() {
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<qint64>("expected");
+        QTest::addColumn<int>("differing");
+        QTest::newRow("the same title under another article")
+            << "Выключатель автоматический ВА-101 1P C16" << qint64(2001) << 0;
+        QTest::newRow("another series, the same values")
+            << "Выключатель автоматический ВА-47 1P C16" << qint64(2001) << 1;
+        QTest::newRow("the values decide between two")
+            << "Выключатель автоматический ВА-47 2P 16 А" << qint64(2012) << 1;
+        QTest::newRow("a word more than the catalogue's") << "Розетка двойная" << qint64(2005) << 1;
+        QTest::newRow("a kind the catalogue has not") << "Щит распределительный" << qint64(0) << 0;
+        QTest::newRow("no title") << "" << qint64(0) << 0;
+    }
+    void closestTitle() {
+        QFETCH(QString, title);
+        QFETCH(qint64, expected);
+        QFETCH(int, differing);
+        int got = -1;
+        QCOMPARE(m_typoIndex.closestTitle(title, &got), expected);
+        if (expected != 0) {
+            QCOMPARE(got, differing);
+        }
+    }
+
     // Where a title shows the words typed.
     void markedRanges_data() {
         QTest::addColumn<QString>("title");
