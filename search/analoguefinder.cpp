@@ -1,7 +1,6 @@
 #include "analoguefinder.h"
 
 #include <algorithm>
-#include <map>
 #include <sqlite3.h>
 
 namespace {
@@ -64,14 +63,14 @@ void AnalogueFinder::readKinds(sqlite3 *db) {
     m_kindsRead = true;
     // The main characteristics each product group's filter offers.
     Statement rows(db,
-                   "SELECT v.product_category_id, v.spec_id FROM spec_values v JOIN spec s ON s.spec_id = v.spec_id "
-                   "WHERE s.is_main = 1 ORDER BY 1");
-    std::map<qint64, QVector<qint64>> specsOf;
+                   "SELECT v.product_category_id, v.spec_id FROM spec_values v "
+                   "WHERE v.spec_id IN (SELECT spec_id FROM spec WHERE is_main = 1)");
+    QHash<qint64, QVector<qint64>> specsOf;
     while (rows.next()) {
         specsOf[rows.integer(0)].append(rows.integer(1));
     }
-    for (const auto &entry : specsOf) {
-        m_kinds[kindKey(entry.second)].append(entry.first);
+    for (auto it = specsOf.cbegin(); it != specsOf.cend(); ++it) {
+        m_kinds[kindKey(it.value())].append(it.key());
     }
 }
 
