@@ -74,13 +74,6 @@ void ProductIndex::takeBuild() {
     Q_EMIT buildingChanged();
 }
 
-void ProductIndex::waitForBuild() {
-    while (m_builder->isRunning()) {
-        m_builder->wait();
-        takeBuild();
-    }
-}
-
 QVariantMap ProductIndex::find(const QString &text, const QVariantMap &options) {
     QVariantMap answer{{QStringLiteral("ids"), QVariantList()},
                        {QStringLiteral("shownFor"), QString()},

@@ -62,9 +62,6 @@ public:
     // word of other characters.
     Q_INVOKABLE QVariant productCandidates(const QStringList &words, const QString &catalogueName);
 
-    // Blocks until the running build, if any, has finished and been taken over.
-    void waitForBuild();
-
 Q_SIGNALS:
     void readyChanged();
     void buildingChanged();
