@@ -1,5 +1,11 @@
 #include "analoguefinder.h"
 
+#include "storage/catalogueconnection.h"
+#include "storage/filestamp.h"
+
+#include <QMutex>
+#include <QMutexLocker>
+
 #include <algorithm>
 #include <sqlite3.h>
 
@@ -58,9 +64,15 @@ QByteArray jsonArray(const QVector<qint64> &ids) {
 
 }  // namespace
 
-void AnalogueFinder::readKinds(sqlite3 *db) {
-    m_kinds.clear();
-    m_kindsRead = true;
+std::shared_ptr<const AnalogueFinder::Kinds> AnalogueFinder::kindsOf(sqlite3 *db, const QString &file) {
+    static QMutex lock;
+    static FileStamp stamp;
+    static std::shared_ptr<const Kinds> kept;
+    QMutexLocker locker(&lock);
+    const FileStamp now = FileStamp::of(file);
+    if (kept && now == stamp) {
+        return kept;
+    }
     // The main characteristics each product group's filter offers.
     Statement rows(db,
                    "SELECT v.product_category_id, v.spec_id FROM spec_values v "
@@ -69,12 +81,31 @@ void AnalogueFinder::readKinds(sqlite3 *db) {
     while (rows.next()) {
         specsOf[rows.integer(0)].append(rows.integer(1));
     }
+    auto kinds = std::make_shared<Kinds>();
     for (auto it = specsOf.cbegin(); it != specsOf.cend(); ++it) {
-        m_kinds[kindKey(it.value())].append(it.key());
+        (*kinds)[kindKey(it.value())].append(it.key());
+    }
+    kept = kinds;
+    stamp = now;
+    return kept;
+}
+
+void AnalogueFinder::prepare(const QString &file) {
+    sqlite3 *db = openCatalogueReadOnly(file, QStringLiteral("[Analogues]"));
+    if (db) {
+        kindsOf(db, file);
+        sqlite3_close_v2(db);
     }
 }
 
-QVector<Analogue> AnalogueFinder::find(sqlite3 *db, qint64 productId, int limit) {
+QVector<Analogue> AnalogueFinder::find(const QString &file, qint64 productId, int limit) {
+    sqlite3 *db = openCatalogueReadOnly(file, QStringLiteral("[Analogues]"));
+    const QVector<Analogue> found = find(db, file, productId, limit);
+    sqlite3_close_v2(db);
+    return found;
+}
+
+QVector<Analogue> AnalogueFinder::find(sqlite3 *db, const QString &file, qint64 productId, int limit) {
     QVector<Analogue> found;
     if (!db || limit <= 0) {
         return found;
@@ -103,10 +134,7 @@ QVector<Analogue> AnalogueFinder::find(sqlite3 *db, qint64 productId, int limit)
     if (own.isEmpty()) {
         return found;
     }
-    if (!m_kindsRead) {
-        readKinds(db);
-    }
-    QVector<qint64> groups = m_kinds.value(kindKey(specs));
+    QVector<qint64> groups = kindsOf(db, file)->value(kindKey(specs));
     if (!groups.contains(category)) {
         groups.append(category);
     }

@@ -6,6 +6,8 @@
 #include <QVariant>
 #include <QVector>
 
+#include <memory>
+
 struct sqlite3;
 
 // One product that does the job of another: its main characteristics compared with the other's.
@@ -22,17 +24,16 @@ struct Analogue {
 // The analogues of a product in a catalogue: products of the same kind (its product group, or a
 // group whose set of main characteristics is the same), those with every main value equal
 // first, then those with the fewest differing values; within that, other brands first, then by
-// title. The kinds of the catalogue's groups are read once and kept for the next products.
+// title. The kinds of a catalogue's groups are read once per catalogue file and kept, for every
+// card, in the process; the product index's worker reads them ahead after each build.
 class AnalogueFinder {
 public:
-    // Up to `limit` analogues of the product; none when it has no main characteristics.
-    QVector<Analogue> find(sqlite3 *db, qint64 productId, int limit = 10);
+    // Up to `limit` analogues of the product in the catalogue file; none when it has no main
+    // characteristics or the file cannot be read.
+    static QVector<Analogue> find(const QString &file, qint64 productId, int limit = 10);
 
-    // Forgets the kinds (another catalogue).
-    void clear() {
-        m_kinds.clear();
-        m_kindsRead = false;
-    }
+    // Reads the kinds of the file's groups now (in the caller's thread), for the cards to come.
+    static void prepare(const QString &file);
 
 private:
     struct MainValue {
@@ -40,8 +41,8 @@ private:
         QString title;
         QString value;
     };
-    void readKinds(sqlite3 *db);
-
-    bool m_kindsRead = false;
-    QHash<QString, QVector<qint64>> m_kinds;  // sorted main spec ids, as text -> product groups
+    // Sorted main spec ids, as text -> product groups.
+    using Kinds = QHash<QString, QVector<qint64>>;
+    static std::shared_ptr<const Kinds> kindsOf(sqlite3 *db, const QString &file);
+    static QVector<Analogue> find(sqlite3 *db, const QString &file, qint64 productId, int limit);
 };

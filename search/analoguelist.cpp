@@ -1,12 +1,9 @@
 #include "analoguelist.h"
 
-#include "storage/catalogueconnection.h"
 #include "storage/offlinestorage.h"
 
 #include <QDebug>
 #include <QElapsedTimer>
-
-#include <sqlite3.h>
 
 AnalogueList::AnalogueList(QObject *parent) : QAbstractListModel(parent) {}
 
@@ -29,13 +26,6 @@ void AnalogueList::setProductId(qint64 id) {
     start();
 }
 
-QVector<Analogue> AnalogueList::findIn(const QString &file, qint64 productId, AnalogueFinder &finder, int limit) {
-    sqlite3 *db = openCatalogueReadOnly(file, QStringLiteral("[Analogues]"));
-    const QVector<Analogue> found = finder.find(db, productId, limit);
-    sqlite3_close_v2(db);
-    return found;
-}
-
 void AnalogueList::start() {
     const qint64 id = m_productId;
     const QString file = OfflineStorage::currentCatalogueFile();
@@ -43,15 +33,10 @@ void AnalogueList::start() {
         take(id, {});
         return;
     }
-    const FileStamp stamp = FileStamp::of(file);
-    if (stamp != m_finderStamp) {
-        m_finder.clear();
-        m_finderStamp = stamp;
-    }
     m_worker.reset(QThread::create([this, id, file] {
         QElapsedTimer timer;
         timer.start();
-        const QVector<Analogue> found = findIn(file, id, m_finder);
+        const QVector<Analogue> found = AnalogueFinder::find(file, id);
         qDebug().noquote() << "[Analogues]" << found.size() << "of" << id << "in" << timer.elapsed() << "ms";
         QMetaObject::invokeMethod(
             this, [this, id, found] { take(id, found); }, Qt::QueuedConnection);

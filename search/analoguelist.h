@@ -1,10 +1,8 @@
 #pragma once
 
 #include "analoguefinder.h"
-#include "storage/filestamp.h"
 
 #include <QAbstractListModel>
-#include <QMutex>
 #include <QThread>
 
 #include <memory>
@@ -41,10 +39,6 @@ public:
     QVariant data(const QModelIndex &index, int role) const override;
     QHash<int, QByteArray> roleNames() const override;
 
-    // The analogues of one product in a catalogue file at once, for the replacements and the
-    // benchmarks; the finder keeps what it read of the file's kinds.
-    static QVector<Analogue> findIn(const QString &file, qint64 productId, AnalogueFinder &finder, int limit = 10);
-
 Q_SIGNALS:
     void productIdChanged();
     void busyChanged();
@@ -58,7 +52,4 @@ private:
     QVector<Analogue> m_rows;
     std::unique_ptr<QThread> m_worker;
     bool m_again = false;  // the product changed while the worker ran
-    // Used by one worker at a time; forgotten when the catalogue file changes.
-    AnalogueFinder m_finder;
-    FileStamp m_finderStamp;
 };

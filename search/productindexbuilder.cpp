@@ -1,5 +1,7 @@
 #include "productindexbuilder.h"
 
+#include "analoguefinder.h"
+
 #include <QDebug>
 #include <QElapsedTimer>
 #include <QMutexLocker>
@@ -32,6 +34,10 @@ void ProductIndexBuilder::run() {
     }
     qDebug().noquote() << "[ProductIndex] Built:" << data->size() << "products," << data->bytes() / 1024 << "KiB in"
                        << timer.elapsed() << "ms from" << m_file;
+    // The cards' analogues need the kinds of the catalogue's groups: read now, not on a card.
+    if (!isInterruptionRequested()) {
+        AnalogueFinder::prepare(m_file);
+    }
     QMutexLocker locker(&m_lock);
     m_result = std::move(data);
 }

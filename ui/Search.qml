@@ -64,7 +64,8 @@ Item {
         if (idCategory)
             options.categories = Db.getDescendants(idCategory);
         var more = ProductIndex.find(text, options);
-        if (more.ids.length === 0 && !ProductIndex.ready)
+        // While a build runs the index may not answer for the catalogue yet: the rows stay.
+        if (more.ids.length === 0 && (ProductIndex.building || !ProductIndex.ready))
             return;
         Db.getDatabase(fileManager.dbName);
         var heading = more.shownFor !== "" ? "typed|layout" : "typed";

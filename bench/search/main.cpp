@@ -1,9 +1,9 @@
 // bench-search index CATALOGUE
 //   build <median ms> <resident MB> <buffer MB> <products> <words>   three builds of the product index
 //   query <label> <median ms> <rows>                          one search, median of 31, per text
-//   analogues <first ms> <median ms> <rows> <product>   the analogues of a card: the first (reading
-//       the groups' kinds), then the median of 15 cards with the kinds kept; the product is one of
-//       them, for the reference
+//   analogues <kinds ms> <first ms> <median ms> <rows> <product>   the kinds of the groups read (in
+//       the program, by the index's worker after its build), the analogues of the first card, the
+//       median of 15 cards; the product is one of them, for the reference
 //   typo <label> <median ms> <rows> <meant>                   one search of a text with typing
 //       errors or trade words, median of 31, and the text the user meant (for the reference)
 // bench-search screen CATALOGUE
@@ -21,7 +21,7 @@
 #include "app/qmltypes.h"
 #include "app/settings.h"
 #include "app/webengine.h"
-#include "search/analoguelist.h"
+#include "search/analoguefinder.h"
 #include "search/productindexdata.h"
 #include "storage/backendconnection.h"
 #include "storage/catalogueconnection.h"
@@ -165,19 +165,21 @@ void benchAnalogues(const QString &file) {
     if (products.isEmpty()) {
         return;
     }
-    AnalogueFinder finder;
     QElapsedTimer timer;
     timer.start();
-    const int rows = AnalogueList::findIn(file, products.first(), finder).size();
+    AnalogueFinder::prepare(file);
+    const double kinds = timer.nsecsElapsed() / 1e6;
+    timer.restart();
+    const int rows = AnalogueFinder::find(file, products.first()).size();
     const double first = timer.nsecsElapsed() / 1e6;
-
-    QVector<double> warm;
+    QVector<double> cards;
     for (const qint64 id : products) {
         timer.restart();
-        AnalogueList::findIn(file, id, finder);
-        warm.append(timer.nsecsElapsed() / 1e6);
+        AnalogueFinder::find(file, id);
+        cards.append(timer.nsecsElapsed() / 1e6);
     }
-    std::printf("analogues %.1f %.1f %d %lld\n", first, median(warm), rows, static_cast<long long>(products.at(7)));
+    std::printf("analogues %.1f %.1f %.1f %d %lld\n", kinds, first, median(cards), rows,
+                static_cast<long long>(products.at(7)));
 }
 
 // Waits, handling events, until the harness says the search screen shows rows for the text.

@@ -95,14 +95,14 @@ private Q_SLOTS:
         QFETCH(qint64, product);
         QFETCH(QStringList, expected);
         QStringList got;
-        for (const Analogue &a : AnalogueList::findIn(m_file, product, m_finder)) {
+        for (const Analogue &a : AnalogueFinder::find(m_file, product)) {
             got << QStringLiteral("%1:%2").arg(a.productId).arg(a.differing);
         }
         QCOMPARE(got, expected);
     }
 
     void whatDiffers() {
-        const QVector<Analogue> found = AnalogueList::findIn(m_file, 101, m_finder, 20);
+        const QVector<Analogue> found = AnalogueFinder::find(m_file, 101, 20);
         auto of = [&](qint64 id) {
             for (const Analogue &a : found) {
                 if (a.productId == id) {
@@ -117,7 +117,7 @@ private Q_SLOTS:
         QVERIFY(of(201).otherBrand);
         QVERIFY(!of(102).otherBrand);
         QCOMPARE(of(102).priceValue, QVariant(qint64(11000)));
-        QCOMPARE(AnalogueList::findIn(m_file, 101, m_finder, 2).size(), 2);
+        QCOMPARE(AnalogueFinder::find(m_file, 101, 2).size(), 2);
     }
 
     // The card's list: filled in the background for the product set last.
@@ -144,7 +144,6 @@ private Q_SLOTS:
 private:
     QTemporaryDir m_dir;
     QString m_file;
-    AnalogueFinder m_finder;
 };
 
 NEVK_TEST_MAIN(TestAnalogues)
