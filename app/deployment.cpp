@@ -36,6 +36,7 @@ const QStringList kKnownKeys = {"server/origin",
                                 "server/reachabilityTimeoutMs",
                                 "server/reachabilityCacheMs",
                                 "server/transferTimeoutMs",
+                                "server/parallelDownloads",
                                 "server/caCertificates",
                                 "server/installerPublicKey",
                                 "maker/domain",
@@ -175,6 +176,16 @@ void DeploymentSettings::apply(const QSettings &source, bool isOverride) {
     positive("server/reachabilityTimeoutMs", m_reachabilityTimeoutMs);
     positive("server/reachabilityCacheMs", m_reachabilityCacheMs);
     positive("server/transferTimeoutMs", m_transferTimeoutMs);
+    if (source.contains("server/parallelDownloads")) {
+        bool ok = false;
+        const int value = source.value("server/parallelDownloads").toString().trimmed().toInt(&ok);
+        if (ok && value >= 1 && value <= kMaxParallelDownloads) {
+            m_parallelDownloads = value;
+        } else {
+            rejected("server/parallelDownloads",
+                     QStringLiteral("is not a whole number from 1 to %1").arg(kMaxParallelDownloads));
+        }
+    }
     if (source.contains("server/caCertificates")) {
         QString path = source.value("server/caCertificates").toString().trimmed();
         if (!path.isEmpty() && isOverride && QFileInfo(path).isRelative()) {

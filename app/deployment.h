@@ -43,6 +43,9 @@ public:
     int reachabilityCacheMs() const { return m_reachabilityCacheMs; }
     // How long a request to the server may go without a byte moving before it fails.
     int transferTimeoutMs() const { return m_transferTimeoutMs; }
+    // How many documents are downloaded at once (1 to kMaxParallelDownloads).
+    int parallelDownloads() const { return m_parallelDownloads; }
+    static constexpr int kMaxParallelDownloads = 16;
     QString caCertificates() const { return m_caCertificates; }
     QString installerPublicKey() const { return m_installerPublicKey; }
     QString domain() const { return m_domain; }
@@ -77,6 +80,7 @@ private:
     int m_reachabilityTimeoutMs = 5000;
     int m_reachabilityCacheMs = 10000;
     int m_transferTimeoutMs = 30000;
+    int m_parallelDownloads = 6;
     QString m_caCertificates;
     QString m_installerPublicKey;
     QString m_domain;

@@ -1,6 +1,7 @@
 #include "qmltypes.h"
 
 #include "about.h"
+#include "catalogue/cataloguequeries.h"
 #include "choosing/comparisonlist.h"
 #include "choosing/facetcounter.h"
 #include "choosing/productlistmodel.h"
@@ -13,8 +14,8 @@
 #include "search/analoguelist.h"
 #include "search/productindex.h"
 #include "settings.h"
-#include "storage/cataloguereader.h"
 #include "sync/filemanager.h"
+#include "workspace/customers.h"
 #include "workspace/specifications.h"
 
 #include <QQmlEngine>
@@ -27,6 +28,7 @@ void registerQmlTypes() {
     qmlRegisterType<Specifications>("org.nevkApp.workspace", 1, 0, "Specifications");
     qmlRegisterType<QuoteMaker>("org.nevkApp.quote", 1, 0, "QuoteMaker");
     qmlRegisterType<DealerDetails>("org.nevkApp.quote", 1, 0, "DealerDetails");
+    qmlRegisterType<Customers>("org.nevkApp.backend", 1, 0, "Customers");
 
     qmlRegisterSingletonType<DeploymentSettings>("org.nevkApp.platform", 1, 0, "Deployment",
                                                  [](QQmlEngine *, QJSEngine *) -> QObject * {
@@ -42,10 +44,10 @@ void registerQmlTypes() {
                                              [](QQmlEngine *, QJSEngine *) -> QObject * { return new ComparisonList; });
     qmlRegisterSingletonType<Desktop>("org.nevkApp.platform", 1, 0, "Desktop",
                                       [](QQmlEngine *, QJSEngine *) -> QObject * { return new Desktop; });
-    // The query script's fast reads of catalogue rows, one reader per engine.
-    qmlRegisterSingletonType<CatalogueReader>(
-        "org.nevkApp.storage", 1, 0, "CatalogueReader",
-        [](QQmlEngine *, QJSEngine *) -> QObject * { return new CatalogueReader; });
+    // Every question of the screens to the catalogue, with the tables kept for the whole program.
+    qmlRegisterSingletonType<CatalogueQueries>(
+        "org.nevkApp.backend", 1, 0, "Catalogue",
+        [](QQmlEngine *, QJSEngine *) -> QObject * { return new CatalogueQueries; });
     // One index per engine: the search screen and the filter panel share it.
     qmlRegisterSingletonType<ProductIndex>("org.nevkApp.search", 1, 0, "ProductIndex",
                                            [](QQmlEngine *, QJSEngine *) -> QObject * { return new ProductIndex; });

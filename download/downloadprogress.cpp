@@ -5,7 +5,7 @@
 #include "progresstext.h"
 
 DownloadProgress::DownloadProgress(DownloadQueue *queue, FileDownloader *downloader, QObject *parent)
-    : QObject(parent), m_queue(queue) {
+    : QObject(parent), m_queue(queue), m_downloader(downloader) {
     m_clock.start();
     m_pending.setSingleShot(true);
     connect(&m_pending, &QTimer::timeout, this, &DownloadProgress::publish);
@@ -57,8 +57,14 @@ void DownloadProgress::publish() {
     } else if (m_queue->loadAllActive() && bulk.files > 0) {
         kind = QStringLiteral("files");
         shownFor = QStringLiteral("bulk");
-        const qint64 listed = current.isEmpty() ? -1 : m_queue->bulkFileSize(current.value(0).toString());
-        done = bulk.bytesDone + (listed > 0 ? std::min(m_held, listed) : 0);
+        done = bulk.bytesDone;
+        // What has arrived of the files in progress, never more than the catalogue gives each.
+        for (const DownloadQueue::Running &running : m_queue->running()) {
+            const qint64 listed = m_queue->bulkFileSize(running.entry.value(0).toString());
+            if (listed > 0) {
+                done += std::min(m_downloader->heldBytes(running.url), listed);
+            }
+        }
         total = bulk.bytes;
         filesDone = bulk.filesDone;
         files = bulk.files;

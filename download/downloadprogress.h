@@ -49,6 +49,7 @@ private:
     void publish();
 
     DownloadQueue *m_queue;
+    FileDownloader *m_downloader;
     QElapsedTimer m_clock;
     QTimer m_pending;
     qint64 m_lastPublishedMs = -1;

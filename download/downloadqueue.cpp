@@ -1,5 +1,6 @@
 #include "downloadqueue.h"
 
+#include "app/deployment.h"
 #include "app/desktop.h"
 #include "app/paths.h"
 #include "filedownloader.h"
@@ -9,6 +10,7 @@
 #include <QDebug>
 #include <QDir>
 #include <QFileInfo>
+#include <QSet>
 #include <QUrl>
 
 namespace {
@@ -22,11 +24,8 @@ QString normalised(QString path) {
 }  // namespace
 
 DownloadQueue::DownloadQueue(FileDownloader *downloader, QObject *parent) : QObject(parent), m_downloader(downloader) {
-    connect(m_downloader, &FileDownloader::downloadFinish, this, [this] {
-        m_inFlight = false;
-        m_lastOutcome = m_downloader->lastOutcome();
-        nextLoadFile();
-    });
+    connect(m_downloader, &FileDownloader::downloadFinish, this,
+            [this] { finishDownload(m_downloader->lastOutcome()); });
 }
 
 bool DownloadQueue::addToQueue(const QString &fid, const QString &filename, int type) {
@@ -83,47 +82,87 @@ bool DownloadQueue::checkExecute() {
     if (m_queue.isEmpty()) {
         return false;
     }
-    if (!m_currentItem.isEmpty() || m_startsHeld) {
+    if (m_startsHeld) {
         return true;
     }
-    m_currentItem = m_queue.first().toList();
-    // Every queued name has been checked when it was added.
-    const QUrl url = ServerPath::checkedServerUrl(m_currentItem.value(1).toString());
-    const int type = m_currentItem.value(2).toInt();
-    if (type == typeCatalogue || type == typeProgram) {
-        // Large files on slow links: a broken-off transfer continues where it stopped.
-        m_downloader->allowResume(QUrl::fromEncoded(url.toEncoded(), QUrl::TolerantMode));
+    const int limit = DeploymentSettings::instance().parallelDownloads();
+    QSet<QString> runningFids;
+    QSet<QString> runningNames;
+    for (const Running &running : qAsConst(m_running)) {
+        if (isAlone(running.entry.value(2).toInt())) {
+            return true;  // nothing beside it
+        }
+        runningFids.insert(running.entry.value(0).toString());
+        runningNames.insert(running.entry.value(1).toString());
     }
-    m_downloader->downloadList.append(QString::fromLocal8Bit(url.toEncoded()));
-    m_inFlight = true;
-    m_downloader->execute();
-    Q_EMIT progressChanged();
+    // In fid order: an entry that cannot start yet holds back every entry after it.
+    QList<QVariantList> starting;
+    for (auto it = m_queue.cbegin(); it != m_queue.cend(); ++it) {
+        if (m_running.size() + starting.size() >= limit) {
+            break;
+        }
+        if (runningFids.contains(it.key())) {
+            continue;
+        }
+        const QVariantList entry = it.value().toList();
+        const QString filename = entry.value(1).toString();
+        if (isAlone(entry.value(2).toInt())) {
+            if (m_running.isEmpty() && starting.isEmpty()) {
+                starting << entry;
+            }
+            break;
+        }
+        if (runningNames.contains(filename)) {
+            break;  // the same file twice at once would race for its place
+        }
+        runningNames.insert(filename);
+        starting << entry;
+    }
+    for (const QVariantList &entry : qAsConst(starting)) {
+        start(entry);
+    }
     return true;
 }
 
-void DownloadQueue::nextLoadFile() {
-    if (m_inFlight) {
-        // Called while the entry is still downloading: its completion dispatches it.
-        refreshQueueStatus();
-        return;
+void DownloadQueue::start(const QVariantList &entry) {
+    // Every queued name has been checked when it was added.
+    const QUrl checked = ServerPath::checkedServerUrl(entry.value(1).toString());
+    const QUrl url = QUrl::fromEncoded(checked.toEncoded(), QUrl::TolerantMode);
+    if (isAlone(entry.value(2).toInt())) {
+        // Large files on slow links: a broken-off transfer continues where it stopped.
+        m_downloader->allowResume(url);
     }
-    const QVariantList finished = m_currentItem;
+    m_running.append(Running{entry, url});
+    m_downloader->download(url);
+    Q_EMIT progressChanged();
+}
+
+void DownloadQueue::nextLoadFile() {
+    refreshQueueStatus();
+    checkExecute();
+}
+
+void DownloadQueue::finishDownload(const FileDownloader::Outcome &outcome) {
+    int index = 0;
+    while (index < m_running.size() && m_running.at(index).url != outcome.url) {
+        ++index;
+    }
+    if (index == m_running.size()) {
+        return;  // not one the queue started
+    }
+    const QVariantList finished = m_running.takeAt(index).entry;
+    const QString fid = finished.value(0).toString();
     const int type = finished.value(2).toInt();
     const QString filename = finished.value(1).toString();
-    FileDownloader::Outcome outcome = finished.isEmpty() ? FileDownloader::Outcome() : m_lastOutcome;
-    m_lastOutcome = FileDownloader::Outcome();
-    if (!finished.isEmpty()) {
-        const QString fid = finished.value(0).toString();
-        m_queue.remove(fid);
-        if (m_loadAllActive && m_bulkSizes.contains(fid)) {
-            ++m_bulk.filesDone;
-            m_bulk.bytesDone += m_bulkSizes.value(fid);
-        }
+    m_queue.remove(fid);
+    if (m_loadAllActive && m_bulkSizes.contains(fid)) {
+        ++m_bulk.filesDone;
+        m_bulk.bytesDone += m_bulkSizes.value(fid);
     }
-    m_currentItem.clear();
     Q_EMIT progressChanged();
     const bool announce = dispatch(type, filename, outcome);
-    refreshQueueStatus(announce);
+    // Downloads still ending after a stop: the last of them says the queue is done.
+    refreshQueueStatus(announce, m_running.isEmpty());
     checkExecute();
 }
 
@@ -195,9 +234,15 @@ void DownloadQueue::stopLoadFiles() {
     m_queue.clear();
     refreshQueueStatus();
     checkExecute();
+    // Their ends come later, each dispatched like any other.
+    for (const Running &running : qAsConst(m_running)) {
+        if (running.entry.value(2).toInt() == typeFile) {
+            m_downloader->cancel(running.url);
+        }
+    }
 }
 
-void DownloadQueue::refreshQueueStatus(bool announce) {
+void DownloadQueue::refreshQueueStatus(bool announce, bool signalEnd) {
     const quint64 generation = ++m_refreshGeneration;
     const bool online = checkInternet();
     if (generation != m_refreshGeneration) {
@@ -226,7 +271,7 @@ void DownloadQueue::refreshQueueStatus(bool announce) {
             m_loadAllActive = false;
             Q_EMIT progressChanged();
             Q_EMIT loadAllFilesFinished();
-        } else {
+        } else if (signalEnd) {
             Q_EMIT loadCustomFilesFinished();
         }
     }

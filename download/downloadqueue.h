@@ -3,17 +3,21 @@
 #include "filedownloader.h"
 
 #include <QHash>
+#include <QList>
 #include <QMap>
 #include <QObject>
+#include <QUrl>
 #include <QVariant>
 #include <QVariantList>
 
 #include <functional>
 
 // The one queue of files fetched from the catalogue server's file area. Entries are
-// [fid, server file name, kind], keyed and downloaded in ascending fid order (text order), one at
-// a time through the download worker; when an entry's download ends it is dispatched by its
-// kind, removed, and the next one started. The number of entries left goes to the status text.
+// [fid, server file name, kind], keyed and started in ascending fid order (text order) through
+// the download worker, up to the deployment's parallelDownloads at a time; the catalogue archive
+// and the program installer download alone, with nothing beside them. When an entry's download
+// ends it is dispatched by its kind, removed, and the next ones started. The number of entries
+// left (those in progress counted) goes to the status text.
 //
 // The status refresh tests reachability, which runs a nested event loop: a completion can be
 // handled, and nextLoadFile() run, inside addToQueue() or nextLoadFile(). Each operation
@@ -27,7 +31,14 @@ public:
     explicit DownloadQueue(FileDownloader *downloader, QObject *parent = nullptr);
 
     const QMap<QString, QVariant> &queue() const { return m_queue; }
-    QVariantList currentItem() const { return m_currentItem; }
+    // The entry in progress that started first; empty when none is.
+    QVariantList currentItem() const { return m_running.isEmpty() ? QVariantList() : m_running.first().entry; }
+    // The entries in progress, in the order they started, with the URL each is fetched from.
+    struct Running {
+        QVariantList entry;
+        QUrl url;
+    };
+    const QList<Running> &running() const { return m_running; }
     bool loadAllActive() const { return m_loadAllActive; }
     void setLoadAllActive(bool active) { m_loadAllActive = active; }
 
@@ -62,17 +73,22 @@ public:
     // in the file area "/f/"; the catalogue archive and the program installer must lie in
     // "/f/rest/", the archive with the suffix ".zip" (in any case).
     static bool isAcceptable(const QString &filename, int type);
-    // Starts the first entry when nothing is downloading; true when the queue is not empty.
-    // While starts are held, nothing is started (the queue is still being filled).
+    // Starts the next entries, in order, while fewer than parallelDownloads are in progress;
+    // true when the queue is not empty. While starts are held, nothing is started (the queue is
+    // still being filled).
     bool checkExecute();
     void setStartsHeld(bool held) { m_startsHeld = held; }
-    // Dispatches the entry just downloaded, removes it and starts the next.
+    // Refreshes the status and starts what may start (entries are dispatched as their
+    // downloads end).
     void nextLoadFile();
-    // Drops every entry; a download under way still ends and is dispatched.
+    // Drops every entry. Plain files in progress are cancelled (nothing of them is kept); a
+    // document to open, the catalogue archive or the installer under way still ends and is
+    // dispatched.
     void stopLoadFiles();
     // Sets the status text from the queue's size (unless `announce` is false, which leaves an
-    // error text in place) and emits the finished signals when it is empty.
-    void refreshQueueStatus(bool announce = true);
+    // error text in place) and emits the finished signals when it is empty (loadCustomFilesFinished()
+    // only when `signalEnd`).
+    void refreshQueueStatus(bool announce = true, bool signalEnd = true);
 
     // What happens to a downloaded catalogue archive (given its local path and the validators
     // of its answer; false when it was not installed), to an archive the server says has not
@@ -96,15 +112,17 @@ Q_SIGNALS:
 private:
     // Returns false when the entry ended in an error whose status text must stay.
     bool dispatch(int type, const QString &filename, const FileDownloader::Outcome &outcome);
+    // The worker ended the download of `outcome.url`: its entry is dispatched and removed.
+    void finishDownload(const FileDownloader::Outcome &outcome);
+    void start(const QVariantList &entry);
+    static bool isAlone(int type) { return type == typeCatalogue || type == typeProgram; }
 
     FileDownloader *m_downloader;
     QMap<QString, QVariant> m_queue;
-    QVariantList m_currentItem;
+    // Handed to the worker and not ended yet, in the order they started.
+    QList<Running> m_running;
     bool m_loadAllActive = false;
     bool m_bulkQueueing = false;
-    // A download was handed to the worker and has not ended yet.
-    bool m_inFlight = false;
-    FileDownloader::Outcome m_lastOutcome;
     bool m_bulkRanEmpty = false;
     bool m_startsHeld = false;
     quint64 m_refreshGeneration = 0;

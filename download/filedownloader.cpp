@@ -73,10 +73,13 @@ void FileDownloader::execute() {
     }
     const QStringList urls = downloadList;
     for (const QString &text : urls) {
-        const QUrl url = QUrl::fromEncoded(text.toLocal8Bit(), QUrl::TolerantMode);
-        qDebug().noquote().nospace() << "Start download " << url.toString();
-        startDownload(url);
+        download(QUrl::fromEncoded(text.toLocal8Bit(), QUrl::TolerantMode));
     }
+}
+
+void FileDownloader::download(const QUrl &url) {
+    qDebug().noquote().nospace() << "Start download " << url.toString();
+    startDownload(url);
 }
 
 void FileDownloader::setCondition(const QUrl &url, const DownloadValidators &held) {
@@ -87,12 +90,24 @@ void FileDownloader::allowResume(const QUrl &url) {
     m_resumable.insert(url);
 }
 
-void FileDownloader::cancel() {
+void FileDownloader::cancel(const QUrl &url) {
     for (auto it = m_transfers.begin(); it != m_transfers.end(); ++it) {
+        if (!url.isEmpty() && it.key()->url() != url) {
+            continue;
+        }
         it->cancelled = true;
         // Not from inside the caller: the finish it brings runs the queue on.
         QMetaObject::invokeMethod(it.key(), &QNetworkReply::abort, Qt::QueuedConnection);
     }
+}
+
+qint64 FileDownloader::heldBytes(const QUrl &url) const {
+    for (auto it = m_transfers.cbegin(); it != m_transfers.cend(); ++it) {
+        if (it.key()->url() == url) {
+            return it->offset + it->written;
+        }
+    }
+    return 0;
 }
 
 QString FileDownloader::continuationProblem(QNetworkReply *reply, const Transfer &transfer) {
@@ -387,6 +402,7 @@ void FileDownloader::downloadFinished(QNetworkReply *reply) {
         return;
     }
     m_lastOutcome = Outcome();
+    m_lastOutcome.url = url;
     if (transfer.cancelled) {
         m_lastOutcome.cancelled = true;
         qDebug().noquote().nospace() << "Download of " << url.toString(QUrl::FullyEncoded) << " cancelled";

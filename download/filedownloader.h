@@ -1,11 +1,11 @@
 #pragma once
 
 #include "downloadvalidators.h"
-#include "keepalivenetworkaccessmanager.h"
 #include "resumerecord.h"
 
 #include <QHash>
 #include <QList>
+#include <QNetworkAccessManager>
 #include <QObject>
 #include <QSet>
 #include <QSslError>
@@ -21,7 +21,8 @@ class PartFile;
 // whole body arrived and was written, so a failed transfer leaves the previous copy as it was.
 // Bodies are asked for and accepted only as they are (no content encoding). A request fails when
 // no byte moves for the deployment's transfer timeout. downloadFinish() follows every finished
-// request, successful or not.
+// request, successful or not; several requests may run side by side (download()), and
+// lastOutcome() names the URL of the one that just finished.
 //
 // A URL allowed to resume (allowResume) is written to a resumable part instead, which stays when
 // the transfer breaks off or is cancelled, with a record of the version it belongs to. The next
@@ -35,7 +36,8 @@ public:
     explicit FileDownloader(QObject *parent = nullptr);
     ~FileDownloader() override;
 
-    KeepAliveNetworkAccessManager manager;
+    // Every request goes out through it; Qt keeps its connections and runs several per host.
+    QNetworkAccessManager manager;
     QList<QNetworkReply *> activeReplies;
     QStringList downloadList;
     QString saveFilePath;
@@ -46,6 +48,7 @@ public:
 
     // How the request that finished last ended; read when downloadFinish() arrives.
     struct Outcome {
+        QUrl url;                  // the URL asked for
         bool stored = false;       // the whole body was written to savedPath
         bool notModified = false;  // a conditional request was answered 304: nothing written
         bool cancelled = false;    // cancel() ended it; a resumable part stays
@@ -61,8 +64,14 @@ public:
     // The next download of this URL keeps what it received when it breaks off, and continues
     // what an earlier one kept.
     void allowResume(const QUrl &url);
-    // Ends the transfers under way; each still ends with downloadFinish(), its outcome cancelled.
-    void cancel();
+    // Starts fetching one URL now, beside any transfers under way.
+    void download(const QUrl &url);
+    // Ends the transfers under way (of `url` only, when given); each still ends with
+    // downloadFinish(), its outcome cancelled.
+    void cancel(const QUrl &url = QUrl());
+    // Bytes held so far of the file a transfer under way is fetching (a resumed part counted);
+    // 0 when none is fetching `url`.
+    qint64 heldBytes(const QUrl &url) const;
 
 Q_SIGNALS:
     void downloadFinish();

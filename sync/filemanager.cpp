@@ -4,6 +4,7 @@
 #include "app/paths.h"
 #include "app/settings.h"
 #include "basket/basketexport.h"
+#include "catalogueunpacker.h"
 #include "download/documentfiles.h"
 #include "download/downloadprogress.h"
 #include "download/downloadqueue.h"
@@ -122,7 +123,9 @@ void FileManager::addToQueue(const QString &fid, const QString &filename) {
 }
 
 bool FileManager::checkExecute() {
-    return m_queue->checkExecute();
+    // While a downloaded catalogue is installed the update goes on, though its entry has left
+    // the queue: the file loader timer must not take the queue for idle and end its round then.
+    return m_queue->checkExecute() || m_sync->isAtWork();
 }
 
 bool FileManager::firstLoad() const {
@@ -298,6 +301,7 @@ void FileManager::deleteOldFiles() {
     }
 
     const QString archiveFolder = dataDirectory() + "/f/rest/";
+    CatalogueUnpacker::removeLeftovers(archiveFolder);
     QStringList archives = QDir(archiveFolder).entryList({QStringLiteral("*.zip")}, QDir::Files, QDir::NoSort);
     std::sort(archives.begin(), archives.end());
     for (int i = 0; i + 1 < archives.size(); ++i) {

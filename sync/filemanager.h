@@ -76,6 +76,9 @@ Q_SIGNALS:
     void basketSave();
     void loadAllFilesFinished();
     void loadCustomFilesFinished();
+    // The reconciliation after an install removed cached documents: screens that show which
+    // documents have a local copy look again.
+    void documentsReconciled();
 
 public Q_SLOTS:
     void nextLoadFile();

@@ -18,14 +18,14 @@ namespace {
 class ReachabilityCheck : public QObject {
     Q_OBJECT
 public:
-    explicit ReachabilityCheck(const QUrl &url, int timeoutMs) {
+    explicit ReachabilityCheck(const QUrl &url, int timeoutMs) : m_timeoutMs(timeoutMs) {
         QNetworkRequest request(url);
         prepareServerRequest(request);
         m_reply = m_manager.get(request);
         connect(m_reply, &QNetworkReply::finished, this, &ReachabilityCheck::finish);
         m_timer.setSingleShot(true);
-        connect(&m_timer, &QTimer::timeout, this, &ReachabilityCheck::finish);
-        m_timer.start(timeoutMs);
+        connect(&m_timer, &QTimer::timeout, this, &ReachabilityCheck::onTimeout);
+        arm(timeoutMs);
     }
     ~ReachabilityCheck() override {
         if (m_reply) {
@@ -42,6 +42,26 @@ Q_SIGNALS:
     void done();
 
 private:
+    // A timer that fires well after its time has seen the event loop stand still (a long stall of
+    // the window, a suspended process): the answer may have arrived meanwhile and wait unread
+    // beside the timer's event. It gets the time it lost again, up to the whole timeout.
+    static constexpr qint64 kLateMs = 200;
+
+    void arm(qint64 ms) {
+        m_armedFor = ms;
+        m_armedAt.start();
+        m_timer.start(int(ms));
+    }
+    void onTimeout() {
+        const qint64 late = m_armedAt.elapsed() - m_armedFor;
+        if (late > kLateMs && !m_reply->isFinished()) {
+            qDebug().noquote() << QStringLiteral("Reachability test: the event loop stood still for %1 ms").arg(late);
+            arm(qMin(late, m_timeoutMs));
+            return;
+        }
+        finish();
+    }
+
     void finish() {
         if (m_done) {
             return;
@@ -58,6 +78,9 @@ private:
     QNetworkAccessManager m_manager;
     QNetworkReply *m_reply = nullptr;
     QTimer m_timer;
+    QElapsedTimer m_armedAt;
+    qint64 m_armedFor = 0;
+    qint64 m_timeoutMs = 0;
     bool m_done = false;
     bool m_answer = false;
 };

@@ -4,28 +4,29 @@
 #include "app/paths.h"
 #include "app/settings.h"
 #include "catalogueunpacker.h"
+#include "documentreconciliation.h"
 #include "download/downloadqueue.h"
 #include "download/filedownloader.h"
 #include "download/serverpath.h"
 #include "filemanager.h"
 #include "restapi.h"
 #include "storage/backendconnection.h"
+#include "storage/catalogueretirement.h"
 #include "storage/downloadrecords.h"
 #include "storage/offlinestorage.h"
 
 #include <QDateTime>
 #include <QDebug>
 #include <QDir>
-#include <QDirIterator>
 #include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
-#include <QHash>
-#include <QSqlQuery>
-#include <QSqlRecord>
 #include <QThread>
 #include <QTimer>
 #include <QVariant>
+
+#include <atomic>
+#include <memory>
 
 namespace {
 
@@ -155,7 +156,10 @@ void Sync::queueArchive(const QString &db, const DownloadValidators &held) {
 void Sync::showDbDate() {
     const QString date = m_about.getDbVersion();
     if (!date.isEmpty()) {
-        setStatus(QStringLiteral("Данные актуальны на ") + date);
+        setStatus(QStringLiteral("Данные актуальны на ") + date +
+                  (m_replacedLaterDate.isEmpty()
+                       ? QString()
+                       : QStringLiteral(" (новый каталог датирован раньше прежнего, от %1)").arg(m_replacedLaterDate)));
     }
 }
 
@@ -216,6 +220,7 @@ bool Sync::installDb() {
     FaultPoint::reach("catalogue-rename");
     if (!QFile::rename(source, target)) {
         qDebug().noquote().nospace() << "Rename - error! (" << source << ", " << target << ")";
+        QFile::remove(source);
         keepCatalogueInUse(QStringLiteral("it could not be moved into the offline storage"));
         return false;
     }
@@ -232,9 +237,19 @@ bool Sync::installDb() {
     m_usedNames.insert(name);
     qDebug() << "Rename - ok";
     FaultPoint::reach("app-ini");
+    const QString replacedDate = m_about.getDbVersion();
     m_settings.setValue("dbHash", base);
     m_settings.setValue("dbName", name);
     m_settings.sync();
+    // The server decides by size alone, so an older catalogue can come; it is installed, and said so.
+    const QString date = m_about.getDbVersion();
+    const auto dayOf = [](const QString &text) { return QDate::fromString(text, QStringLiteral("dd.MM.yyyy")); };
+    m_replacedLaterDate.clear();
+    if (dayOf(date).isValid() && dayOf(replacedDate).isValid() && dayOf(date) < dayOf(replacedDate)) {
+        qWarning().noquote() << "The new catalogue is dated" << date << "- earlier than the one it replaces,"
+                             << replacedDate;
+        m_replacedLaterDate = replacedDate;
+    }
     DownloadRecords::storeCatalogueArchive(base, m_archiveUrl, m_archiveValidators);
     m_archiveValidators = DownloadValidators();  // they belong to this archive only
     if (m_fileManager) {
@@ -256,6 +271,7 @@ void Sync::deleteOldDbs() {
         }
         if (OfflineStorage::descriptorDescription(directory.filePath(entry)) ==
             QLatin1String(OfflineStorage::kCatalogueDescription)) {
+            CatalogueRetirement::retire(base);
             QFile::remove(directory.filePath(base + ".ini"));
             QFile::remove(directory.filePath(base + ".sqlite"));
             qDebug().noquote() << "Db " + base + " deleted";
@@ -299,6 +315,10 @@ void Sync::startSyncFiles() {
         qDebug() << "An archive is being installed; the files are checked after it";
         return;
     }
+    if (m_reconciling) {
+        qDebug() << "The files are being checked already";
+        return;
+    }
     qDebug() << "Start sync files";
     m_lastInstallFailed = !installDb();
     if (m_lastInstallFailed) {
@@ -314,53 +334,39 @@ void Sync::startSyncFiles() {
 }
 
 void Sync::reconcileFiles() {
-    BackendConnection connection(m_dbPath);
-    qDebug().noquote().nospace() << "Open db: " << m_dbPath;
-    if (!connection.isOpen()) {
-        setStatus(QStringLiteral("Ошибка при обновлении"));
-        qDebug() << "Error open db";
-        return;
-    }
-    QSqlQuery query(connection.database());
-    query.setForwardOnly(true);  // the catalogue may list many thousands of files
-    if (!query.exec(QStringLiteral("SELECT * FROM files;"))) {
-        qDebug() << "Error query";
-        return;
-    }
-    setStatus(QStringLiteral("Синхронизация файлов"));
     FaultPoint::reach("reconciliation");
+    // The comparison reads every row of the files list and looks at the cache for each: it
+    // runs beside the window. "Синхронизация файлов" is shown once the list has been read,
+    // here or, when the work was quicker than the event loop, after it.
+    const auto shown = std::make_shared<std::atomic_bool>(false);
+    const auto showListed = [this, shown] {
+        if (!shown->exchange(true)) {
+            setStatus(QStringLiteral("Синхронизация файлов"));
+        }
+    };
+    const QString catalogue = m_dbPath;
     const QString documents = dataDirectory() + "f/";
-    // A lexical check is enough here: the names come from the catalogue, and what is removed is
-    // the entry in the cache itself, never what a link there would point to.
-    const QString inside = QDir::cleanPath(documents) + "/";
-    // The cache is listed once rather than asked about every row: a catalogue lists many files
-    // and a cache holds few of them.
-    QHash<QString, qint64> cached;
-    for (QDirIterator it(documents, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories); it.hasNext();) {
-        it.next();
-        cached.insert(QDir::cleanPath(it.filePath()), it.fileInfo().size());
+    DocumentReconciliation::Result result;
+    m_reconciling = true;
+    runOffTheUiThread([&result, catalogue, documents, this, showListed] {
+        result = DocumentReconciliation::run(catalogue, documents, [this, showListed] {
+            QMetaObject::invokeMethod(this, showListed, Qt::QueuedConnection);
+        });
+    });
+    m_reconciling = false;
+    switch (result.outcome) {
+        case DocumentReconciliation::Outcome::NotOpened:
+            setStatus(QStringLiteral("Ошибка при обновлении"));
+            return;
+        case DocumentReconciliation::Outcome::QueryFailed:
+            return;
+        case DocumentReconciliation::Outcome::Done:
+            break;
     }
-    const QSqlRecord columns = query.record();
-    const int fileIdColumn = columns.indexOf("file_id");
-    const int filenameColumn = columns.indexOf("filename");
-    const int sizeColumn = columns.indexOf("size");
-    while (query.next()) {
-        const QString fileId = query.value(fileIdColumn).toString();
-        const QString filename = query.value(filenameColumn).toString();
-        const qint64 size = query.value(sizeColumn).toLongLong();
-        const QString local = documents + fileId + "/" + filename;
-        const QString cleaned = QDir::cleanPath(local);
-        if (!cleaned.startsWith(inside) || cleaned.size() == inside.size() || filename.isEmpty()) {
-            qWarning().noquote().nospace() << "Refused file name (reconciliation): " << fileId << "/" << filename;
-            continue;
-        }
-        const auto found = cached.constFind(cleaned);
-        if (found != cached.constEnd() && found.value() != size) {
-            qDebug().noquote().nospace() << "File " << filename << " " << found.value() << " != " << size
-                                         << " - remove!";
-            QFile::remove(cleaned);
-        }
-    }
+    showListed();
     setStatus(QStringLiteral("Файлы синхронизированны"));
     showDbDate();
+    if (m_fileManager && result.removed > 0) {
+        Q_EMIT m_fileManager->documentsReconciled();
+    }
 }

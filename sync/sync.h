@@ -30,6 +30,8 @@ public:
     bool installDb();
     void deleteOldDbs();
     RestApi *restApi() const { return m_restApi; }
+    // A catalogue is being installed or its documents checked: the update has not ended yet.
+    bool isAtWork() const { return m_installing || m_reconciling; }
     // The queue hands over a downloaded archive with the validators its answer carried: install
     // it and reconcile the documents. False when the archive could not be installed (the status
     // says so). An archive with the validators of the one installed is not installed again.
@@ -76,6 +78,8 @@ private:
     About m_about;
     // The catalogue in use when an archive was handed over, to fall back to.
     QString m_installedPath;
+    // The date of the catalogue the last install replaced, when the new one is dated earlier.
+    QString m_replacedLaterDate;
     bool m_lastInstallFailed = false;
     // Every logical name of a catalogue installed, opened or named in app.ini in this run.
     QSet<QString> m_usedNames;
@@ -83,6 +87,8 @@ private:
     // The archive being installed: its URL and validators, recorded with the new catalogue.
     QString m_archiveUrl;
     DownloadValidators m_archiveValidators;
-    // An archive is being unpacked (the event loop runs meanwhile).
+    // An archive is being unpacked, or the cache compared with the files list (the event loop
+    // runs meanwhile).
     bool m_installing = false;
+    bool m_reconciling = false;
 };

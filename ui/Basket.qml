@@ -315,6 +315,13 @@ Item {
                 objectName: "basketList"
                 model: root.productListModel
                 boundsBehavior: Flickable.StopAtBounds
+                // The lines outside the catalogue follow the catalogue's.
+                footer: FreeLines {
+                    objectName: "freeLines"
+                    x: 15
+                    width: list.width - 30
+                    specifications: specificationTools.backend
+                }
 
                 delegate: Rectangle {
                     id: row
@@ -556,5 +563,8 @@ Item {
         id: quoteForm
         objectName: "quoteForm"
         anchors.fill: parent
+        marks: specificationTools.marks
+        missingRows: specificationTools.missingRows
+        savedCustomer: specificationTools.openCustomer
     }
 }

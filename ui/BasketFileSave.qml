@@ -17,6 +17,11 @@ Rectangle {
         basket.enabled = true;
     }
 
+    EscapeCloses {
+        panel: root
+        onCloseRequested: root.close()
+    }
+
     Column {
         anchors.top: parent.top
         anchors.left: parent.left

@@ -54,6 +54,9 @@ Item {
         function onLoadAllFilesFinished() {
             root.copiesChecked++
         }
+        function onDocumentsReconciled() {
+            root.copiesChecked++
+        }
     }
 
     Rectangle {

@@ -130,6 +130,19 @@ Item {
         tuningSettings.visible = true
     }
 
+    // The bulk download of every picture and document, as the settings page starts it: the page's
+    // buttons change first, since without internet the end is reported from inside the call.
+    function loadAllFiles() {
+        tuningSettings.loadingAll = true
+        fileManager.loadAllFiles()
+        fileLoaderTimer.start()
+    }
+    // What the installed catalogue's files take, in bytes.
+    function catalogueFilesSize() {
+        DB.getDatabase(fileManager.dbName)
+        return DB.getFilesSize()
+    }
+
     function openBasket() {
         hideContentPanels(null)
         comparison.visible = false
@@ -1114,6 +1127,14 @@ Item {
         Connections {
             target: tuningSettings.item
             function onLoadingAllChanged() { tuningSettings.loadingAll = tuningSettings.item.loadingAll }
+        }
+        onItemChanged: {
+            if (item)
+                item.loadingAll = loadingAll
+        }
+        Connections {
+            target: fileManager
+            function onLoadAllFilesFinished() { tuningSettings.loadingAll = false }
         }
         anchors.top: header.bottom
         anchors.left: parent.left

@@ -459,9 +459,7 @@ Item {
     // The main form builds the product index of each catalogue from the start.
     Component.onCompleted: {
         // The product search of this screen reads only the products the index says can match.
-        Db.setProductCandidates(function (words, catalogueName) {
-            return ProductIndex.productCandidates(words, catalogueName);
-        });
+        Db.setProductCandidates(ProductIndex);
     }
 
     // Back from the basket or a product card: the result rows follow the store again. The cursor

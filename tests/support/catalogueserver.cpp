@@ -48,6 +48,14 @@ QString CatalogueServer::caCertificateFile() const {
     return m_dir.filePath(QStringLiteral("certs/ca.pem"));
 }
 
+QString CatalogueServer::serverCertificateFile() const {
+    return m_dir.filePath(QStringLiteral("certs/server.pem"));
+}
+
+QString CatalogueServer::serverKeyFile() const {
+    return m_dir.filePath(QStringLiteral("certs/server-key.pem"));
+}
+
 QString CatalogueServer::installerPublicKey() const {
     return readText(m_tree + "/installer-public-key.txt");
 }

@@ -18,12 +18,15 @@
 // Behaviours (name, value; an empty value switches one off; `catalogue-server --help` explains):
 //   error-num [1] | [1, 1] | [5] | null   (error-num-times N: that many answers, default 1, 0 all)
 //   register-error "text"   token abc      db-size 0      app-version 0.0.18      app-size 10
-//   http-status 404 | 500 (http-status-path REGEX)     rest-body not-json | empty
+//   http-status 404 | 500 (http-status-path REGEX)     rest-body not-json | empty | gzip-bomb | oversized
+//   rest-headers N (REST answers carry N extra header fields)
+//   latency MS (every answer that much later)
 //   slow MS (slow-path REGEX)     cut-file BYTES (cut-file-path)     drop-file BYTES (drop-file-path)
 //   redirect /f/... (redirect-path)     reachability empty
 //   archive corrupt | escape | padded | bomb-first | empty-info     zip-url f/rest/other.zip
 //   stall BYTES (stall-path)     content-encoding gzip (content-encoding-path)
-//   validators none (file answers carry ETag and Last-Modified and answer 304 unless so)
+//   validators none | etag-only | date-only (file answers carry ETag and Last-Modified and answer 304
+//   unless so; or only the one named)
 //   catch-all BODY (unknown GET paths answered 200 with it)
 //   missing-files BODY (documents of /f/ the tree does not hold answered 200 with it)
 //   rate BYTES_PER_SECOND (rate-path)     range ignore | shifted | wrong-total     if-range ignore
@@ -58,6 +61,9 @@ public:
     QString origin() const;           // "https://127.0.0.1:PORT", no trailing "/"
     QString reachabilityUrl() const;  // a path of the server that answers the internet test
     QString caCertificateFile() const;
+    // The server's own certificate for 127.0.0.1 and its key, signed by that CA (PEM).
+    QString serverCertificateFile() const;
+    QString serverKeyFile() const;
     QString tree() const { return m_tree; }
     QString installerPublicKey() const;  // base64, from the served tree
     QString signingKeyFile() const;      // the served tree's installer secret key

@@ -25,6 +25,14 @@ inline void useServer(const CatalogueServer &server, int timeoutMs = 5000, int c
     forgetInternetCheck();
 }
 
+// Sets one key of the deployment file the running server's deployment wrote, and reloads.
+inline void setDeploymentValue(const QString &key, const QVariant &value) {
+    QSettings ini(DeploymentSettings::instance().overrideFile(), QSettings::IniFormat);
+    ini.setValue(key, value);
+    ini.sync();
+    DeploymentSettings::reload();
+}
+
 // Before each test: an empty data directory, the deployment on the server, no behaviours and an
 // empty request log.
 inline void freshStart(CatalogueServer &server) {

@@ -34,6 +34,7 @@ private Q_SLOTS:
         QCOMPARE(settings.reachabilityTimeoutMs(), 5000);
         QCOMPARE(settings.reachabilityCacheMs(), 10000);
         QCOMPARE(settings.transferTimeoutMs(), 30000);
+        QCOMPARE(settings.parallelDownloads(), 6);
         QVERIFY(settings.caCertificates().isEmpty());
         QVERIFY(settings.installerPublicKey().isEmpty());
         QVERIFY(!settings.fullName().isEmpty());
@@ -94,6 +95,27 @@ private Q_SLOTS:
             writeFile(appDirectory() + "/case-" + QString::number(qHash(QTest::currentDataTag())) + ".ini", text));
         QCOMPARE(settings.origin(), origin);
         QCOMPARE(settings.reachabilityTimeoutMs(), timeout);
+    }
+
+    void parallelDownloads_data() {
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<int>("expected");
+        QTest::newRow("one at a time") << "1" << 1;
+        QTest::newRow("three") << "3" << 3;
+        QTest::newRow("the most") << "16" << 16;
+        QTest::newRow("none") << "0" << 6;
+        QTest::newRow("beyond the most") << "17" << 6;
+        QTest::newRow("negative") << "-2" << 6;
+        QTest::newRow("not a number") << "six" << 6;
+        QTest::newRow("a fraction") << "2.5" << 6;
+    }
+    void parallelDownloads() {
+        QFETCH(QString, value);
+        QFETCH(int, expected);
+        DeploymentSettings settings(
+            writeFile(appDirectory() + "/parallel-" + QString::number(qHash(QTest::currentDataTag())) + ".ini",
+                      "[server]\nparallelDownloads=" + value.toUtf8() + "\n"));
+        QCOMPARE(settings.parallelDownloads(), expected);
     }
 
     void refusedValueIsLogged() {

@@ -4,18 +4,24 @@
 // bulk download, and completions arriving inside the queue's own reachability tests.
 #include "app/settings.h"
 #include "desktopcapture.h"
+#include "download/downloadprogress.h"
 #include "download/filedownloader.h"
 #include "messagecapture.h"
+#include "scriptedserver.h"
 #include "servertesthelpers.h"
 #include "storage/offlinestorage.h"
 #include "sync/filemanager.h"
+#include "sync/reachability.h"
 #include "synctesthelpers.h"
 #include "testenvironment.h"
 #include "testinstallation.h"
 
 #include <QDirIterator>
+#include <QElapsedTimer>
+#include <QNetworkReply>
 #include <QSettings>
 #include <QSignalSpy>
+#include <QThread>
 #include <QTimer>
 #include <QtTest>
 
@@ -39,6 +45,13 @@ QStringList strays(const QString &directory, const QStringList &expected) {
         found.removeAll(name);
     }
     return found;
+}
+
+// The status text for n entries left.
+QString queueStatus(int n) {
+    return n > 1    ? QString("Загрузка файлов (осталось %1)").arg(n)
+           : n == 1 ? QString("Загрузка файлов")
+                    : QString("Загрузка файлов завершена");
 }
 
 }  // namespace
@@ -145,6 +158,84 @@ private Q_SLOTS:
         QVERIFY(log.startingWith("Download of " + m_server.origin() + kPdf + " succeeded").isEmpty());
     }
 
+    // However the server frames a body, the file is stored whole; a body that is not the file
+    // as it is, or that stops moving for the transfer timeout, leaves the previous copy.
+    void framings_data() {
+        QTest::addColumn<QStringList>("behaviours");
+        QTest::addColumn<bool>("stored");
+        QTest::newRow("Content-Length") << QStringList() << true;
+        QTest::newRow("chunked") << QStringList{"framing=chunked"} << true;
+        QTest::newRow("Connection: close") << QStringList{"framing=close"} << true;
+        QTest::newRow("gzip sent unasked") << QStringList{"content-encoding=gzip"} << false;
+        QTest::newRow("redirect") << QStringList{"redirect=/f/1002/va-201.png"} << false;
+        QTest::newRow("stalled body") << QStringList{"stall=5000"} << false;
+    }
+    void framings() {
+        QFETCH(QStringList, behaviours);
+        QFETCH(bool, stored);
+        ServerTest::setDeploymentValue("server/transferTimeoutMs", 1500);
+        for (const QString &behaviour : behaviours) {
+            QVERIFY(m_server.setBehaviour(behaviour.section('=', 0, 0), behaviour.section('=', 1)));
+        }
+        QVERIFY(SyncTest::writeFile(dataDirectory() + kPdf, "the previous copy"));
+        QElapsedTimer clock;
+        clock.start();
+        QCOMPARE(download(kPdf), 1);
+        QVERIFY2(clock.elapsed() < 1500 + 3000, qPrintable(QString::number(clock.elapsed())));
+        QCOMPARE(SyncTest::readAll(dataDirectory() + kPdf),
+                 stored ? SyncTest::readAll(served(kPdf)) : QByteArray("the previous copy"));
+        QCOMPARE(strays(dataDirectory() + "f/2005", {"pasport-kabel-kanal.pdf"}), QStringList());
+    }
+
+    // A server that answers garbage, closes at once or never answers: the download ends within
+    // the transfer timeout (plus 3 s) with a failure line, and the previous copy stays.
+    void badServers_data() {
+        QTest::addColumn<QByteArray>("answer");
+        QTest::addColumn<int>("end");  // ScriptedServer::End; -1: nothing listens
+        QTest::newRow("garbage, then close")
+            << QByteArray("\x16\x03 this is not HTTP at all\r\n\r\n\x01\x02", 36) << int(ScriptedServer::End::Close);
+        QTest::newRow("garbage, connection held")
+            << QByteArray("SSH-2.0-OpenSSH_9.2\r\n") << int(ScriptedServer::End::Hold);
+        QTest::newRow("a status line and nothing more")
+            << QByteArray("HTTP/1.1 200 OK\r\n") << int(ScriptedServer::End::Hold);
+        QTest::newRow("closes at once") << QByteArray() << int(ScriptedServer::End::Close);
+        QTest::newRow("closes at once, with close_notify") << QByteArray() << int(ScriptedServer::End::CloseNotify);
+        QTest::newRow("never answers") << QByteArray() << int(ScriptedServer::End::Hold);
+        QTest::newRow("nothing listens on the port") << QByteArray() << -1;
+        QTest::newRow("a head without an end, then silence")
+            << QByteArray("HTTP/1.1 200 OK\r\nContent-Length: 10\r\nX-Long: ") << int(ScriptedServer::End::Hold);
+    }
+    void badServers() {
+        QFETCH(QByteArray, answer);
+        QFETCH(int, end);
+        constexpr int kTimeoutMs = 1500;
+        ServerTest::setDeploymentValue("server/transferTimeoutMs", kTimeoutMs);
+        ScriptedServer bad;
+        QVERIFY(bad.start(m_server.serverCertificateFile(), m_server.serverKeyFile()));
+        bad.setScript([&](const QByteArray &, const QByteArray &) {
+            return ScriptedServer::Answer{{ScriptedServer::Piece{answer, 0}}, ScriptedServer::End(end)};
+        });
+        const QString origin = bad.origin();
+        if (end < 0) {
+            bad.close();  // the connection is refused
+        }
+        QVERIFY(SyncTest::writeFile(dataDirectory() + kPdf, "the previous copy"));
+        FileDownloader downloader;
+        downloader.saveFilePath = dataDirectory();
+        QSignalSpy finished(&downloader, &FileDownloader::downloadFinish);
+        MessageCapture log;
+        QElapsedTimer clock;
+        clock.start();
+        downloader.download(QUrl(origin + kPdf));
+        QVERIFY(finished.wait(kTimeoutMs + 3000));
+        QVERIFY2(clock.elapsed() < kTimeoutMs + 3000, qPrintable(QString::number(clock.elapsed())));
+        QCOMPARE(finished.count(), 1);
+        QVERIFY(!downloader.lastSucceeded());
+        QCOMPARE(log.startingWith("Download of " + origin + kPdf + " failed: ").size(), 1);
+        QCOMPARE(SyncTest::readAll(dataDirectory() + kPdf), QByteArray("the previous copy"));
+        QCOMPARE(strays(dataDirectory() + "f/2005", {"pasport-kabel-kanal.pdf"}), QStringList());
+    }
+
     void notFoundWritesNothing() {
         MessageCapture log;
         QCOMPARE(download("/f/9999/missing.pdf"), 1);
@@ -152,7 +243,9 @@ private Q_SLOTS:
         QCOMPARE(log.startingWith("Download of " + m_server.origin() + "/f/9999/missing.pdf failed: ").size(), 1);
     }
 
+    // One at a time, the order and the status texts of each step are exactly these.
     void queueStatusForThreeFiles() {
+        ServerTest::setDeploymentValue("server/parallelDownloads", 1);
         FileManager manager;
         QStringList statuses;
         connect(&manager, &FileManager::statusChanged, this, [&] { statuses << manager.getStatus(); });
@@ -472,6 +565,7 @@ private Q_SLOTS:
                        .arg(100000 + kRows)}));
         QVERIFY(installCatalogueFile(made, "0database01.01.2016"));
         QVERIFY(m_server.setBehaviour("catch-all", "the server's bytes"));
+        ServerTest::setDeploymentValue("server/parallelDownloads", 1);  // the first to arrive is the first started
         FileManager manager;
         QSignalSpy all(&manager, &FileManager::loadAllFilesFinished);
         MessageCapture log;
@@ -511,6 +605,24 @@ private Q_SLOTS:
         QCOMPARE(all.count(), 1);
     }
 
+    // The window stands still for longer than the internet test's timeout while the test is
+    // under way: its answer, which came meanwhile, counts, though the timer is due as well.
+    void internetTestOutlivesAStall() {
+        constexpr int kTimeoutMs = 300;
+        ServerTest::useServer(m_server, kTimeoutMs, 1);
+        MessageCapture log;
+        startInternetCheck();
+        QElapsedTimer stall;
+        stall.start();
+        while (!stall.hasExpired(3 * kTimeoutMs)) {
+            QThread::msleep(10);  // the stall itself: the event loop does not run
+        }
+        QVERIFY(checkInternet());
+        QVERIFY(!log.contains("Reachability test timed out"));
+        QCOMPARE(log.startingWith("Reachability test: the event loop stood still for ").size(), 1);
+        ServerTest::useServer(m_server);
+    }
+
     void manyQueuedFilesCostFewReachabilityTests() {
         ServerTest::useServer(m_server, 5000, 10000);
         FileManager manager;
@@ -522,7 +634,10 @@ private Q_SLOTS:
         QVERIFY(m_server.requestLog().count("GET /reachability") <= 2);
     }
 
+    // One at a time: right after the stop the entry in progress is still there; its end (it is
+    // cancelled) brings loadCustomFilesFinished().
     void stopDuringABulkDownload() {
+        ServerTest::setDeploymentValue("server/parallelDownloads", 1);
         QVERIFY(installCatalogueFile(CatalogueServer::tinyDatabase(), "0database01.01.2016"));
         QVERIFY(m_server.setBehaviour("slow", "400"));
         QVERIFY(m_server.setBehaviour("slow-path", "^/f/"));
@@ -545,6 +660,186 @@ private Q_SLOTS:
         QCOMPARE(ServerTest::requests(m_server, "GET /f/").size(), 1);
     }
 
+    // Up to parallelDownloads at a time, started in fid order; the status texts always give the
+    // entries left; files that fail (missing, cut off) are dispatched like the others while the
+    // rest arrive whole.
+    void severalAtOnce_data() {
+        QTest::addColumn<int>("parallel");
+        QTest::addColumn<QStringList>("failing");  // of the eight paths, those the server fails
+        QTest::newRow("one at a time") << 1 << QStringList();
+        QTest::newRow("two") << 2 << QStringList();
+        QTest::newRow("six") << 6 << QStringList();
+        QTest::newRow("six, two missing and one cut off")
+            << 6 << QStringList{"/f/9001/missing.pdf", "/f/9002/missing.pdf", kPdf};
+    }
+    void severalAtOnce() {
+        QFETCH(int, parallel);
+        QFETCH(QStringList, failing);
+        ServerTest::setDeploymentValue("server/parallelDownloads", parallel);
+        // Every answer takes a while, so the downloads overlap as far as they may.
+        QVERIFY(m_server.setBehaviour("slow", "150"));
+        QVERIFY(m_server.setBehaviour("slow-path", "^/f/"));
+        if (failing.contains(kPdf)) {
+            QVERIFY(m_server.setBehaviour("drop-file", "3000"));
+            QVERIFY(m_server.setBehaviour("drop-file-path", "^" + kPdf + "$"));
+        }
+        QStringList paths = {
+            kPng, kPng2, "/f/1003/123456-front.png", "/f/1004/123456-side.png", kPdf, "/f/2001/instrukciya-va-101.pdf"};
+        paths << "/f/9001/missing.pdf"
+              << "/f/9002/missing.pdf";
+        FileManager manager;
+        QStringList problems;
+        int most = 0;
+        const auto watch = [&] {
+            const int now = manager.downloader()->activeReplies.size();
+            most = std::max(most, now);
+            if (now > parallel) {
+                problems << QString("%1 downloads at once").arg(now);
+            }
+        };
+        connect(manager.downloader(), &FileDownloader::received, this, watch);
+        connect(&manager, &FileManager::statusChanged, this, [&] {
+            const QString status = manager.getStatus();
+            const int n = manager.queue().size();
+            const QString expected = queueStatus(n);
+            if (status != expected) {
+                problems << status + " with " + QString::number(n) + " queued";
+            }
+            watch();
+        });
+        QSignalSpy custom(&manager, &FileManager::loadCustomFilesFinished);
+        MessageCapture log;
+        for (int i = 0; i < paths.size(); ++i) {
+            manager.addToQueue(QString::number(10 + i), paths.at(i));
+        }
+        QVERIFY(manager.checkExecute());
+        QTRY_VERIFY_WITH_TIMEOUT(manager.queue().isEmpty() && manager.currentItem().isEmpty(), 30000);
+        QCOMPARE(custom.count(), 1);
+        QCOMPARE(manager.getStatus(), QString("Загрузка файлов завершена"));
+        QCOMPARE(problems, QStringList());
+        QVERIFY2(most == std::min(parallel, int(paths.size())) || parallel == 1, qPrintable(QString::number(most)));
+        QStringList started;
+        for (const QString &line : log.startingWith("Start download ")) {
+            started << line.mid(QString("Start download " + m_server.origin()).size());
+        }
+        QCOMPARE(started, paths);  // fids 10, 11, ... in that order
+        for (const QString &path : paths) {
+            if (failing.contains(path)) {
+                QVERIFY2(!QFileInfo::exists(dataDirectory() + path), qPrintable(path));
+            } else {
+                QCOMPARE(SyncTest::readAll(dataDirectory() + path), SyncTest::readAll(served(path)));
+            }
+            const QString folder = QFileInfo(dataDirectory() + path).absolutePath();
+            QCOMPARE(strays(folder, {QFileInfo(path).fileName()}), QStringList());
+        }
+    }
+
+    // The installer downloads alone: queued behind documents in progress, it waits for them to
+    // end, and the documents queued after it wait for it.
+    void installerDownloadsAlone() {
+        const QString script = appDirectory() + "/Win32/updater.sh";
+        QVERIFY(SyncTest::writeFile(script, "#!/bin/sh\ntrue\n"));
+        QFile::setPermissions(script, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        QVERIFY(m_server.setBehaviour("slow", "150"));
+        QVERIFY(m_server.setBehaviour("slow-path", "^/f/"));
+        FileManager manager;
+        const QString installer = "/f/rest/nevk-app.exe";
+        QStringList problems;
+        const auto watch = [&] {
+            const QList<QNetworkReply *> &active = manager.downloader()->activeReplies;
+            for (QNetworkReply *reply : active) {
+                if (reply->url().path() == installer && active.size() > 1) {
+                    problems << QString("the installer with %1 others").arg(active.size() - 1);
+                }
+            }
+        };
+        connect(manager.downloader(), &FileDownloader::received, this, watch);
+        connect(manager.downloader(), &FileDownloader::downloadFinish, this, watch);
+        MessageCapture log;
+        manager.addToQueue("11", kPng);
+        manager.addToQueue("12", kPng2);
+        QVERIFY(manager.checkExecute());
+        QCOMPARE(manager.downloader()->activeReplies.size(), 2);
+        manager.updateApp();
+        manager.addToQueue("13", kPdf);
+        QVERIFY(manager.checkExecute());
+        QCOMPARE(manager.downloader()->activeReplies.size(), 2);  // the installer waits
+        QTRY_VERIFY_WITH_TIMEOUT(manager.queue().isEmpty() && manager.currentItem().isEmpty(), 30000);
+        QCOMPARE(problems, QStringList());
+        QStringList started;
+        for (const QString &line : log.startingWith("Start download ")) {
+            started << line.mid(QString("Start download " + m_server.origin()).size());
+        }
+        QCOMPARE(started, QStringList({kPng, kPng2, installer, kPdf}));
+        const int installerEnd = log.indexOf("Download of " + m_server.origin() + installer + " succeeded (saved to " +
+                                             dataDirectory() + installer.mid(1) + ")");
+        QVERIFY(installerEnd >= 0);
+        QVERIFY(log.indexOf("Start download " + m_server.origin() + kPdf) > installerEnd);
+        QCOMPARE(SyncTest::readAll(dataDirectory() + kPdf), SyncTest::readAll(served(kPdf)));
+    }
+
+    // The stop button and the status bar's cross stop every download of a bulk download at
+    // once: the finished signal comes once, and each document is whole or absent.
+    void stopWithSixInFlight_data() {
+        QTest::addColumn<bool>("cross");
+        QTest::newRow("stop button") << false;
+        QTest::newRow("cross") << true;
+    }
+    void stopWithSixInFlight() {
+        QFETCH(bool, cross);
+        QVERIFY(installCatalogueFile(CatalogueServer::tinyDatabase(), "0database01.01.2016"));
+        // Bodies that take seconds: the stop comes while all six are moving.
+        QVERIFY(m_server.setBehaviour("rate", "1000"));
+        FileManager manager;
+        QSignalSpy all(&manager, &FileManager::loadAllFilesFinished);
+        QSignalSpy custom(&manager, &FileManager::loadCustomFilesFinished);
+        manager.loadAllFiles();
+        const int queued = manager.queue().size();
+        QVERIFY(manager.checkExecute());
+        QCOMPARE(manager.downloader()->activeReplies.size(), 6);
+        QTRY_COMPARE(ServerTest::requests(m_server, "GET /f/").size(), 6);
+        // The figures add the bytes of every file under way: a kilobyte or more of each of the
+        // six before any has ended.
+        const auto *progress = qobject_cast<DownloadProgress *>(manager.transfer());
+        QVERIFY(progress);
+        QTRY_VERIFY(
+            std::all_of(manager.downloader()->activeReplies.cbegin(), manager.downloader()->activeReplies.cend(),
+                        [&](QNetworkReply *reply) { return manager.downloader()->heldBytes(reply->url()) >= 1024; }));
+        // The catalogue's sizes are those of the served files.
+        const qint64 queuedBytes = [&] {
+            qint64 bytes = 0;
+            for (QDirIterator it(m_server.tree() + "/f", QDir::Files, QDirIterator::Subdirectories); it.hasNext();) {
+                const QString file = it.next();
+                if (!file.contains("/f/rest/")) {
+                    bytes += QFileInfo(file).size();
+                }
+            }
+            return bytes;
+        }();
+        QTRY_VERIFY2(manager.queue().size() == queued && progress->fraction() * queuedBytes >= 6 * 1024 - 1,
+                     qPrintable(progress->text()));
+        QElapsedTimer clock;
+        clock.start();
+        if (cross) {
+            manager.cancelTransfer();
+        } else {
+            manager.stopLoadFiles();
+        }
+        QCOMPARE(all.count(), 1);
+        QVERIFY(manager.queue().isEmpty());
+        QTRY_VERIFY(manager.currentItem().isEmpty() && manager.downloader()->activeReplies.isEmpty());
+        QVERIFY2(clock.elapsed() < 2000, qPrintable(QString::number(clock.elapsed())));
+        QTRY_COMPARE(custom.count(), 1);
+        QCOMPARE(all.count(), 1);
+        QCOMPARE(ServerTest::requests(m_server, "GET /f/").size(), 6);
+        for (QDirIterator it(filesDirectory(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+             it.hasNext();) {
+            const QString path = it.next();
+            QCOMPARE(SyncTest::readAll(path),
+                     SyncTest::readAll(served("/f/" + QDir(filesDirectory()).relativeFilePath(path))));
+        }
+    }
+
     // Completions and timer ticks arrive inside the queue's reachability tests; the state each
     // one sees must be whole.
     void completionsInsideReachabilityTests() {
@@ -562,9 +857,7 @@ private Q_SLOTS:
                 lastQueueStatus = status;
             }
             const int n = manager.queue().size();
-            const QString expected = n > 1    ? QString("Загрузка файлов (осталось %1)").arg(n)
-                                     : n == 1 ? QString("Загрузка файлов")
-                                              : QString("Загрузка файлов завершена");
+            const QString expected = queueStatus(n);
             if (status.startsWith("Загрузка файлов") && status != expected) {
                 problems << status + " with " + QString::number(n) + " queued";
             }

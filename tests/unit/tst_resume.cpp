@@ -389,6 +389,9 @@ private Q_SLOTS:
             }
         }
         QVERIFY(files > 2);
+        // Long enough for the figures to be shown at their pace, six documents at a time.
+        QVERIFY(m_server.setBehaviour("slow", "150"));
+        QVERIFY(m_server.setBehaviour("slow-path", "^/f/[0-9]"));
         QSignalSpy all(&manager, &FileManager::loadAllFilesFinished);
         manager.loadAllFiles();
         manager.checkExecute();

@@ -8,6 +8,7 @@
 #include "platform/win32/insidedirectory.h"
 #include "platform/win32/replacefile.h"
 #include "platform/win32/shellstart.h"
+#include "platform/win32/simplemail.h"
 #include "platform/win32/utf8path.h"
 
 // windows.h comes first.
@@ -413,6 +414,32 @@ std::vector<Case> selfUpdateCases() {
     return cases;
 }
 
+// ---- a quote by mail: the simple mail interface ----
+
+std::vector<Case> mailCases() {
+    std::vector<Case> cases;
+    cases.push_back({"a missing attachment is refused before the mail program is asked", [] {
+                         const unsigned long error =
+                             win32::sendMailWithAttachment(g_work + L"\\нет такого.pdf", L"Коммерческое предложение");
+                         return error == ERROR_FILE_NOT_FOUND ? std::string() : "answered " + hex(error);
+                     }});
+    cases.push_back({"a Cyrillic file name reaches the ANSI interface as a path that opens", [] {
+                         const std::wstring file = g_work + L"\\КП ООО «Ромашка» 21.12.2026.pdf";
+                         writeFile(file, "%PDF-1.4");
+                         const std::string ansi = win32::ansiPath(file);
+                         if (ansi.empty()) {
+                             return std::string("no ANSI path");
+                         }
+                         if (ansi.find('?') != std::string::npos) {
+                             return "characters lost: " + ansi;
+                         }
+                         return GetFileAttributesA(ansi.c_str()) != INVALID_FILE_ATTRIBUTES
+                                    ? std::string()
+                                    : "the ANSI path does not name the file: " + ansi;
+                     }});
+    return cases;
+}
+
 // The stand-in installer: leaves its mark and quits.
 bool runAsInstaller() {
     const std::wstring self = ownPath();
@@ -451,6 +478,7 @@ int main(int argc, char **argv) {
     const std::vector<std::pair<std::string, std::vector<Case>>> groups = {
         {"token vault", dpapiCases()}, {"replace by rename", replaceCases()}, {"installer signature", trustCases()},
         {"UTF-8 paths", utf8Cases()},  {"desktop door", insideCases()},       {"self-update", selfUpdateCases()},
+        {"mail", mailCases()},
     };
     int passed = 0;
     int failed = 0;

@@ -24,6 +24,8 @@ Column {
     readonly property string titleText: specifications.openId > 0
         ? "«" + specifications.openName + "»" + (modified ? " — изменена, не сохранена" : "") : ""
 
+    // The backend of the saved specifications, for the screen's lines outside the catalogue.
+    readonly property alias backend: specifications
     // Read once per change: every read of the backend's property converts it anew.
     readonly property var missingRows: specifications.missingRows
     readonly property int markCount: Object.keys(marks).length
@@ -31,6 +33,8 @@ Column {
     // What may replace each withdrawn row: {product (the catalogue's row, or null), exact}.
     readonly property var replacements: replacementsOf(missingRows, ProductIndex.ready)
     readonly property int exactCount: replacements.filter(function (r) { return r.exact; }).length
+    // The customer saved with the opened specification.
+    readonly property string openCustomer: specifications.openCustomer
 
     // Set while a specification is being put into the basket: the screen's own updates then
     // need no comparison with the saved rows.
@@ -141,6 +145,18 @@ Column {
         importPanel.readPath(path);
     }
 
+    // The current specification against the installed catalogue, as an opened one is compared:
+    // after every install, and at start when its rows were last compared with another catalogue.
+    function checkCatalogue() {
+        var result = specifications.checkCatalogue(rows());
+        if (result.ok && result.basketChanged && Store.replaceBasket(result.rows)) {
+            opening = true;
+            screen.updateTable();
+            opening = false;
+        }
+        refresh();
+    }
+
     function acceptNewPrices() {
         if (Store.replaceBasket(specifications.acceptNewPrices(rows())))
             rebuild();
@@ -184,7 +200,18 @@ Column {
         ignoreUnknownSignals: true
         function onBQuantityChanged() { root.refresh(); }
     }
-    Component.onCompleted: refresh()
+    Connections {
+        target: typeof fileManager !== "undefined" ? fileManager : null
+        ignoreUnknownSignals: true
+        function onDbChanged() { root.checkCatalogue(); }
+    }
+    Component.onCompleted: {
+        specifications.restore();
+        if (specifications.needsCheck())
+            checkCatalogue();
+        else
+            refresh();
+    }
 
     Row {
         spacing: 5
