@@ -258,7 +258,7 @@ private Q_SLOTS:
             QTest::addRow("letters %d and %d swapped", i + 1, i + 2) << swapped << ids({2011});
         }
         QTest::newRow("a letter too many") << "держаттель" << ids({2011});
-        QTest::newRow("the issue's typo") << "выклюатель" << ids({2003, 2001, 2012, 2002});
+        QTest::newRow("a letter left out of a long word") << "выклюатель" << ids({2003, 2001, 2012, 2002});
         QTest::newRow("two edits in nine letters") << "дирхатель" << ids({2011});
         QTest::newRow("two edits in eight letters") << "дерхатеь" << ids({});
         QTest::newRow("one edit in five letters") << "рамко" << ids({2004});
