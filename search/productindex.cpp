@@ -88,6 +88,7 @@ QVariantMap ProductIndex::find(const QString &text, const QVariantMap &options) 
     query.text = text;
     query.onlyArticles = options.value(QStringLiteral("onlyArticles")).toBool();
     query.limit = options.value(QStringLiteral("limit"), 100).toInt();
+    query.typing = options.value(QStringLiteral("typing")).toBool();
     if (options.contains(QStringLiteral("categories"))) {
         query.inCategories = true;
         for (const QVariant &id : options.value(QStringLiteral("categories")).toList()) {

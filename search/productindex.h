@@ -36,12 +36,14 @@ public:
 
     // Searches the text. Options: "onlyArticles" (bool), "categories" (list of category ids the
     // products must belong to), "exclude" (ids not to return), "limit" (default 100),
-    // "otherLayout" (bool: when the text finds nothing, or only with typing errors, try it as typed in the other
-    // keyboard layout). Returns { "ids": product ids in rank order, "shownFor": the text in the other layout when that
-    // is what found them, else "", "edited": whether the first row matched only with typing errors, "checkDigitCode":
-    // for thirteen digits whose check digit is wrong, the code with the right one (else ""), "checkDigitIds": the
-    // products that carry that code }. While a build of another catalogue runs, or before the first one ends, nothing
-    // is found.
+    // "otherLayout" (bool: when the text finds nothing, or only with typing errors, try it as
+    // typed in the other keyboard layout), "typing" (bool: the text is being typed, so its last
+    // word may be unfinished). Returns { "ids": product ids in rank order, "shownFor": the text in
+    // the other layout when that is what found them, else "", "edited": whether the first row
+    // matched only with typing errors, "checkDigitCode": for thirteen digits whose check digit is
+    // wrong, the code with the right one (else ""), "checkDigitIds": the products that carry that
+    // code }. While a build of another catalogue runs, or before the first one ends, nothing is
+    // found.
     Q_INVOKABLE QVariantMap find(const QString &text, const QVariantMap &options = QVariantMap());
 
     // The id of the one product whose bar code the text is (an EAN-13 code, white space around

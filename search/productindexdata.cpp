@@ -237,9 +237,9 @@ ProductIndexData::Matches ProductIndexData::collect(std::vector<std::pair<quint3
 }
 
 ProductIndexData::Matches ProductIndexData::wordMatches(const std::string &word, bool edits, size_t articleDigits,
-                                                        bool barcode) const {
+                                                        bool barcode, bool unfinished) const {
     std::vector<WordIndex::Hit> words;
-    m_words.lookup(word, edits, words);
+    m_words.lookup(word, edits, words, unfinished);
     std::vector<std::pair<quint32, quint8>> hits;
     if (word.size() >= articleDigits && TextFolding::isDigits(word)) {
         articleHits(word, hits);
@@ -375,11 +375,16 @@ QVector<qint64> ProductIndexData::find(const ProductQuery &query, Rank *bestRank
         }
     }
     // Every word must match, in one of its readings: as typed (then with an article number, a
-    // bar code or typing errors), or as the words the trade means by it.
+    // bar code or typing errors), or as the words the trade means by it. The word being typed is
+    // the last one, while no space follows it.
+    const bool open = !query.text.isEmpty() && !query.text.at(query.text.size() - 1).isSpace();
+    const QVector<std::string> typedList = open ? TextFolding::words(query.text) : QVector<std::string>();
+    const std::string lastTyped = typedList.isEmpty() ? std::string() : typedList.last();
     Matches all;
     for (int t = 0; t < terms.size(); ++t) {
         const SearchTerm &term = terms.at(t);
-        Matches termMatches = wordMatches(term.word, query.edits, 3, true);
+        const bool unfinished = query.typing && t == terms.size() - 1 && term.word == lastTyped;
+        Matches termMatches = wordMatches(term.word, query.edits, 3, true, unfinished);
         for (int r = 1; query.tradeWords && r < term.readings.size(); ++r) {
             const QVector<std::string> &reading = term.readings.at(r);
             Matches readingMatches;

@@ -23,6 +23,7 @@ struct ProductQuery {
     int limit = 100;
     bool edits = true;       // words of letters may carry typing errors
     bool tradeWords = true;  // words are also read as what the trade means by them
+    bool typing = false;     // the last word may be unfinished: its beginning may carry errors
 };
 
 // The product index itself: per product its article number, bar code and category, and the
@@ -96,7 +97,8 @@ private:
 
     // The products one folded word finds: by the words of the titles, by article numbers of at
     // least `articleDigits` digits, and by bar code.
-    Matches wordMatches(const std::string &word, bool edits, size_t articleDigits, bool barcode) const;
+    Matches wordMatches(const std::string &word, bool edits, size_t articleDigits, bool barcode,
+                        bool unfinished = false) const;
     void articleHits(const std::string &digits, std::vector<std::pair<quint32, quint8>> &hits) const;
     void barcodeHits(const QString &code, std::vector<std::pair<quint32, quint8>> &hits) const;
     Matches collect(std::vector<std::pair<quint32, quint8>> &hits, const std::vector<WordIndex::Hit> &words) const;

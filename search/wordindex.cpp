@@ -137,6 +137,7 @@ void WordIndex::finish() {
     }
 
     m_forms.clear();
+    m_letterWords.clear();
     for (size_t w = 0; w < words; ++w) {
         const std::string word(m_words.data() + m_wordStarts[w], m_wordStarts[w + 1] - m_wordStarts[w] - 1);
         addNeighbourhood(static_cast<quint32>(w), EditDistance::codePoints(word));
@@ -144,6 +145,7 @@ void WordIndex::finish() {
     std::sort(m_forms.begin(), m_forms.end());
     m_forms.erase(std::unique(m_forms.begin(), m_forms.end()), m_forms.end());
     m_forms.shrink_to_fit();
+    m_letterWords.shrink_to_fit();
 
     m_slots = {};
     m_pairs = {};
@@ -155,6 +157,7 @@ void WordIndex::addNeighbourhood(quint32 w, const std::u32string &word) {
     if (depth == 0 || !EditDistance::isLetters(word)) {
         return;
     }
+    m_letterWords.emplace_back(w, word);
     std::vector<std::u32string> list;
     forms(word, depth, list);
     for (const std::u32string &form : list) {
@@ -170,7 +173,7 @@ quint64 WordIndex::hashOf(const std::u32string &form) {
     return hash;
 }
 
-void WordIndex::lookup(const std::string &word, bool edits, std::vector<Hit> &hits) const {
+void WordIndex::lookup(const std::string &word, bool edits, std::vector<Hit> &hits, bool unfinished) const {
     if (word.empty() || m_wordStarts.size() < 2) {
         return;
     }
@@ -220,11 +223,22 @@ void WordIndex::lookup(const std::string &word, bool edits, std::vector<Hit> &hi
             hits.push_back({w, static_cast<quint8>(distance == 1 ? OneEdit : TwoEdits)});
         }
     }
+    if (!unfinished) {
+        return;
+    }
+    // Few enough words to try each: the beginning of every word of letters.
+    for (const auto &known : m_letterWords) {
+        const int distance = EditDistance::prefixWithin(typed, known.second, limit);
+        if (distance >= 1 && distance <= limit) {
+            hits.push_back({known.first, static_cast<quint8>(distance == 1 ? OneEdit : TwoEdits)});
+        }
+    }
 }
 
 qint64 WordIndex::bytes() const {
     return static_cast<qint64>(m_words.capacity() +
                                (m_wordStarts.capacity() + m_postings.capacity() + m_postingStarts.capacity()) *
                                    sizeof(quint32) +
-                               m_forms.capacity() * sizeof(m_forms.front()));
+                               m_forms.capacity() * sizeof(m_forms.front()) +
+                               m_letterWords.capacity() * (sizeof(m_letterWords.front()) + 12 * sizeof(char32_t)));
 }

@@ -30,8 +30,9 @@ public:
     void finish();
 
     // The words holding the typed one (whole, at their start or inside), and, with `edits`, the
-    // words within the edits a typed word of its length may carry.
-    void lookup(const std::string &word, bool edits, std::vector<Hit> &hits) const;
+    // words within the edits a typed word of its length may carry; with `unfinished` too, the
+    // words that begin within those edits of it (a word still being typed).
+    void lookup(const std::string &word, bool edits, std::vector<Hit> &hits, bool unfinished = false) const;
 
     // The products holding word w, ascending.
     const quint32 *productsBegin(quint32 w) const { return m_postings.data() + m_postingStarts[w]; }
@@ -59,5 +60,6 @@ private:
     std::vector<quint32> m_wordStarts;
     std::vector<quint32> m_postings;
     std::vector<quint32> m_postingStarts;
-    std::vector<std::pair<quint64, quint32>> m_forms;  // (hash of a form, word), sorted
+    std::vector<std::pair<quint64, quint32>> m_forms;               // (hash of a form, word), sorted
+    std::vector<std::pair<quint32, std::u32string>> m_letterWords;  // words of 4 or more letters
 };

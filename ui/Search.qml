@@ -60,7 +60,7 @@ Item {
         var text = searchStr.text;
         if (text === shownText || text.trim() === "")
             return;
-        var options = { onlyArticles: searchOnlyId.checked, limit: 100, otherLayout: true };
+        var options = { onlyArticles: searchOnlyId.checked, limit: 100, otherLayout: true, typing: true };
         if (idCategory)
             options.categories = Db.getDescendants(idCategory);
         var more = ProductIndex.find(text, options);

@@ -62,6 +62,7 @@ const BenchText kTypos[][2] = {
     {{"1 typo", "выклюатель"}, {"", "выключатель"}},
     {{"2 typos", "авотматичесуий"}, {"", "автоматический"}},
     {{"trade words", "автомат 2п с16"}, {"", "выключатель автоматический 2P C16"}},
+    {{"a typo in a word half typed", "выклюат"}, {"", "выключат"}},
 };
 
 void quiet(QtMsgType, const QMessageLogContext &, const QString &) {}
@@ -118,6 +119,7 @@ int benchIndex(const QString &file) {
     auto timeSearch = [&](const char *text, int *rows) {
         ProductQuery query;
         query.text = QString::fromUtf8(text);
+        query.typing = true;  // as the search screen asks while keys come
         QVector<double> runs;
         for (int i = 0; i < 31; ++i) {
             timer.restart();

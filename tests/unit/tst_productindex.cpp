@@ -320,6 +320,56 @@ private Q_SLOTS:
         }
     }
 
+    // While typing, the last word may be unfinished: the beginnings of words within its edits
+    // match too, for it alone and only while no space follows it.
+    void findWhileTyping_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QVector<qint64>>("typing");
+        QTest::addColumn<QVector<qint64>>("done");
+        QTest::newRow("a typo in a word half typed") << "выклюат" << ids({2003, 2001, 2012, 2002}) << ids({});
+        QTest::newRow("the beginning as typed") << "контакт" << ids({2018, 2006, 2017}) << ids({2018, 2006, 2017});
+        QTest::newRow("a typo in the beginning") << "кантак" << ids({2018, 2006, 2017}) << ids({});
+        QTest::newRow("only the last word") << "выклюат 2p" << ids({}) << ids({});
+        QTest::newRow("a space ends the word") << "выклюат " << ids({}) << ids({});
+        QTest::newRow("too short for an edit") << "вкл" << ids({}) << ids({});
+    }
+    void findWhileTyping() {
+        QFETCH(QString, text);
+        QFETCH(QVector<qint64>, typing);
+        QFETCH(QVector<qint64>, done);
+        ProductQuery query;
+        query.text = text;
+        query.typing = true;
+        QCOMPARE(m_typoIndex.find(query), typing);
+        query.typing = false;
+        QCOMPARE(m_typoIndex.find(query), done);
+    }
+
+    void prefixDistance_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("word");
+        QTest::addColumn<int>("distance");
+        QTest::newRow("a beginning") << "выклю"
+                                     << "выключатель" << 0;
+        QTest::newRow("a letter changed") << "выклщч"
+                                          << "выключатель" << 1;
+        QTest::newRow("a letter left out") << "выклюат"
+                                           << "выключатель" << 1;
+        QTest::newRow("two letters swapped") << "вкылюч"
+                                             << "выключатель" << 1;
+        QTest::newRow("the whole word and more") << "выключательь"
+                                                 << "выключатель" << 1;
+        QTest::newRow("beyond the limit") << "абвгд"
+                                          << "выключатель" << 3;
+    }
+    void prefixDistance() {
+        QFETCH(QString, typed);
+        QFETCH(QString, word);
+        QFETCH(int, distance);
+        auto points = [](const QString &text) { return EditDistance::codePoints(text.toStdString()); };
+        QCOMPARE(EditDistance::prefixWithin(points(typed), points(word), 2), distance);
+    }
+
     // Where a title shows the words typed.
     void markedRanges_data() {
         QTest::addColumn<QString>("title");
