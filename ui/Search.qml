@@ -458,8 +458,12 @@ Item {
 
     // The main form builds the product index of each catalogue from the start.
     Component.onCompleted: {
-        // The product search of this screen reads only the products the index says can match.
-        Db.setProductCandidates(ProductIndex);
+        // The product search of this screen reads only the products the index says can match. A
+        // function, not the singleton itself: the service sees the singleton as a type, not an
+        // object, when it is handed over.
+        Db.setProductCandidates(function (words, catalogueName) {
+            return ProductIndex.productCandidates(words, catalogueName);
+        });
     }
 
     // Back from the basket or a product card: the result rows follow the store again. The cursor
