@@ -13,6 +13,7 @@
 #include "preloader/preloadermanager.h"
 #include "quote/dealerdetails.h"
 #include "quote/quotemaker.h"
+#include "search/analoguelist.h"
 #include "search/productindex.h"
 #include "settings.h"
 #include "sync/filemanager.h"
@@ -45,7 +46,7 @@ void registerQmlTypes() {
                                                      return settings;
                                                  });
     // The proxy settings and the proxy's questions for a user name and password.
-    qmlRegisterSingletonType<NetworkRoute>("org.nevkApp.backend", 1, 0, "NetworkRoute",
+    qmlRegisterSingletonType<NetworkRoute>(kBackend, 1, 0, "NetworkRoute",
                                            [](QQmlEngine *, QJSEngine *) -> QObject * {
                                                QObject *route = &NetworkRoute::instance();
                                                QQmlEngine::setObjectOwnership(route, QQmlEngine::CppOwnership);
@@ -68,4 +69,5 @@ void registerQmlTypes() {
     // One index per engine: the search screen and the filter panel share it.
     qmlRegisterSingletonType<ProductIndex>(kBackend, 1, 0, "ProductIndex",
                                            [](QQmlEngine *, QJSEngine *) -> QObject * { return new ProductIndex; });
+    qmlRegisterType<AnalogueList>(kBackend, 1, 0, "AnalogueList");
 }

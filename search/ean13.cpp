@@ -38,16 +38,29 @@ QString Ean13::corrected(const QString &text) {
     return code.left(12) + QChar('0' + check);
 }
 
-qint64 Ean13::number(const QString &text) {
+namespace {
+
+template <typename Text>
+qint64 numberOf(const Text &text) {
     qint64 value = 0;
     int digits = 0;
-    for (const QChar c : text) {
+    for (const auto c : text) {
         if (c >= QLatin1Char('0') && c <= QLatin1Char('9')) {
             if (++digits > 18) {
                 return -1;
             }
-            value = value * 10 + (c.unicode() - '0');
+            value = value * 10 + (QChar(c).unicode() - '0');
         }
     }
     return digits > 0 ? value : -1;
+}
+
+}  // namespace
+
+qint64 Ean13::number(const QString &text) {
+    return numberOf(text);
+}
+
+qint64 Ean13::number(QLatin1String text) {
+    return numberOf(text);
 }

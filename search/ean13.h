@@ -11,6 +11,7 @@ public:
     // The digits of a stored bar code as a number, or -1 when it holds no digits or too many
     // for one ("0000000000000" is a code, 0; an empty field is none).
     static qint64 number(const QString &text);
+    static qint64 number(QLatin1String text);
     // Thirteen digits (white space around them allowed) with the check digit they should end
     // with, when it is another one; else empty.
     static QString corrected(const QString &text);

@@ -10,6 +10,10 @@ public:
     // The distance, or limit + 1 when it exceeds the limit.
     static int within(const std::u32string &a, const std::u32string &b, int limit);
 
+    // The distance between the typed letters and the closest beginning of the word (a word being
+    // typed), or limit + 1 when it exceeds the limit.
+    static int prefixWithin(const std::u32string &typed, const std::u32string &word, int limit);
+
     // How many edits a typed word of this many letters may carry: 1 from 5 letters, 2 from 9.
     static int allowedEdits(int letters) { return letters >= 9 ? 2 : letters >= 5 ? 1 : 0; }
 

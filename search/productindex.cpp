@@ -74,13 +74,6 @@ void ProductIndex::takeBuild() {
     Q_EMIT buildingChanged();
 }
 
-void ProductIndex::waitForBuild() {
-    while (m_builder->isRunning()) {
-        m_builder->wait();
-        takeBuild();
-    }
-}
-
 QVariantMap ProductIndex::find(const QString &text, const QVariantMap &options) {
     QVariantMap answer{{QStringLiteral("ids"), QVariantList()},
                        {QStringLiteral("shownFor"), QString()},
@@ -95,6 +88,7 @@ QVariantMap ProductIndex::find(const QString &text, const QVariantMap &options) 
     query.text = text;
     query.onlyArticles = options.value(QStringLiteral("onlyArticles")).toBool();
     query.limit = options.value(QStringLiteral("limit"), 100).toInt();
+    query.typing = options.value(QStringLiteral("typing")).toBool();
     if (options.contains(QStringLiteral("categories"))) {
         query.inCategories = true;
         for (const QVariant &id : options.value(QStringLiteral("categories")).toList()) {
@@ -139,6 +133,15 @@ QVariantMap ProductIndex::find(const QString &text, const QVariantMap &options) 
         answer.insert(QStringLiteral("checkDigitIds"), toList(data->withBarcode(corrected)));
     }
     return answer;
+}
+
+QVariantMap ProductIndex::replacementFor(const QString &title) const {
+    int differing = 0;
+    const ProductIndexData *data = usable();
+    const qint64 id = data ? data->closestTitle(title, &differing) : 0;
+    return {{QStringLiteral("productId"), id},
+            {QStringLiteral("exact"), id != 0 && differing == 0},
+            {QStringLiteral("differing"), differing}};
 }
 
 QString ProductIndex::markedTitle(const QString &title, const QString &text) const {

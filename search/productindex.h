@@ -36,18 +36,24 @@ public:
 
     // Searches the text. Options: "onlyArticles" (bool), "categories" (list of category ids the
     // products must belong to), "exclude" (ids not to return), "limit" (default 100),
-    // "otherLayout" (bool: when the text finds nothing, or only with typing errors, try it as typed in the other
-    // keyboard layout). Returns { "ids": product ids in rank order, "shownFor": the text in the other layout when that
-    // is what found them, else "", "edited": whether the first row matched only with typing errors, "checkDigitCode":
-    // for thirteen digits whose check digit is wrong, the code with the right one (else ""), "checkDigitIds": the
-    // products that carry that code }. While a build of another catalogue runs, or before the first one ends, nothing
-    // is found.
+    // "otherLayout" (bool: when the text finds nothing, or only with typing errors, try it as
+    // typed in the other keyboard layout), "typing" (bool: the text is being typed, so its last
+    // word may be unfinished). Returns { "ids": product ids in rank order, "shownFor": the text in
+    // the other layout when that is what found them, else "", "edited": whether the first row
+    // matched only with typing errors, "checkDigitCode": for thirteen digits whose check digit is
+    // wrong, the code with the right one (else ""), "checkDigitIds": the products that carry that
+    // code }. While a build of another catalogue runs, or before the first one ends, nothing is
+    // found.
     Q_INVOKABLE QVariantMap find(const QString &text, const QVariantMap &options = QVariantMap());
 
     // The id of the one product whose bar code the text is (an EAN-13 code, white space around
     // it allowed), or undefined when it is none or names several products. Until the index is
     // there the catalogue is asked.
     Q_INVOKABLE QVariant productForBarcode(const QString &text);
+
+    // What may replace a product the catalogue no longer has, by its title: { "productId" (0 when
+    // nothing), "exact": the same words, "differing": how many words differ }.
+    Q_INVOKABLE QVariantMap replacementFor(const QString &title) const;
 
     // The title as styled text with the places the text's words match in bold.
     Q_INVOKABLE QString markedTitle(const QString &title, const QString &text) const;
@@ -57,9 +63,6 @@ public:
     // more; undefined when the index cannot say: not built, built from another catalogue, or a
     // word of other characters.
     Q_INVOKABLE QVariant productCandidates(const QStringList &words, const QString &catalogueName);
-
-    // Blocks until the running build, if any, has finished and been taken over.
-    void waitForBuild();
 
 Q_SIGNALS:
     void readyChanged();

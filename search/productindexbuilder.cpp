@@ -1,6 +1,6 @@
 #include "productindexbuilder.h"
 
-#include "storage/backendconnection.h"
+#include "analoguefinder.h"
 
 #include <QDebug>
 #include <QElapsedTimer>
@@ -22,25 +22,22 @@ void ProductIndexBuilder::run() {
     QElapsedTimer timer;
     timer.start();
     auto data = std::make_shared<ProductIndexData>();
-    {
-        BackendConnection connection(m_file);
-        if (!connection.isOpen()) {
-            qWarning().noquote() << "[ProductIndex] Cannot open the catalogue" << m_file << connection.errorText();
-            return;
+    QString error;
+    if (!data->build(
+            m_file, [this] { return isInterruptionRequested(); }, &error)) {
+        if (isInterruptionRequested()) {
+            qDebug() << "[ProductIndex] Build stopped";
+        } else {
+            qWarning().noquote() << "[ProductIndex] Cannot read the products of" << m_file << error;
         }
-        QString error;
-        if (!data->build(
-                connection.database(), [this] { return isInterruptionRequested(); }, &error)) {
-            if (isInterruptionRequested()) {
-                qDebug() << "[ProductIndex] Build stopped";
-            } else {
-                qWarning().noquote() << "[ProductIndex] Cannot read the products of" << m_file << error;
-            }
-            return;
-        }
+        return;
     }
     qDebug().noquote() << "[ProductIndex] Built:" << data->size() << "products," << data->bytes() / 1024 << "KiB in"
                        << timer.elapsed() << "ms from" << m_file;
+    // The cards' analogues need the kinds of the catalogue's groups: read now, not on a card.
+    if (!isInterruptionRequested()) {
+        AnalogueFinder::prepare(m_file);
+    }
     QMutexLocker locker(&m_lock);
     m_result = std::move(data);
 }

@@ -2,13 +2,14 @@
 
 #include "ean13.h"
 #include "searchterms.h"
+#include "storage/catalogueconnection.h"
 #include "textfolding.h"
 
-#include <QSqlError>
-#include <QSqlQuery>
+#include <QHash>
 #include <QVariant>
 
 #include <algorithm>
+#include <sqlite3.h>
 #include <string.h>
 
 namespace {
@@ -35,43 +36,73 @@ quint32 owner(const std::vector<quint32> &starts, size_t position) {
 
 }  // namespace
 
-bool ProductIndexData::build(QSqlDatabase &db, const std::function<bool()> &stop, QString *error) {
+bool ProductIndexData::build(const QString &file, const std::function<bool()> &stop, QString *error) {
     *this = ProductIndexData();
-    QSqlQuery count(db);
-    if (count.exec(QStringLiteral("SELECT COUNT(*) FROM product")) && count.next()) {
-        const size_t rows = static_cast<size_t>(count.value(0).toLongLong());
-        m_ids.reserve(rows);
-        m_categories.reserve(rows);
-        m_barcodes.reserve(rows);
-        m_articleStarts.reserve(rows + 1);
-        m_articles.reserve(rows * 8);
-    }
-    QSqlQuery query(db);
-    query.setForwardOnly(true);
-    if (!query.exec(QLatin1String(kProductColumns))) {
+    sqlite3 *db = openCatalogueReadOnly(file, QStringLiteral("[ProductIndex]"));
+    if (!db) {
         if (error) {
-            *error = query.lastError().text();
+            *error = QStringLiteral("cannot open %1").arg(file);
         }
         return false;
     }
+    const bool read = readProducts(db, stop, error);
+    sqlite3_close_v2(db);
+    return read;
+}
+
+bool ProductIndexData::readProducts(sqlite3 *db, const std::function<bool()> &stop, QString *error) {
+    sqlite3_stmt *count = nullptr;
+    if (sqlite3_prepare_v2(db, "SELECT COUNT(*) FROM product", -1, &count, nullptr) == SQLITE_OK &&
+        sqlite3_step(count) == SQLITE_ROW) {
+        const size_t rows = static_cast<size_t>(sqlite3_column_int64(count, 0));
+        m_ids.reserve(rows);
+        m_categories.reserve(rows);
+        m_titleWords.reserve(rows);
+        m_barcodes.reserve(rows);
+        m_articleStarts.reserve(rows + 1);
+        m_articles.reserve(rows * 8);
+        m_words.reserve(rows);
+    }
+    sqlite3_finalize(count);
+    sqlite3_stmt *query = nullptr;
+    if (sqlite3_prepare_v2(db, kProductColumns, -1, &query, nullptr) != SQLITE_OK) {
+        if (error) {
+            *error = QString::fromUtf8(sqlite3_errmsg(db));
+        }
+        return false;
+    }
+    auto text = [query](int column) {
+        return QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(query, column)),
+                                 sqlite3_column_bytes(query, column));
+    };
     quint32 row = 0;
-    while (query.next()) {
+    int step = SQLITE_ROW;
+    while ((step = sqlite3_step(query)) == SQLITE_ROW) {
         if (++row % 4096 == 0 && stop && stop()) {
+            sqlite3_finalize(query);
             return false;
         }
         const quint32 i = static_cast<quint32>(m_ids.size());
-        const qint64 id = query.value(0).toLongLong();
+        const qint64 id = sqlite3_column_int64(query, 0);
         m_ids.push_back(id);
-        m_categories.push_back(query.value(1).toLongLong());
-        const qint64 barcode = Ean13::number(query.value(4).toString());
+        m_categories.push_back(sqlite3_column_int64(query, 1));
+        const qint64 barcode = Ean13::number(QLatin1String(
+            reinterpret_cast<const char *>(sqlite3_column_text(query, 4)), sqlite3_column_bytes(query, 4)));
         if (barcode >= 0) {
             m_barcodes.emplace_back(barcode, i);
         }
-        m_words.addProduct(i, TextFolding::fold(query.value(2).toString()));
-        m_words.addProduct(i, TextFolding::fold(query.value(3).toString()));
+        m_titleWords.push_back(static_cast<quint8>(std::min(255, m_words.addProduct(i, TextFolding::fold(text(2))))));
+        m_words.addProduct(i, TextFolding::fold(text(3)));
         m_articleStarts.push_back(static_cast<quint32>(m_articles.size()));
         m_articles += std::to_string(id);
         m_articles += '\n';
+    }
+    if (step != SQLITE_DONE && error) {
+        *error = QString::fromUtf8(sqlite3_errmsg(db));
+    }
+    sqlite3_finalize(query);
+    if (step != SQLITE_DONE) {
+        return false;
     }
     m_articleStarts.push_back(static_cast<quint32>(m_articles.size()));
     m_articles.shrink_to_fit();
@@ -206,9 +237,9 @@ ProductIndexData::Matches ProductIndexData::collect(std::vector<std::pair<quint3
 }
 
 ProductIndexData::Matches ProductIndexData::wordMatches(const std::string &word, bool edits, size_t articleDigits,
-                                                        bool barcode) const {
+                                                        bool barcode, bool unfinished) const {
     std::vector<WordIndex::Hit> words;
-    m_words.lookup(word, edits, words);
+    m_words.lookup(word, edits, words, unfinished);
     std::vector<std::pair<quint32, quint8>> hits;
     if (word.size() >= articleDigits && TextFolding::isDigits(word)) {
         articleHits(word, hits);
@@ -217,6 +248,70 @@ ProductIndexData::Matches ProductIndexData::wordMatches(const std::string &word,
         }
     }
     return collect(hits, words);
+}
+
+qint64 ProductIndexData::closestTitle(const QString &title, int *differing) const {
+    // The words as the index keeps a title's: the folded title cut at its spaces.
+    const std::string folded = TextFolding::fold(title);
+    QVector<std::string> words;
+    for (size_t from = 0; from < folded.size();) {
+        const size_t end = std::min(folded.find(' ', from), folded.size());
+        if (end > from) {
+            words.append(folded.substr(from, end - from));
+        }
+        from = end + 1;
+    }
+    if (words.isEmpty()) {
+        return 0;
+    }
+    const std::string kind = words.first();
+    std::sort(words.begin(), words.end());
+    words.erase(std::unique(words.begin(), words.end()), words.end());
+    // Words in common with each product of the kind.
+    auto equalWord = [this](const std::string &word) -> qint64 {
+        std::vector<WordIndex::Hit> hits;
+        m_words.lookup(word, false, hits);
+        for (const WordIndex::Hit &hit : hits) {
+            if (hit.tier == WordIndex::Equal) {
+                return hit.word;
+            }
+        }
+        return -1;
+    };
+    const qint64 kindWord = equalWord(kind);
+    if (kindWord < 0) {
+        return 0;
+    }
+    QHash<quint32, int> shared;
+    for (const quint32 *p = m_words.productsBegin(kindWord); p != m_words.productsEnd(kindWord); ++p) {
+        shared.insert(*p, 0);
+    }
+    for (const std::string &word : words) {
+        const qint64 w = equalWord(word);
+        for (const quint32 *p = w < 0 ? nullptr : m_words.productsBegin(w); p && p != m_words.productsEnd(w); ++p) {
+            auto it = shared.find(*p);
+            if (it != shared.end()) {
+                ++*it;
+            }
+        }
+    }
+    qint64 best = 0;
+    int bestDiffering = 0;
+    quint32 bestIndex = 0;
+    for (auto it = shared.cbegin(); it != shared.cend(); ++it) {
+        const int mine = words.size() - it.value();
+        const int theirs = std::max(0, int(m_titleWords[it.key()]) - it.value());
+        const int count = std::max(mine, theirs);
+        if (best == 0 || count < bestDiffering || (count == bestDiffering && it.key() < bestIndex)) {
+            best = m_ids[it.key()];
+            bestDiffering = count;
+            bestIndex = it.key();
+        }
+    }
+    if (differing) {
+        *differing = bestDiffering;
+    }
+    return best;
 }
 
 QVector<qint64> ProductIndexData::withBarcode(const QString &code) const {
@@ -280,11 +375,16 @@ QVector<qint64> ProductIndexData::find(const ProductQuery &query, Rank *bestRank
         }
     }
     // Every word must match, in one of its readings: as typed (then with an article number, a
-    // bar code or typing errors), or as the words the trade means by it.
+    // bar code or typing errors), or as the words the trade means by it. The word being typed is
+    // the last one, while no space follows it.
+    const bool open = !query.text.isEmpty() && !query.text.at(query.text.size() - 1).isSpace();
+    const QVector<std::string> typedList = open ? TextFolding::words(query.text) : QVector<std::string>();
+    const std::string lastTyped = typedList.isEmpty() ? std::string() : typedList.last();
     Matches all;
     for (int t = 0; t < terms.size(); ++t) {
         const SearchTerm &term = terms.at(t);
-        Matches termMatches = wordMatches(term.word, query.edits, 3, true);
+        const bool unfinished = query.typing && t == terms.size() - 1 && term.word == lastTyped;
+        Matches termMatches = wordMatches(term.word, query.edits, 3, true, unfinished);
         for (int r = 1; query.tradeWords && r < term.readings.size(); ++r) {
             const QVector<std::string> &reading = term.readings.at(r);
             Matches readingMatches;

@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-class QSqlDatabase;
+struct sqlite3;
 
 // What one search of the product index asks.
 struct ProductQuery {
@@ -23,6 +23,7 @@ struct ProductQuery {
     int limit = 100;
     bool edits = true;       // words of letters may carry typing errors
     bool tradeWords = true;  // words are also read as what the trade means by them
+    bool typing = false;     // the last word may be unfinished: its beginning may carry errors
 };
 
 // The product index itself: per product its article number, bar code and category, and the
@@ -46,13 +47,19 @@ public:
         None
     };
 
-    // Reads every product of the open catalogue; `stop` is asked now and then whether to give up
+    // Reads every product of the catalogue file; `stop` is asked now and then whether to give up
     // (then false is returned and the index is incomplete). `error` receives why a read failed.
-    bool build(QSqlDatabase &db, const std::function<bool()> &stop, QString *error);
+    bool build(const QString &file, const std::function<bool()> &stop, QString *error);
 
     // Product ids in rank order, title order within a rank. `bestRank` receives the rank of the
     // first one (None when there is none).
     QVector<qint64> find(const ProductQuery &query, Rank *bestRank = nullptr) const;
+
+    // The product whose title is closest to this one (the title of a product the catalogue no
+    // longer has): one of the same kind (its title begins with the same word), with the fewest
+    // words differing (a word in place of another counts once), then the first by title; 0 when
+    // none. `differing` receives that count: 0 for the same words.
+    qint64 closestTitle(const QString &title, int *differing) const;
 
     // The products whose bar code is this EAN-13 code.
     QVector<qint64> withBarcode(const QString &code) const;
@@ -83,13 +90,15 @@ private:
     };
     using Matches = std::vector<Match>;  // ascending by product
 
+    bool readProducts(sqlite3 *db, const std::function<bool()> &stop, QString *error);
     static quint8 rankOf(const Match &match);
     static Matches both(const Matches &a, const Matches &b);
     static Matches either(const Matches &a, const Matches &b);
 
     // The products one folded word finds: by the words of the titles, by article numbers of at
     // least `articleDigits` digits, and by bar code.
-    Matches wordMatches(const std::string &word, bool edits, size_t articleDigits, bool barcode) const;
+    Matches wordMatches(const std::string &word, bool edits, size_t articleDigits, bool barcode,
+                        bool unfinished = false) const;
     void articleHits(const std::string &digits, std::vector<std::pair<quint32, quint8>> &hits) const;
     void barcodeHits(const QString &code, std::vector<std::pair<quint32, quint8>> &hits) const;
     Matches collect(std::vector<std::pair<quint32, quint8>> &hits, const std::vector<WordIndex::Hit> &words) const;
@@ -97,6 +106,7 @@ private:
 
     std::vector<qint64> m_ids;
     std::vector<qint64> m_categories;
+    std::vector<quint8> m_titleWords;                    // distinct words of each title
     std::vector<std::pair<qint64, quint32>> m_barcodes;  // (code, product), sorted; products without one left out
     WordIndex m_words;
     std::string m_articles;  // "article\n" per product

@@ -43,7 +43,54 @@ int neighbourhoodDepth(size_t letters) {
 
 }  // namespace
 
-void WordIndex::addProduct(quint32 product, const std::string &foldedText) {
+quint64 WordIndex::hashOf(const char *bytes, size_t size) {
+    quint64 hash = 1469598103934665603ull;
+    for (size_t i = 0; i < size; ++i) {
+        hash = (hash ^ static_cast<unsigned char>(bytes[i])) * 1099511628211ull;
+    }
+    return hash;
+}
+
+void WordIndex::growSlots() {
+    std::vector<quint32> slots(m_slots.empty() ? 4096 : m_slots.size() * 2, 0);
+    const size_t mask = slots.size() - 1;
+    for (quint32 w = 0; w + 1 < m_wordStarts.size(); ++w) {
+        const quint32 start = m_wordStarts[w];
+        size_t slot = hashOf(m_words.data() + start, m_wordStarts[w + 1] - start - 1) & mask;
+        while (slots[slot] != 0) {
+            slot = (slot + 1) & mask;
+        }
+        slots[slot] = w + 1;
+    }
+    m_slots.swap(slots);
+}
+
+quint32 WordIndex::idOf(const char *bytes, size_t size) {
+    if (m_wordStarts.empty()) {
+        m_wordStarts.push_back(0);
+    }
+    const size_t words = m_wordStarts.size() - 1;
+    if ((words + 1) * 2 > m_slots.size()) {
+        growSlots();
+    }
+    const size_t mask = m_slots.size() - 1;
+    size_t slot = hashOf(bytes, size) & mask;
+    while (const quint32 taken = m_slots[slot]) {
+        const quint32 start = m_wordStarts[taken - 1];
+        if (m_wordStarts[taken] - start - 1 == size && memcmp(m_words.data() + start, bytes, size) == 0) {
+            return taken - 1;
+        }
+        slot = (slot + 1) & mask;
+    }
+    m_words.append(bytes, size);
+    m_words += '\n';
+    m_wordStarts.push_back(static_cast<quint32>(m_words.size()));
+    m_slots[slot] = static_cast<quint32>(words + 1);
+    return static_cast<quint32>(words);
+}
+
+int WordIndex::addProduct(quint32 product, const std::string &foldedText) {
+    int added = 0;
     size_t from = 0;
     while (from < foldedText.size()) {
         size_t end = foldedText.find_first_of(" \x01", from);
@@ -51,37 +98,29 @@ void WordIndex::addProduct(quint32 product, const std::string &foldedText) {
             end = foldedText.size();
         }
         if (end > from) {
-            auto inserted = m_ids.emplace(foldedText.substr(from, end - from), static_cast<quint32>(m_ids.size()));
-            const quint32 w = inserted.first->second;
-            if (inserted.second) {
+            const quint32 w = idOf(foldedText.data() + from, end - from);
+            if (w == m_lastProduct.size()) {
                 m_lastProduct.push_back(product);
                 m_pairs.emplace_back(w, product);
+                ++added;
             } else if (m_lastProduct[w] != product) {
                 m_lastProduct[w] = product;
                 m_pairs.emplace_back(w, product);
+                ++added;
             }
         }
         from = end + 1;
     }
+    return added;
 }
 
 void WordIndex::finish() {
-    const size_t words = m_ids.size();
-    std::vector<const std::string *> byId(words);
-    size_t textBytes = 0;
-    for (const auto &entry : m_ids) {
-        byId[entry.second] = &entry.first;
-        textBytes += entry.first.size() + 1;
+    if (m_wordStarts.empty()) {
+        m_wordStarts.push_back(0);
     }
-    m_words.clear();
-    m_words.reserve(textBytes);
-    m_wordStarts.assign(words + 1, 0);
-    for (size_t w = 0; w < words; ++w) {
-        m_wordStarts[w] = static_cast<quint32>(m_words.size());
-        m_words += *byId[w];
-        m_words += '\n';
-    }
-    m_wordStarts[words] = static_cast<quint32>(m_words.size());
+    const size_t words = m_wordStarts.size() - 1;
+    m_words.shrink_to_fit();
+    m_wordStarts.shrink_to_fit();
 
     // Postings by counting: the pairs came in product order, so each list is ascending.
     m_postingStarts.assign(words + 1, 0);
@@ -98,14 +137,17 @@ void WordIndex::finish() {
     }
 
     m_forms.clear();
+    m_letterWords.clear();
     for (size_t w = 0; w < words; ++w) {
-        addNeighbourhood(static_cast<quint32>(w), EditDistance::codePoints(*byId[w]));
+        const std::string word(m_words.data() + m_wordStarts[w], m_wordStarts[w + 1] - m_wordStarts[w] - 1);
+        addNeighbourhood(static_cast<quint32>(w), EditDistance::codePoints(word));
     }
     std::sort(m_forms.begin(), m_forms.end());
     m_forms.erase(std::unique(m_forms.begin(), m_forms.end()), m_forms.end());
     m_forms.shrink_to_fit();
+    m_letterWords.shrink_to_fit();
 
-    m_ids = {};
+    m_slots = {};
     m_pairs = {};
     m_lastProduct = {};
 }
@@ -115,6 +157,7 @@ void WordIndex::addNeighbourhood(quint32 w, const std::u32string &word) {
     if (depth == 0 || !EditDistance::isLetters(word)) {
         return;
     }
+    m_letterWords.emplace_back(w, word);
     std::vector<std::u32string> list;
     forms(word, depth, list);
     for (const std::u32string &form : list) {
@@ -130,8 +173,8 @@ quint64 WordIndex::hashOf(const std::u32string &form) {
     return hash;
 }
 
-void WordIndex::lookup(const std::string &word, bool edits, std::vector<Hit> &hits) const {
-    if (word.empty() || m_wordStarts.empty()) {
+void WordIndex::lookup(const std::string &word, bool edits, std::vector<Hit> &hits, bool unfinished) const {
+    if (word.empty() || m_wordStarts.size() < 2) {
         return;
     }
     size_t from = 0;
@@ -180,11 +223,22 @@ void WordIndex::lookup(const std::string &word, bool edits, std::vector<Hit> &hi
             hits.push_back({w, static_cast<quint8>(distance == 1 ? OneEdit : TwoEdits)});
         }
     }
+    if (!unfinished) {
+        return;
+    }
+    // Few enough words to try each: the beginning of every word of letters.
+    for (const auto &known : m_letterWords) {
+        const int distance = EditDistance::prefixWithin(typed, known.second, limit);
+        if (distance >= 1 && distance <= limit) {
+            hits.push_back({known.first, static_cast<quint8>(distance == 1 ? OneEdit : TwoEdits)});
+        }
+    }
 }
 
 qint64 WordIndex::bytes() const {
     return static_cast<qint64>(m_words.capacity() +
                                (m_wordStarts.capacity() + m_postings.capacity() + m_postingStarts.capacity()) *
                                    sizeof(quint32) +
-                               m_forms.capacity() * sizeof(m_forms.front()));
+                               m_forms.capacity() * sizeof(m_forms.front()) +
+                               m_letterWords.capacity() * (sizeof(m_letterWords.front()) + 12 * sizeof(char32_t)));
 }

@@ -3,7 +3,6 @@
 #include <QtGlobal>
 
 #include <string>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -22,14 +21,18 @@ public:
         quint8 tier;
     };
 
-    // While building: the product's folded text; products come in ascending order.
-    void addProduct(quint32 product, const std::string &foldedText);
+    // While building: room for about this many products.
+    void reserve(size_t products) { m_pairs.reserve(products * 12); }
+    // While building: the product's folded text; products come in ascending order. Returns how
+    // many of its words are new for the product.
+    int addProduct(quint32 product, const std::string &foldedText);
     // Ends the build: the posting lists, the word buffer and the neighbourhood table.
     void finish();
 
     // The words holding the typed one (whole, at their start or inside), and, with `edits`, the
-    // words within the edits a typed word of its length may carry.
-    void lookup(const std::string &word, bool edits, std::vector<Hit> &hits) const;
+    // words within the edits a typed word of its length may carry; with `unfinished` too, the
+    // words that begin within those edits of it (a word still being typed).
+    void lookup(const std::string &word, bool edits, std::vector<Hit> &hits, bool unfinished = false) const;
 
     // The products holding word w, ascending.
     const quint32 *productsBegin(quint32 w) const { return m_postings.data() + m_postingStarts[w]; }
@@ -41,10 +44,15 @@ public:
 
 private:
     static quint64 hashOf(const std::u32string &form);
+    static quint64 hashOf(const char *bytes, size_t size);
     void addNeighbourhood(quint32 w, const std::u32string &word);
+    // The id of the word, a new one when it is new.
+    quint32 idOf(const char *bytes, size_t size);
+    void growSlots();
 
-    // Only while building.
-    std::unordered_map<std::string, quint32> m_ids;
+    // Only while building: an open-addressing table of word ids (+ 1; 0 is free) over the words
+    // kept in m_words as they come.
+    std::vector<quint32> m_slots;
     std::vector<std::pair<quint32, quint32>> m_pairs;  // (word, product)
     std::vector<quint32> m_lastProduct;
 
@@ -52,5 +60,6 @@ private:
     std::vector<quint32> m_wordStarts;
     std::vector<quint32> m_postings;
     std::vector<quint32> m_postingStarts;
-    std::vector<std::pair<quint64, quint32>> m_forms;  // (hash of a form, word), sorted
+    std::vector<std::pair<quint64, quint32>> m_forms;               // (hash of a form, word), sorted
+    std::vector<std::pair<quint32, std::u32string>> m_letterWords;  // words of 4 or more letters
 };

@@ -208,6 +208,14 @@ Item {
                     }
                 }
             }
+
+            ProductAnalogues {
+                id: analogues
+                objectName: "productAnalogues"
+                width: Math.min(600, parent.width)
+                productId: root.known ? root.productId : 0
+                onProductClicked: root.setup(productId)
+            }
         }
     }
 }

@@ -142,6 +142,8 @@ Item {
         model: sorter.sortKey !== "" ? sorter : root.model
         boundsBehavior: Flickable.StopAtBounds
         activeFocusOnTab: root.rowsTakeFocus
+        // Reached by Tab after new rows came: the keyboard starts on the first one.
+        onActiveFocusChanged: if (activeFocus && currentIndex < 0 && count > 0) currentIndex = 0
         Keys.onReturnPressed: if (currentItem) root.productClicked(currentItem.productId)
         Keys.onEnterPressed: if (currentItem) root.productClicked(currentItem.productId)
         // Only the rows in view are made: rows made ahead for scrolling cost the frame that

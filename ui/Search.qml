@@ -29,8 +29,9 @@ Item {
     property string checkDigitCode: ""
     // Whether a product carries that code (its row is shown).
     property bool checkDigitFound: false
-    // How long the keys of one burst may be apart: the rows follow once the typing pauses.
-    property int typingPause: 20
+    // How long after a key the rows follow: at 0 they follow once the keys already waiting (a
+    // burst, a paste, a scanner's digits) are taken, in one search.
+    property int typingPause: 0
     // The text the rows on show are for.
     property string shownText: ""
     // The sections of the rows on show: a heading the list keeps for later shows nothing.
@@ -59,11 +60,12 @@ Item {
         var text = searchStr.text;
         if (text === shownText || text.trim() === "")
             return;
-        var options = { onlyArticles: searchOnlyId.checked, limit: 100, otherLayout: true };
+        var options = { onlyArticles: searchOnlyId.checked, limit: 100, otherLayout: true, typing: true };
         if (idCategory)
             options.categories = Db.getDescendants(idCategory);
         var more = ProductIndex.find(text, options);
-        if (more.ids.length === 0 && !ProductIndex.ready)
+        // While a build runs the index may not answer for the catalogue yet: the rows stay.
+        if (more.ids.length === 0 && (ProductIndex.building || !ProductIndex.ready))
             return;
         Db.getDatabase(fileManager.dbName);
         var heading = more.shownFor !== "" ? "typed|layout" : "typed";
@@ -460,8 +462,12 @@ Item {
 
     // The main form builds the product index of each catalogue from the start.
     Component.onCompleted: {
-        // The product search of this screen reads only the products the index says can match.
-        Db.setProductCandidates(ProductIndex);
+        // The product search of this screen reads only the products the index says can match. A
+        // function, not the singleton itself: the service sees the singleton as a type, not an
+        // object, when it is handed over.
+        Db.setProductCandidates(function (words, catalogueName) {
+            return ProductIndex.productCandidates(words, catalogueName);
+        });
     }
 
     // Back from the basket or a product card: the result rows follow the store again. The cursor

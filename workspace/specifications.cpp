@@ -370,6 +370,42 @@ QVariantMap Specifications::open(qint64 id) {
     return result;
 }
 
+QVariantList Specifications::replacementRows(const QVariantMap &replacing) const {
+    QList<qint64> articles;
+    for (const QVariant &id : replacing) {
+        articles.append(id.toLongLong());
+    }
+    CatalogueLookup lookup;
+    QVariantList rows;
+    if (!lookup.find(articles, {})) {
+        return rows;
+    }
+    for (const SpecificationRow &withdrawn : m_missing) {
+        const QVariant id = replacing.value(QString::number(withdrawn.productId));
+        const auto p = lookup.byArticle().constFind(id.toLongLong());
+        if (id.isValid() && p != lookup.byArticle().constEnd()) {
+            rows.append(SpecificationRow{p->productId, withdrawn.quantity, p->title, p->measure, p->priceValue,
+                                         p->weight, p->volume}
+                            .toVariantMap());
+        }
+    }
+    return rows;
+}
+
+void Specifications::dropMissing(const QVariantList &productIds) {
+    QSet<qint64> ids;
+    for (const QVariant &id : productIds) {
+        ids.insert(id.toLongLong());
+    }
+    const auto before = m_missing.size();
+    m_missing.erase(std::remove_if(m_missing.begin(), m_missing.end(),
+                                   [&](const SpecificationRow &row) { return ids.contains(row.productId); }),
+                    m_missing.end());
+    if (m_missing.size() != before) {
+        Q_EMIT marksChanged();
+    }
+}
+
 bool Specifications::needsCheck() {
     store();
     const QString installed = OfflineStorage::currentCatalogueHash();

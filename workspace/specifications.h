@@ -71,6 +71,11 @@ public:
     Q_INVOKABLE qint64 keepCleared(const QVariantList &rows);
     // The rows of a cleared basket to put back; the specification that was open before comes back too.
     Q_INVOKABLE QVariantMap restoreCleared(qint64 id);
+    // Basket rows of the catalogue's products that replace withdrawn rows ({withdrawn article as
+    // text: the replacing article}), each with the withdrawn row's quantity; then dropMissing().
+    Q_INVOKABLE QVariantList replacementRows(const QVariantMap &replacing) const;
+    // Forgets these withdrawn rows (replaced in the basket by other products).
+    Q_INVOKABLE void dropMissing(const QVariantList &productIds);
     // Forgets the open specification (the basket now holds something else).
     Q_INVOKABLE void closeOpen();
 

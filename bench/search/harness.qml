@@ -51,6 +51,11 @@ Window {
         return ProductIndex.ready;
     }
 
+    // The text the search screen's rows are for.
+    function shownText() {
+        return find("search").shownText;
+    }
+
     // Milliseconds, median of 9, of the two questions a search asks: the product search of the
     // query layer as the screen runs it (reading the products the index says can match), and the
     // index's search with the reading of the rows it names; then the product search reading

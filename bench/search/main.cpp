@@ -1,12 +1,19 @@
 // bench-search index CATALOGUE
-//   build <median ms> <resident MB> <buffer MB> <products>   three builds of the product index
+//   build <median ms> <resident MB> <buffer MB> <products> <words>   three builds of the product index
 //   query <label> <median ms> <rows>                          one search, median of 31, per text
+//   analogues <kinds ms> <first ms> <median ms> <rows> <product>   the kinds of the groups read (in
+//       the program, by the index's worker after its build), the analogues of the first card, the
+//       median of 15 cards; the product is one of them, for the reference
+//   typo <label> <median ms> <rows> <meant>                   one search of a text with typing
+//       errors or trade words, median of 31, and the text the user meant (for the reference)
 // bench-search screen CATALOGUE
 //   enter <median> <worst> <search> <index> <plain>   Enter in the search field to the first frame
 //       that shows the result list with the index's rows (20 searches, real window), then the
 //       median milliseconds of the query layer's product search as the screen runs it, of the
 //       index's share (its search and the reading of its rows), and of the product search reading
 //       every product, for the same texts
+//   key <median> <worst>   the last key of a text typed into the search field to the first frame
+//       that shows the index's rows for the whole text (20 texts, the typing pause included)
 // The texts are those the run script gives sqlite3 too; see `kTexts`.
 #include "../common/frametimer.h"
 #include "../common/harness.h"
@@ -14,8 +21,10 @@
 #include "app/qmltypes.h"
 #include "app/settings.h"
 #include "app/webengine.h"
+#include "search/analoguefinder.h"
 #include "search/productindexdata.h"
 #include "storage/backendconnection.h"
+#include "storage/catalogueconnection.h"
 #include "storage/offlinestorage.h"
 
 #include <QApplication>
@@ -31,6 +40,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <memory>
+#include <sqlite3.h>
 
 namespace {
 
@@ -45,6 +55,14 @@ const BenchText kTexts[] = {
     {"2 words", "выключатель 3P"},
     {"3 words", "выключатель автоматический C16"},
     {"4-digit fragment", "2368"},
+};
+
+// Typing errors and the trade's words, each with the text the user meant.
+const BenchText kTypos[][2] = {
+    {{"1 typo", "выклюатель"}, {"", "выключатель"}},
+    {{"2 typos", "авотматичесуий"}, {"", "автоматический"}},
+    {{"trade words", "автомат 2п с16"}, {"", "выключатель автоматический 2P C16"}},
+    {{"a typo in a word half typed", "выклюат"}, {"", "выключат"}},
 };
 
 void quiet(QtMsgType, const QMessageLogContext &, const QString &) {}
@@ -69,13 +87,14 @@ double residentMegabytes() {
 
 std::unique_ptr<ProductIndexData> build(const QString &file) {
     auto data = std::make_unique<ProductIndexData>();
-    BackendConnection connection(file);
     QString error;
-    if (!connection.isOpen() || !data->build(connection.database(), {}, &error)) {
+    if (!data->build(file, {}, &error)) {
         return nullptr;
     }
     return data;
 }
+
+void benchAnalogues(const QString &file);
 
 int benchIndex(const QString &file) {
     QVector<double> times;
@@ -94,20 +113,107 @@ int benchIndex(const QString &file) {
         build(file);
         times.append(timer.nsecsElapsed() / 1e6);
     }
-    std::printf("build %.1f %.1f %.1f %d\n", median(times), resident, kept->bytes() / 1048576.0, kept->size());
-    for (const BenchText &text : kTexts) {
+    std::printf("build %.1f %.1f %.1f %d %d\n", median(times), resident, kept->bytes() / 1048576.0, kept->size(),
+                kept->wordCount());
+    // Median milliseconds of 31 searches of the text, and the rows found.
+    auto timeSearch = [&](const char *text, int *rows) {
         ProductQuery query;
-        query.text = QString::fromUtf8(text.text);
+        query.text = QString::fromUtf8(text);
+        query.typing = true;  // as the search screen asks while keys come
         QVector<double> runs;
-        int rows = 0;
         for (int i = 0; i < 31; ++i) {
             timer.restart();
-            rows = kept->find(query).size();
+            *rows = kept->find(query).size();
             runs.append(timer.nsecsElapsed() / 1e6);
         }
-        std::printf("query %s\t%.2f %d\n", text.label, median(runs), rows);
+        return median(runs);
+    };
+    int rows = 0;
+    for (const BenchText &text : kTexts) {
+        const double ms = timeSearch(text.text, &rows);
+        std::printf("query %s\t%.2f %d\n", text.label, ms, rows);
     }
+    for (const auto &typo : kTypos) {
+        const double ms = timeSearch(typo[0].text, &rows);
+        std::printf("typo %s\t%.2f %d %s\n", typo[0].label, ms, rows, typo[1].text);
+    }
+    benchAnalogues(file);
     return 0;
+}
+
+// Products spread over the catalogue that have main characteristics.
+QVector<qint64> productsWithMainValues(const QString &file, int count) {
+    QVector<qint64> ids;
+    sqlite3 *db = openCatalogueReadOnly(file, QStringLiteral("bench"));
+    sqlite3_stmt *query = nullptr;
+    sqlite3_prepare_v2(db,
+                       "SELECT DISTINCT o.object_id FROM object_has_spec o JOIN spec s ON s.spec_id = o.spec_id "
+                       "WHERE s.is_main = 1 AND o.object_id % 97 = 0 ORDER BY o.object_id",
+                       -1, &query, nullptr);
+    QVector<qint64> all;
+    while (sqlite3_step(query) == SQLITE_ROW) {
+        all.append(sqlite3_column_int64(query, 0));
+    }
+    sqlite3_finalize(query);
+    sqlite3_close_v2(db);
+    for (int i = 0; i < count && !all.isEmpty(); ++i) {
+        ids.append(all.at(static_cast<int>(static_cast<qint64>(all.size()) * i / count)));
+    }
+    return ids;
+}
+
+void benchAnalogues(const QString &file) {
+    const QVector<qint64> products = productsWithMainValues(file, 15);
+    if (products.isEmpty()) {
+        return;
+    }
+    QElapsedTimer timer;
+    timer.start();
+    AnalogueFinder::prepare(file);
+    const double kinds = timer.nsecsElapsed() / 1e6;
+    timer.restart();
+    const int rows = AnalogueFinder::find(file, products.first()).size();
+    const double first = timer.nsecsElapsed() / 1e6;
+    QVector<double> cards;
+    for (const qint64 id : products) {
+        timer.restart();
+        AnalogueFinder::find(file, id);
+        cards.append(timer.nsecsElapsed() / 1e6);
+    }
+    std::printf("analogues %.1f %.1f %.1f %d %lld\n", kinds, first, median(cards), rows,
+                static_cast<long long>(products.at(7)));
+}
+
+// Waits, handling events, until the harness says the search screen shows rows for the text.
+bool waitForShown(QQuickWindow *window, const QString &text) {
+    QElapsedTimer wait;
+    wait.start();
+    while (bench::call(window, "shownText").toString() != text) {
+        if (wait.elapsed() > 10000) {
+            return false;
+        }
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
+    }
+    return true;
+}
+
+// The last key of the text to the first frame with the index's rows for the whole text.
+double keyToRows(QQuickWindow *window, const QString &text) {
+    bench::call(window, "prepare", text.chopped(1));
+    waitForShown(window, text.chopped(1));
+    timeToFrame(window, [] {});
+    QElapsedTimer timer;
+    timer.start();
+    const QString key = text.right(1);
+    QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, key);
+    QCoreApplication::sendEvent(window, &press);
+    QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, key);
+    QCoreApplication::sendEvent(window, &release);
+    if (!waitForShown(window, text)) {
+        return 10000;
+    }
+    timeToFrame(window, [] {});
+    return timer.nsecsElapsed() / 1e6;
 }
 
 int benchScreen(const QString &file) {
@@ -161,6 +267,19 @@ int benchScreen(const QString &file) {
     }
     std::printf("enter %.1f %.1f %.1f %.1f %.1f\n", median(times), *std::max_element(times.begin(), times.end()),
                 median(own), median(index), median(plain));
+    QVector<double> keys;
+    const QStringList typed{QString::fromUtf8("выключа"),    QString::fromUtf8("выклюатель"),
+                            QString::fromUtf8("автомат 16"), QString::fromUtf8("автомат 2п с16"),
+                            QString::fromUtf8("2368"),       QString::fromUtf8("выключатель 3р с1"),
+                            QString::fromUtf8("контактор"),  QString::fromUtf8("fdnjvfn"),
+                            QString::fromUtf8("ва-101 3"),   QString::fromUtf8("авотматический")};
+    for (int i = 0; i < 20; ++i) {
+        const QString text = typed.at(i % typed.size());
+        keys.append(keyToRows(window, text));
+        std::fprintf(stderr, "key \"%s\" %.1f ms, rows %s\n", qPrintable(text), keys.last(),
+                     qPrintable(bench::call(window, "rows").toString()));
+    }
+    std::printf("key %.1f %.1f\n", median(keys), *std::max_element(keys.begin(), keys.end()));
     return 0;
 }
 

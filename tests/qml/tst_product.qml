@@ -285,5 +285,48 @@ ScreensFixture {
             clickItem(findItem(card, "upPill"));
             verify(findItem(form, "mainCategories").visible, "Вверх without a category goes to the start page");
         }
+
+        // "Аналоги": the test's own breakers in two groups of one kind, found in the background;
+        // a click opens the analogue's card.
+        function test_analogues() {
+            var product = "INSERT INTO product (product_id, product_category_id, title, price_value, measure)"
+                          + " VALUES (?, ?, ?, 1000, 'шт')";
+            var value = "INSERT INTO object_has_spec (object_id, spec_id, value, sort_order) VALUES (?, ?, ?, 1)";
+            fixture.catalogueSql([
+                "INSERT INTO product_category (product_category_id, parent_id, title, brand_id, is_prod_group)"
+                + " VALUES (97001, 1, 'Группа А', 1, 1), (97002, 1, 'Группа Б', 3, 1)",
+                "INSERT INTO spec (spec_id, title, is_main) VALUES (97001, 'Ток', 1), (97002, 'Полюса', 1)",
+                "INSERT INTO spec_values (product_category_id, spec_id, is_main) VALUES"
+                + " (97001, 97001, 1), (97001, 97002, 1), (97002, 97001, 1), (97002, 97002, 1)",
+                [product, [9700101, 97001, "Выключатель А 1P 16"]], [value, [9700101, 97001, "16 А"]],
+                [value, [9700101, 97002, "1"]],
+                [product, [9700102, 97001, "Выключатель А 1P 25"]], [value, [9700102, 97001, "25 А"]],
+                [value, [9700102, 97002, "1"]],
+                [product, [9700201, 97002, "Выключатель Б 1P 16"]], [value, [9700201, 97001, "16 А"]],
+                [value, [9700201, 97002, "1"]]
+            ]);
+            try {
+                open(9700101);
+                var block = findItem(card, "productAnalogues");
+                tryVerify(function () { return block.count === 2; }, 5000, "the analogues are found");
+                verify(block.visible);
+                var rows = findAll(block, "analogueRow").filter(function (row) { return row.analogueId !== undefined; });
+                compare(rows.map(function (row) { return row.analogueId; }), [9700201, 9700102]);
+                compare(findItem(rows[0], "analogueDifferences").text,
+                        "Все основные характеристики совпадают · другой бренд · 10,00 руб.");
+                compare(findItem(rows[1], "analogueDifferences").text, "Ток: 25 А вместо 16 А · 10,00 руб.");
+                clickItem(findItem(rows[0], "analogueLink"));
+                compare(card.productId, 9700201);
+                tryVerify(function () { return block.count === 2; }, 5000);
+            } finally {
+                fixture.catalogueSql([
+                    "DELETE FROM product WHERE product_id >= 9700000 AND product_id < 9800000",
+                    "DELETE FROM object_has_spec WHERE object_id >= 9700000 AND object_id < 9800000",
+                    "DELETE FROM product_category WHERE product_category_id IN (97001, 97002)",
+                    "DELETE FROM spec WHERE spec_id IN (97001, 97002)",
+                    "DELETE FROM spec_values WHERE product_category_id IN (97001, 97002)"
+                ]);
+            }
+        }
     }
 }

@@ -224,6 +224,7 @@ ScreensFixture {
                 { tag: "the beginning of a word", keys: "otvet", rows: [109410], marked: "" },
                 { tag: "one letter left out", keys: "pruzhinaya", rows: [941077], marked: "" },
                 { tag: "two letters swapped", keys: "vintvoaya", rows: [9410], marked: "" },
+                { tag: "a typo in a word half typed", keys: "pruzhyn", rows: [941077], marked: "" },
                 { tag: "a fragment of an article", keys: "9410", rows: [9410, 941077, 109410], marked: "" },
                 { tag: "the other layout, marked in the titles", keys: "rktvvf", rows: [9410, 941077],
                   marked: "<b>Клемма</b> винтовая КВ-16" },

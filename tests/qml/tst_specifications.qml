@@ -270,6 +270,64 @@ Item {
             verify(savedNames().indexOf("Список Б") >= 0);
         }
 
+        // A withdrawn row offers the closest product of the catalogue by its title, one click puts
+        // it in with the row's quantity; "Заменить все" takes every row whose title the
+        // catalogue has again under another article.
+        function test_missingRowsReplaced() {
+            var renamed = { product_id: 234567, title: "Выключатель автоматический ВА-201 \"Профи\" 1P C16",
+                            measure: "шт", price_value: 51000, weight: 0.12, volume: null };
+            var c25 = { product_id: 123457, title: "Выключатель автоматический ВА-101 1P C25",
+                        measure: "шт", price_value: 38900, weight: 0.115, volume: null };
+            Store.addToBasket(renamed, 3);
+            Store.addToBasket(c25, 2);
+            reopen();
+            saveAs("Замены");
+            // The first under a new article, the other gone (its row kept aside, out of the way).
+            catalogue("UPDATE product SET product_id = 234599 WHERE product_id = 234567");
+            catalogue("UPDATE product SET product_id = -123457, title = 'Снято' WHERE product_id = 123457");
+            try {
+                ProductIndex.rebuild();
+                tryVerify(function () { return ProductIndex.ready && !ProductIndex.building; }, 10000);
+                Store.clearBasket();
+                tools().closeOpen();
+                reopen();
+                openSaved("Замены");
+                compare(item("missingRowsText").text, "Не учтено в итогах строк: 2 (нет в текущем каталоге)");
+                var links = findAllNamed(basket, "replaceRowLink");
+                compare(links.map(function (l) { return l.text; }), [
+                    "Заменить на 234599 Выключатель автоматический ВА-201 \"Профи\" 1P C16",
+                    "Заменить на 123463 Выключатель автоматический ВА-101 1P B10 (ближайший)"]);
+                compare(item("replaceAllButton").text, "Заменить все (1)");
+
+                click("replaceAllButton");
+                compare(quantities()[234599], 3, "the row's quantity kept");
+                compare(Store.getProductsFrombasket([]).length, 1);
+                compare(item("missingRowsText").text, "Не учтено в итогах строк: 1 (нет в текущем каталоге)");
+                verify(!item("replaceAllButton").visible);
+
+                var link = findAllNamed(basket, "replaceRowLink")[0];
+                mouseClick(link, 5, link.height / 2, Qt.LeftButton, Qt.NoModifier, Qt.styleHints.mouseDoubleClickInterval + 50);
+                compare(quantities()[123463], 2);
+                compare(Store.getProductsFrombasket([]).length, 2);
+                verify(!item("missingRowsText").visible);
+            } finally {
+                catalogue("UPDATE product SET product_id = 234567 WHERE product_id = 234599");
+                catalogue("UPDATE product SET product_id = 123457, title = '" + c25.title + "' WHERE product_id = -123457");
+            }
+        }
+        // The visible items of that name, in the order they stand.
+        function findAllNamed(parent, name) {
+            var found = [];
+            var walk = function (item) {
+                if (item.objectName === name && item.visible)
+                    found.push(item);
+                for (var i = 0; i < item.children.length; ++i)
+                    walk(item.children[i]);
+            };
+            walk(parent);
+            return found.sort(function (a, b) { return a.mapToItem(null, 0, 0).y - b.mapToItem(null, 0, 0).y; });
+        }
+
         function test_priceChangesAreMarked() {
             Store.addToBasket(breaker, 2);
             Store.addToBasket(contact, 1);

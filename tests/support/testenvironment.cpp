@@ -2,6 +2,7 @@
 
 #include "app/paths.h"
 #include "app/settings.h"
+#include "storage/catalogueretirement.h"
 #include "storage/offlinestorage.h"
 #include "testinstallation.h"
 
@@ -34,6 +35,9 @@ bool installCatalogueFile(const QString &databaseFile, const QString &logicalNam
     QDir().mkpath(databasesDirectory());
     const QString base = OfflineStorage::baseName(logicalName);
     const QString target = OfflineStorage::databasePath(base);
+    // As the installer does: a connection still open on the file replaced would write to the
+    // removed one ("attempt to write a readonly database").
+    CatalogueRetirement::retire(base);
     QFile::remove(target);
     if (!QFile::copy(databaseFile, target)) {
         qWarning() << "installCatalogueFile: cannot copy" << databaseFile << "to" << target;

@@ -134,13 +134,10 @@ class TestProductIndex : public QObject {
 private Q_SLOTS:
     void initTestCase() {
         QDir().mkpath(databasesDirectory());
-        BackendConnection connection(m_fixture.file());
-        QVERIFY(connection.isOpen());
         QString error;
-        QVERIFY2(m_index.build(connection.database(), {}, &error), qPrintable(error));
+        QVERIFY2(m_index.build(m_fixture.file(), {}, &error), qPrintable(error));
         QCOMPARE(m_index.size(), int(std::size(kProducts)));
-        BackendConnection typos(m_typoFixture.file());
-        QVERIFY(m_typoIndex.build(typos.database(), {}, &error));
+        QVERIFY2(m_typoIndex.build(m_typoFixture.file(), {}, &error), qPrintable(error));
     }
 
     void fold_data() {
@@ -261,7 +258,7 @@ private Q_SLOTS:
             QTest::addRow("letters %d and %d swapped", i + 1, i + 2) << swapped << ids({2011});
         }
         QTest::newRow("a letter too many") << "держаттель" << ids({2011});
-        QTest::newRow("the issue's typo") << "выклюатель" << ids({2003, 2001, 2012, 2002});
+        QTest::newRow("a letter left out of a long word") << "выклюатель" << ids({2003, 2001, 2012, 2002});
         QTest::newRow("two edits in nine letters") << "дирхатель" << ids({2011});
         QTest::newRow("two edits in eight letters") << "дерхатеь" << ids({});
         QTest::newRow("one edit in five letters") << "рамко" << ids({2004});
@@ -295,6 +292,82 @@ private Q_SLOTS:
         ProductQuery query;
         query.text = text;
         QCOMPARE(m_typoIndex.find(query), expected);
+    }
+
+    // What replaces a product the catalogue no longer has, by the title it was saved with.
+    void closestTitle_data() {
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<qint64>("expected");
+        QTest::addColumn<int>("differing");
+        QTest::newRow("the same title under another article")
+            << "Выключатель автоматический ВА-101 1P C16" << qint64(2001) << 0;
+        QTest::newRow("another series, the same values")
+            << "Выключатель автоматический ВА-47 1P C16" << qint64(2001) << 1;
+        QTest::newRow("the values decide between two")
+            << "Выключатель автоматический ВА-47 2P 16 А" << qint64(2012) << 1;
+        QTest::newRow("a word more than the catalogue's") << "Розетка двойная" << qint64(2005) << 1;
+        QTest::newRow("a kind the catalogue has not") << "Щит распределительный" << qint64(0) << 0;
+        QTest::newRow("no title") << "" << qint64(0) << 0;
+    }
+    void closestTitle() {
+        QFETCH(QString, title);
+        QFETCH(qint64, expected);
+        QFETCH(int, differing);
+        int got = -1;
+        QCOMPARE(m_typoIndex.closestTitle(title, &got), expected);
+        if (expected != 0) {
+            QCOMPARE(got, differing);
+        }
+    }
+
+    // While typing, the last word may be unfinished: the beginnings of words within its edits
+    // match too, for it alone and only while no space follows it.
+    void findWhileTyping_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QVector<qint64>>("typing");
+        QTest::addColumn<QVector<qint64>>("done");
+        QTest::newRow("a typo in a word half typed") << "выклюат" << ids({2003, 2001, 2012, 2002}) << ids({});
+        QTest::newRow("the beginning as typed") << "контакт" << ids({2018, 2006, 2017}) << ids({2018, 2006, 2017});
+        QTest::newRow("a typo in the beginning") << "кантак" << ids({2018, 2006, 2017}) << ids({});
+        QTest::newRow("only the last word") << "выклюат 2p" << ids({}) << ids({});
+        QTest::newRow("a space ends the word") << "выклюат " << ids({}) << ids({});
+        QTest::newRow("too short for an edit") << "вкл" << ids({}) << ids({});
+    }
+    void findWhileTyping() {
+        QFETCH(QString, text);
+        QFETCH(QVector<qint64>, typing);
+        QFETCH(QVector<qint64>, done);
+        ProductQuery query;
+        query.text = text;
+        query.typing = true;
+        QCOMPARE(m_typoIndex.find(query), typing);
+        query.typing = false;
+        QCOMPARE(m_typoIndex.find(query), done);
+    }
+
+    void prefixDistance_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("word");
+        QTest::addColumn<int>("distance");
+        QTest::newRow("a beginning") << "выклю"
+                                     << "выключатель" << 0;
+        QTest::newRow("a letter changed") << "выклщч"
+                                          << "выключатель" << 1;
+        QTest::newRow("a letter left out") << "выклюат"
+                                           << "выключатель" << 1;
+        QTest::newRow("two letters swapped") << "вкылюч"
+                                             << "выключатель" << 1;
+        QTest::newRow("the whole word and more") << "выключательь"
+                                                 << "выключатель" << 1;
+        QTest::newRow("beyond the limit") << "абвгд"
+                                          << "выключатель" << 3;
+    }
+    void prefixDistance() {
+        QFETCH(QString, typed);
+        QFETCH(QString, word);
+        QFETCH(int, distance);
+        auto points = [](const QString &text) { return EditDistance::codePoints(text.toStdString()); };
+        QCOMPARE(EditDistance::prefixWithin(points(typed), points(word), 2), distance);
     }
 
     // Where a title shows the words typed.
@@ -371,10 +444,7 @@ private Q_SLOTS:
         }
         ProductFixture fixture(rows);
         ProductIndexData index;
-        {
-            BackendConnection connection(fixture.file());
-            QVERIFY(index.build(connection.database(), {}, nullptr));
-        }
+        QVERIFY(index.build(fixture.file(), {}, nullptr));
         struct Folded {
             qint64 id;
             std::string text;

@@ -29,6 +29,9 @@ Column {
     readonly property var missingRows: specifications.missingRows
     readonly property int markCount: Object.keys(marks).length
     readonly property int missingCount: missingRows.length
+    // What may replace each withdrawn row: {product (the catalogue's row, or null), exact}.
+    readonly property var replacements: replacementsOf(missingRows, ProductIndex.ready)
+    readonly property int exactCount: replacements.filter(function (r) { return r.exact; }).length
     // The customer saved with the opened specification.
     readonly property string openCustomer: specifications.openCustomer
 
@@ -161,6 +164,29 @@ Column {
         if (Store.replaceBasket(specifications.acceptNewPrices(rows())))
             rebuild();
     }
+    // For each withdrawn row: the basket row of its closest product (or null) and whether that
+    // has the same title.
+    function replacementsOf(withdrawn) {
+        return withdrawn.map(function (row) {
+            var found = ProductIndex.replacementFor(row.title);
+            var replacing = {};
+            replacing[row.product_id] = found.productId;
+            var rows = found.productId ? specifications.replacementRows(replacing) : [];
+            return { product: rows.length > 0 ? rows[0] : null, exact: rows.length > 0 && found.exact };
+        });
+    }
+    // The replacements of these withdrawn rows go into the basket with the rows' quantities.
+    function replace(indexes) {
+        var replacing = {};
+        indexes.forEach(function (i) { replacing[missingRows[i].product_id] = replacements[i].product.product_id; });
+        if (Store.addQuantitiesToBasket(specifications.replacementRows(replacing))) {
+            specifications.dropMissing(Object.keys(replacing));
+            rebuild();
+        }
+    }
+    function replaceAllExact() {
+        replace(replacements.map(function (r, i) { return r.exact ? i : -1; }).filter(function (i) { return i >= 0; }));
+    }
     function addImported(importedRows) {
         if (Store.addQuantitiesToBasket(importedRows))
             rebuild();
@@ -271,16 +297,38 @@ Column {
         font.family: droidSans.name
         font.pixelSize: 13
     }
+    BasketButton {
+        objectName: "replaceAllButton"
+        width: 180
+        visible: root.exactCount > 0
+        text: "Заменить все (" + root.exactCount + ")"
+        onClicked: root.replaceAllExact()
+    }
     Repeater {
         model: root.missingRows.slice(0, 5)
-        Text {
-            objectName: "missingRow"
+        Column {
+            readonly property var replacement: root.replacements[index] ? root.replacements[index].product : null
             width: root.width
-            elide: Text.ElideRight
-            color: "#808080"
-            text: modelData.product_id + " " + modelData.title + " — нет в текущем каталоге"
-            font.family: droidSans.name
-            font.pixelSize: 11
+            Text {
+                objectName: "missingRow"
+                width: root.width
+                elide: Text.ElideRight
+                color: "#808080"
+                text: modelData.product_id + " " + modelData.title + " — нет в текущем каталоге"
+                font.family: droidSans.name
+                font.pixelSize: 11
+            }
+            LinkText {
+                objectName: "replaceRowLink"
+                width: root.width
+                visible: parent.replacement !== null
+                text: parent.replacement ? "Заменить на " + parent.replacement.product_id + " " + parent.replacement.title
+                                           + (root.replacements[index].exact ? "" : " (ближайший)") : ""
+                font.pixelSize: 11
+                wrapMode: Text.NoWrap
+                elide: Text.ElideRight
+                onClicked: root.replace([index])
+            }
         }
     }
     Text {
