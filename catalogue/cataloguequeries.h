@@ -32,16 +32,18 @@ public:
     explicit CatalogueQueries(QObject *parent = nullptr);
     ~CatalogueQueries() override;
 
-    // Starts reading the category tree of that catalogue in a thread of its own before the
+    // Starts reading the category tree's outline of that catalogue in a thread of its own before the
     // service exists (the program calls it before it loads its documents): the service made
     // next takes it over. Nothing when the catalogue has no file.
     static void readTreeAheadAtStart(const QString &catalogueName);
     static QString categoryTreeStatement();
+    // The columns of the category table the main page's tree shows, in the tree's order.
+    static QString treeOutlineStatement();
     // A read of the category tree running in a thread of its own.
     struct TreeRead;
 
     // Selects the catalogue: when it is another one, or its file changed, the kept tables are
-    // let go of and its category tree is read ahead.
+    // let go of and its category tree's outline is read ahead.
     Q_INVOKABLE void select(const QString &name);
     // Whether that read ahead still runs (what waits on it can wait for its end, not for a while).
     Q_INVOKABLE bool readingAhead() const;
@@ -60,6 +62,10 @@ public:
     // ---- categories
     Q_INVOKABLE QJSValue getAll(const QString &name, const QJSValue &search, const QJSValue &brand,
                                 const QJSValue &sphere, const QJSValue &func, bool isOpen);
+    // The same tree (filtered as getAll() filters it) into a category tree model (CategoryTreeModel)
+    // without becoming script nodes: what the main page shows.
+    Q_INVOKABLE void fillTree(const QString &name, QObject *model, const QJSValue &search, const QJSValue &brand,
+                              const QJSValue &sphere, const QJSValue &func, bool isOpen);
     Q_INVOKABLE QJSValue getAllCategories(const QString &name);
     Q_INVOKABLE QJSValue getCategory(const QString &name, const QJSValue &id);
     Q_INVOKABLE QJSValue getCategoriesFromParent(const QString &name, const QJSValue &id);
@@ -135,7 +141,11 @@ private:
     const ReadTable &specGroups(const QString &name);
     const ReadTable &fileCategories(const QString &name);
     const Links *links(const QString &name);
-    const Tree *tree(const QString &name);
+    // The kept category tree: all columns (getAll()'s nodes) or the outline the screen shows.
+    Tree *tree(const QString &name, bool outline);
+    // The tree and the mark of the nodes the filter keeps (0: every node); null when it keeps none.
+    Tree *filteredTree(const QString &name, bool outline, const QJSValue &search, const QJSValue &brand,
+                       const QJSValue &sphere, const QJSValue &func, quint64 *mark);
     int walkTree(const Tree &tree, const QString &parentKey, int level, quint64 keptMark, QVector<qint32> &order) const;
     QJSValue buildTree(Tree &tree, bool collapsed, quint64 keptMark);
     QVector<QVariant> descendants(const Links &links, const QVariant &id);

@@ -184,6 +184,12 @@ function getAll(search, brand, sphere, func, isOpen) {
     return answer(ask().getAll(openedName, search, brand, sphere, func, Boolean(isOpen)));
 }
 
+// The same tree into the main page's model (a CategoryTreeModel), filled by the service itself.
+function fillTree(model, search, brand, sphere, func, isOpen) {
+    answer(ask().fillTree(openedName, model, search, brand, sphere, func, Boolean(isOpen)));
+    return model;
+}
+
 function getAllCategories() {
     return answer(ask().getAllCategories(openedName));
 }
