@@ -1025,7 +1025,21 @@ QJSValue CatalogueQueries::getProduct(const QString &name, const QJSValue &id) {
 
 QJSValue CatalogueQueries::searchProducts(const QString &name, const QJSValue &search, bool onlyId,
                                           const QJSValue &categoryId, const QJSValue &candidates) {
-    QJSValue none = engine()->newArray();
+    return rowArray(searchTable(name, search, onlyId, categoryId, candidates));
+}
+
+void CatalogueQueries::appendSearchResults(const QString &name, QObject *model, const QJSValue &search, bool onlyId,
+                                           const QJSValue &categoryId, const QJSValue &candidates,
+                                           const QVariantMap &members) {
+    if (auto *list = qobject_cast<ProductListModel *>(model)) {
+        const ReadTable table = searchTable(name, search, onlyId, categoryId, candidates);
+        list->appendTable(table.columns, table.rows, members);
+    }
+}
+
+ReadTable CatalogueQueries::searchTable(const QString &name, const QJSValue &search, bool onlyId,
+                                        const QJSValue &categoryId, const QJSValue &candidates) {
+    const ReadTable none;
     Where where;
     const QString text = search.isUndefined() || search.isNull() ? QString() : search.toString();
     QStringList words;
@@ -1088,8 +1102,7 @@ QJSValue CatalogueQueries::searchProducts(const QString &name, const QJSValue &s
         where.clauses.join(QStringLiteral(" AND ")) +
         QStringLiteral(" ORDER BY title ASC, product_id ASC LIMIT 100) ORDER BY title ASC, product_id ASC");
     qDebug().noquote() << sql;
-    const ReadTable table = run(name, sql, where.params);
-    return rowArray(table);
+    return run(name, sql, where.params);
 }
 
 QJSValue CatalogueQueries::getCategoriesFromFilter(const QString &name, const QJSValue &categoryId,
@@ -1154,7 +1167,19 @@ QJSValue CatalogueQueries::getPackageQuantities(const QString &name, const QJSVa
 }
 
 QJSValue CatalogueQueries::getProductsInOrder(const QString &name, const QJSValue &ids) {
-    QJSValue result = engine()->newArray();
+    return rowArray(productsInOrder(name, ids));
+}
+
+void CatalogueQueries::appendProductsInOrder(const QString &name, QObject *model, const QJSValue &ids,
+                                             const QVariantMap &members) {
+    if (auto *list = qobject_cast<ProductListModel *>(model)) {
+        const ReadTable table = productsInOrder(name, ids);
+        list->appendTable(table.columns, table.rows, members);
+    }
+}
+
+ReadTable CatalogueQueries::productsInOrder(const QString &name, const QJSValue &ids) {
+    ReadTable result;
     const int count = ids.isObject() ? ids.property(QStringLiteral("length")).toInt() : 0;
     if (count == 0) {
         return result;
@@ -1171,11 +1196,12 @@ QJSValue CatalogueQueries::getProductsInOrder(const QString &name, const QJSValu
     for (int i = 0; i < table.rows.size(); ++i) {
         byId.insert(idAt < 0 ? QStringLiteral("undefined") : keyOf(table.rows.at(i).at(idAt)), i);
     }
-    quint32 at = 0;
+    result.columns = table.columns;
+    result.ok = table.ok;
     for (int i = 0; i < count; ++i) {
         const auto found = byId.constFind(ids.property(quint32(i)).toString());
         if (found != byId.constEnd()) {
-            result.setProperty(at++, rowObject(table, found.value()));
+            result.rows.append(table.rows.at(found.value()));
         }
     }
     return result;

@@ -96,11 +96,19 @@ public:
     // words and the catalogue name) that says which products can hold the words, or nothing.
     Q_INVOKABLE QJSValue searchProducts(const QString &name, const QJSValue &search, bool onlyId,
                                         const QJSValue &categoryId, const QJSValue &candidates);
+    // The same rows appended to a backend product list (ProductListModel), each with `members`
+    // beside its own, without becoming script objects.
+    Q_INVOKABLE void appendSearchResults(const QString &name, QObject *model, const QJSValue &search, bool onlyId,
+                                         const QJSValue &categoryId, const QJSValue &candidates,
+                                         const QVariantMap &members = {});
     Q_INVOKABLE QJSValue getCategoriesFromFilter(const QString &name, const QJSValue &categoryId,
                                                  const QJSValue &priceFrom, const QJSValue &priceTo,
                                                  const QJSValue &selectedSpec);
     Q_INVOKABLE QJSValue getPackageQuantities(const QString &name, const QJSValue &ids);
     Q_INVOKABLE QJSValue getProductsInOrder(const QString &name, const QJSValue &ids);
+    // The same rows appended to a backend product list, each with `members` beside its own.
+    Q_INVOKABLE void appendProductsInOrder(const QString &name, QObject *model, const QJSValue &ids,
+                                           const QVariantMap &members = {});
 
     // ---- images, documents, vocabularies
     Q_INVOKABLE QJSValue getCategoryImages(const QString &name, const QJSValue &id);
@@ -164,6 +172,10 @@ private:
                            const QJSValue &priceTo, const QJSValue &selectedSpec, QString *sql,
                            QStringList *words) const;
     void record(const QString &sql, const QVariantList &params);
+    ReadTable searchTable(const QString &name, const QJSValue &search, bool onlyId, const QJSValue &categoryId,
+                          const QJSValue &candidates);
+    // The product rows of the ids, in the order of the ids (ids without a product left out).
+    ReadTable productsInOrder(const QString &name, const QJSValue &ids);
 
     KeptCatalogueConnection m_connection{QStringLiteral("Catalogue queries")};
     std::unique_ptr<Kept> m_kept;

@@ -256,7 +256,14 @@ function setProductCandidates(source) {
     productCandidates = source;
 }
 
-function searchProducts(model, search, onlyId, catId) {
+// A backend product list (ProductListModel) takes the rows itself, each with `members` (an object
+// of values every row gets beside its own) when given.
+function searchProducts(model, search, onlyId, catId, members) {
+    if (typeof model.appendRows === "function") {
+        answer(ask().appendSearchResults(openedName, model, search, Boolean(onlyId), catId, productCandidates,
+                                         members || {}));
+        return model;
+    }
     appendItems(model, answer(ask().searchProducts(openedName, search, Boolean(onlyId), catId, productCandidates)));
     return model;
 }
@@ -266,8 +273,13 @@ function getCategoriesFromFilter(catId, priceFrom, priceTo, selectedSpec) {
 }
 
 // Appends the product rows of the given ids to the model, in the order of the ids; ids without a
-// product are left out. Returns the model.
-function getProductsInOrder(model, ids) {
+// product are left out. Returns the model. A backend product list takes the rows itself, each
+// with `members` when given.
+function getProductsInOrder(model, ids, members) {
+    if (typeof model.appendRows === "function") {
+        answer(ask().appendProductsInOrder(openedName, model, ids || [], members || {}));
+        return model;
+    }
     var rows = answer(ask().getProductsInOrder(openedName, ids || []));
     for (var i = 0; i < rows.length; ++i)
         appendItem(model, rows[i]);
