@@ -17,7 +17,8 @@ class QJSEngine;
 
 // Every question the screens ask of the catalogue, answered over the backend's read-only
 // connection: rows as script objects and arrays made here (never SQL or JSON text in the
-// script), the category table, its links, the published specification and file groups and the
+// script) or straight into the screens' models (the main tree, the product lists), the
+// category table and its outline, its links, the published specification and file groups and the
 // filter values of the groups kept once for the whole program and read again when the
 // catalogue's file changes. Every operation takes the catalogue's logical name; the empty name
 // is no catalogue (nothing installed yet): every answer is empty, nothing is logged. A failing

@@ -126,6 +126,13 @@ private Q_SLOTS:
                                        << "Новое" << Read([](CatalogueQueries *q, const QString &name) {
                                               return titleIn(q->getAll(name, {}, {}, {}, {}, false), 41);
                                           });
+        QTest::newRow("main page's tree")
+            << "UPDATE product_category SET title = 'Новое' WHERE product_category_id = 40"
+            << "Новое" << Read([](CatalogueQueries *q, const QString &name) {
+                   CategoryTreeModel model;
+                   q->fillTree(name, &model, {}, {}, {}, {}, false);
+                   return model.data(model.index(3), CategoryTreeModel::TitleRole).toString();
+               });
         QTest::newRow("category links") << "UPDATE product_category SET parent_id = 20 WHERE product_category_id = 41"
                                         << "20,1,0" << Read([](CatalogueQueries *q, const QString &name) {
                                                return q->getAncestors(name, 41).toVariant().toStringList().join(',');
