@@ -3,6 +3,7 @@
 #include "about.h"
 #include "basket/basketstore.h"
 #include "catalogue/cataloguequeries.h"
+#include "catalogue/categorytreemodel.h"
 #include "choosing/comparisonlist.h"
 #include "choosing/facetcounter.h"
 #include "choosing/productlistmodel.h"
@@ -63,6 +64,8 @@ void registerQmlTypes() {
     // Every question of the screens to the catalogue, with the tables kept for the whole program.
     qmlRegisterSingletonType<CatalogueQueries>(
         kBackend, 1, 0, "Catalogue", [](QQmlEngine *, QJSEngine *) -> QObject * { return new CatalogueQueries; });
+    // The main page's category tree, filled by the catalogue service.
+    qmlRegisterType<CategoryTreeModel>(kBackend, 1, 0, "CategoryTreeModel");
     // The basket table's one writer, for the screens through the Basket script.
     qmlRegisterSingletonType<BasketStore>(kBackend, 1, 0, "BasketStore",
                                           [](QQmlEngine *, QJSEngine *) -> QObject * { return new BasketStore; });

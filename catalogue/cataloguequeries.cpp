@@ -1,5 +1,6 @@
 #include "cataloguequeries.h"
 
+#include "categorytreemodel.h"
 #include "choosing/productlistmodel.h"
 #include "choosing/productwords.h"
 #include "jsvalues.h"
@@ -196,6 +197,7 @@ struct CatalogueQueries::Kept {
     ReadTable fileCategories;
     std::unique_ptr<Links> links;
     std::unique_ptr<Tree> tree;
+    std::unique_ptr<Tree> outline;
     QHash<QString, std::shared_ptr<SpecList>> specLists;
 };
 
@@ -222,6 +224,12 @@ QString CatalogueQueries::categoryTreeStatement() {
     return QStringLiteral("SELECT * FROM product_category ORDER BY sort_order ASC, product_category_id ASC");
 }
 
+QString CatalogueQueries::treeOutlineStatement() {
+    return QStringLiteral(
+        "SELECT product_category_id, parent_id, title, is_prod_group FROM product_category "
+        "ORDER BY sort_order ASC, product_category_id ASC");
+}
+
 namespace {
 
 std::unique_ptr<CatalogueQueries::TreeRead> startTreeRead(const QString &name) {
@@ -231,7 +239,7 @@ std::unique_ptr<CatalogueQueries::TreeRead> startTreeRead(const QString &name) {
     read->stamp = FileStamp::of(file);
     read->table = std::async(std::launch::async, [file] {
         sqlite3 *db = openCatalogueReadOnly(file, QStringLiteral("Catalogue queries (ahead)"));
-        ReadTable table = readTable(db, CatalogueQueries::categoryTreeStatement());
+        ReadTable table = readTable(db, CatalogueQueries::treeOutlineStatement());
         sqlite3_close_v2(db);
         return table;
     });
@@ -274,10 +282,10 @@ CatalogueQueries::Kept &CatalogueQueries::kept(const QString &name) {
 void CatalogueQueries::select(const QString &name) {
     const bool fresh = m_kept && m_kept->name == name;
     Kept &tables = kept(name);
-    if (name.isEmpty() || (fresh && &tables == m_kept.get() && tables.tree)) {
+    if (name.isEmpty() || (fresh && &tables == m_kept.get() && tables.outline)) {
         return;
     }
-    if (!tables.tree && !(m_treeRead && m_treeRead->name == name && m_treeRead->stamp == tables.stamp) &&
+    if (!tables.outline && !(m_treeRead && m_treeRead->name == name && m_treeRead->stamp == tables.stamp) &&
         QFileInfo(OfflineStorage::databaseFileOf(name)).isFile()) {
         m_treeRead.reset();  // waits for one still running
         m_treeRead = startTreeRead(name);
@@ -416,28 +424,30 @@ CatalogueQueries::Where CatalogueQueries::categoryConditions(const QString &name
     return where;
 }
 
-const CatalogueQueries::Tree *CatalogueQueries::tree(const QString &name) {
+CatalogueQueries::Tree *CatalogueQueries::tree(const QString &name, bool outline) {
     Kept &tables = kept(name);
-    if (tables.tree) {
-        return tables.tree.get();
+    std::unique_ptr<Tree> &keptTree = outline ? tables.outline : tables.tree;
+    if (keptTree) {
+        return keptTree.get();
     }
+    const QString statement = outline ? treeOutlineStatement() : categoryTreeStatement();
     auto tree = std::make_unique<Tree>();
-    if (m_treeRead && m_treeRead->name == name) {
+    if (outline && m_treeRead && m_treeRead->name == name) {
         ReadTable read = m_treeRead->table.get();
         const bool unchanged = m_treeRead->stamp == tables.stamp;
         m_treeRead.reset();
         if (unchanged && read.ok) {
-            record(categoryTreeStatement(), {});
+            record(statement, {});
             tree->table = std::move(read);
         } else {
             if (!unchanged) {
                 qDebug().noquote() << "Catalogue queries: the file changed after it was read ahead; read again:"
                                    << name;
             }
-            tree->table = run(name, categoryTreeStatement());
+            tree->table = run(name, statement);
         }
     } else {
-        tree->table = run(name, categoryTreeStatement());
+        tree->table = run(name, statement);
     }
     if (!tree->table.ok) {
         return nullptr;
@@ -471,8 +481,8 @@ const CatalogueQueries::Tree *CatalogueQueries::tree(const QString &name) {
             tree->childrenOf[p.parentKey].append({i, key, place});
         }
     }
-    tables.tree = std::move(tree);
-    return tables.tree.get();
+    keptTree = std::move(tree);
+    return keptTree.get();
 }
 
 namespace {
@@ -587,37 +597,95 @@ QJSValue CatalogueQueries::buildTree(Tree &tree, bool collapsed, quint64 keptMar
                                QJSValue(collapsed), QJSValue(kArrowImage)});
 }
 
-QJSValue CatalogueQueries::getAll(const QString &name, const QJSValue &search, const QJSValue &brand,
-                                  const QJSValue &sphere, const QJSValue &func, bool isOpen) {
-    Tree *table = const_cast<Tree *>(tree(name));
+CatalogueQueries::Tree *CatalogueQueries::filteredTree(const QString &name, bool outline, const QJSValue &search,
+                                                       const QJSValue &brand, const QJSValue &sphere,
+                                                       const QJSValue &func, quint64 *mark) {
+    *mark = 0;
+    Tree *table = tree(name, outline);
     if (!table) {
-        return engine()->newArray();
+        return nullptr;
     }
     const bool searched = !search.isUndefined() && !search.isNull() && !search.toString().isEmpty();
     if (!(searched || isNonZeroNumber(brand) || isGiven(sphere) || isGiven(func))) {
-        return buildTree(*table, isOpen, 0);
+        return table;
     }
     const Where where = categoryConditions(name, QStringLiteral("product_category"), search, brand, sphere, func);
     if (where.clauses.isEmpty()) {
-        return engine()->newArray();
+        return nullptr;
     }
     const QString sql = QStringLiteral("SELECT product_category_id FROM product_category WHERE ") +
                         where.clauses.join(QStringLiteral(" AND ")) + QStringLiteral(" ORDER BY sort_order");
     const ReadTable found = run(name, sql, where.params, "Error execute query2: ");
     if (!found.ok || found.rows.isEmpty()) {
-        return engine()->newArray();
+        return nullptr;
     }
     // each match and its ancestors carry this tree's mark, up to the first one already marked
-    const quint64 mark = ++table->stamp;
+    *mark = ++table->stamp;
     for (const auto &row : found.rows) {
         auto place = table->placeOf.constFind(keyOf(row.at(0)));
-        while (place != table->placeOf.constEnd() && table->places.at(place.value()).mark != mark) {
+        while (place != table->placeOf.constEnd() && table->places.at(place.value()).mark != *mark) {
             Tree::Place &p = table->places[place.value()];
-            p.mark = mark;
+            p.mark = *mark;
             place = table->placeOf.constFind(p.parentKey);
         }
     }
-    return buildTree(*table, isOpen, mark);
+    return table;
+}
+
+QJSValue CatalogueQueries::getAll(const QString &name, const QJSValue &search, const QJSValue &brand,
+                                  const QJSValue &sphere, const QJSValue &func, bool isOpen) {
+    quint64 mark = 0;
+    Tree *table = filteredTree(name, false, search, brand, sphere, func, &mark);
+    return table ? buildTree(*table, isOpen, mark) : engine()->newArray();
+}
+
+void CatalogueQueries::fillTree(const QString &name, QObject *model, const QJSValue &search, const QJSValue &brand,
+                                const QJSValue &sphere, const QJSValue &func, bool isOpen) {
+    auto *treeModel = qobject_cast<CategoryTreeModel *>(model);
+    if (!treeModel) {
+        qWarning() << "Catalogue queries: fillTree() needs a category tree model, not" << model;
+        return;
+    }
+    quint64 mark = 0;
+    const Tree *table = filteredTree(name, true, search, brand, sphere, func, &mark);
+    if (!table) {
+        treeModel->clear();
+        return;
+    }
+    QVector<qint32> order;
+    walkTree(*table, kRootKey, 0, mark, order);
+    // The walk gives each node's number of children; a node's sub-tree ends where its last
+    // child's does, which a stack of the nodes whose children are still coming tells.
+    const int idAt = table->at.at(0);
+    const int titleAt = table->at.at(2);
+    const int groupAt = table->at.at(6);
+    QVector<CategoryTreeModel::Node> nodes;
+    nodes.reserve(order.size() / 3);
+    QVector<QPair<int, int>> open;  // node, children still to come
+    for (int i = 0; i + 2 < order.size(); i += 3) {
+        const QVector<QVariant> &row = table->table.rows.at(order.at(i));
+        CategoryTreeModel::Node node;
+        if (idAt >= 0) {
+            node.categoryId = row.at(idAt);
+        }
+        if (titleAt >= 0 && isTruthy(row.at(titleAt))) {
+            node.title = keyOf(row.at(titleAt));
+        }
+        node.isProdGroup = groupAt >= 0 && numberOf(row.at(groupAt)) == 1;
+        node.lvl = order.at(i + 1);
+        node.unfolded = isOpen;
+        nodes.append(node);
+        if (order.at(i + 2) > 0) {
+            open.append({nodes.size() - 1, order.at(i + 2)});
+            continue;
+        }
+        nodes.last().end = nodes.size();
+        while (!open.isEmpty() && --open.last().second == 0) {
+            nodes[open.last().first].end = nodes.size();
+            open.removeLast();
+        }
+    }
+    treeModel->setNodes(std::move(nodes));
 }
 
 QJSValue CatalogueQueries::getAllCategories(const QString &name) {
@@ -957,7 +1025,21 @@ QJSValue CatalogueQueries::getProduct(const QString &name, const QJSValue &id) {
 
 QJSValue CatalogueQueries::searchProducts(const QString &name, const QJSValue &search, bool onlyId,
                                           const QJSValue &categoryId, const QJSValue &candidates) {
-    QJSValue none = engine()->newArray();
+    return rowArray(searchTable(name, search, onlyId, categoryId, candidates));
+}
+
+void CatalogueQueries::appendSearchResults(const QString &name, QObject *model, const QJSValue &search, bool onlyId,
+                                           const QJSValue &categoryId, const QJSValue &candidates,
+                                           const QVariantMap &members) {
+    if (auto *list = qobject_cast<ProductListModel *>(model)) {
+        const ReadTable table = searchTable(name, search, onlyId, categoryId, candidates);
+        list->appendTable(table.columns, table.rows, members);
+    }
+}
+
+ReadTable CatalogueQueries::searchTable(const QString &name, const QJSValue &search, bool onlyId,
+                                        const QJSValue &categoryId, const QJSValue &candidates) {
+    const ReadTable none;
     Where where;
     const QString text = search.isUndefined() || search.isNull() ? QString() : search.toString();
     QStringList words;
@@ -1020,8 +1102,7 @@ QJSValue CatalogueQueries::searchProducts(const QString &name, const QJSValue &s
         where.clauses.join(QStringLiteral(" AND ")) +
         QStringLiteral(" ORDER BY title ASC, product_id ASC LIMIT 100) ORDER BY title ASC, product_id ASC");
     qDebug().noquote() << sql;
-    const ReadTable table = run(name, sql, where.params);
-    return rowArray(table);
+    return run(name, sql, where.params);
 }
 
 QJSValue CatalogueQueries::getCategoriesFromFilter(const QString &name, const QJSValue &categoryId,
@@ -1086,7 +1167,19 @@ QJSValue CatalogueQueries::getPackageQuantities(const QString &name, const QJSVa
 }
 
 QJSValue CatalogueQueries::getProductsInOrder(const QString &name, const QJSValue &ids) {
-    QJSValue result = engine()->newArray();
+    return rowArray(productsInOrder(name, ids));
+}
+
+void CatalogueQueries::appendProductsInOrder(const QString &name, QObject *model, const QJSValue &ids,
+                                             const QVariantMap &members) {
+    if (auto *list = qobject_cast<ProductListModel *>(model)) {
+        const ReadTable table = productsInOrder(name, ids);
+        list->appendTable(table.columns, table.rows, members);
+    }
+}
+
+ReadTable CatalogueQueries::productsInOrder(const QString &name, const QJSValue &ids) {
+    ReadTable result;
     const int count = ids.isObject() ? ids.property(QStringLiteral("length")).toInt() : 0;
     if (count == 0) {
         return result;
@@ -1103,11 +1196,12 @@ QJSValue CatalogueQueries::getProductsInOrder(const QString &name, const QJSValu
     for (int i = 0; i < table.rows.size(); ++i) {
         byId.insert(idAt < 0 ? QStringLiteral("undefined") : keyOf(table.rows.at(i).at(idAt)), i);
     }
-    quint32 at = 0;
+    result.columns = table.columns;
+    result.ok = table.ok;
     for (int i = 0; i < count; ++i) {
         const auto found = byId.constFind(ids.property(quint32(i)).toString());
         if (found != byId.constEnd()) {
-            result.setProperty(at++, rowObject(table, found.value()));
+            result.rows.append(table.rows.at(found.value()));
         }
     }
     return result;

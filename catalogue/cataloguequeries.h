@@ -17,7 +17,8 @@ class QJSEngine;
 
 // Every question the screens ask of the catalogue, answered over the backend's read-only
 // connection: rows as script objects and arrays made here (never SQL or JSON text in the
-// script), the category table, its links, the published specification and file groups and the
+// script) or straight into the screens' models (the main tree, the product lists), the
+// category table and its outline, its links, the published specification and file groups and the
 // filter values of the groups kept once for the whole program and read again when the
 // catalogue's file changes. Every operation takes the catalogue's logical name; the empty name
 // is no catalogue (nothing installed yet): every answer is empty, nothing is logged. A failing
@@ -32,16 +33,18 @@ public:
     explicit CatalogueQueries(QObject *parent = nullptr);
     ~CatalogueQueries() override;
 
-    // Starts reading the category tree of that catalogue in a thread of its own before the
+    // Starts reading the category tree's outline of that catalogue in a thread of its own before the
     // service exists (the program calls it before it loads its documents): the service made
     // next takes it over. Nothing when the catalogue has no file.
     static void readTreeAheadAtStart(const QString &catalogueName);
     static QString categoryTreeStatement();
+    // The columns of the category table the main page's tree shows, in the tree's order.
+    static QString treeOutlineStatement();
     // A read of the category tree running in a thread of its own.
     struct TreeRead;
 
     // Selects the catalogue: when it is another one, or its file changed, the kept tables are
-    // let go of and its category tree is read ahead.
+    // let go of and its category tree's outline is read ahead.
     Q_INVOKABLE void select(const QString &name);
     // Whether that read ahead still runs (what waits on it can wait for its end, not for a while).
     Q_INVOKABLE bool readingAhead() const;
@@ -60,6 +63,10 @@ public:
     // ---- categories
     Q_INVOKABLE QJSValue getAll(const QString &name, const QJSValue &search, const QJSValue &brand,
                                 const QJSValue &sphere, const QJSValue &func, bool isOpen);
+    // The same tree (filtered as getAll() filters it) into a category tree model (CategoryTreeModel)
+    // without becoming script nodes: what the main page shows.
+    Q_INVOKABLE void fillTree(const QString &name, QObject *model, const QJSValue &search, const QJSValue &brand,
+                              const QJSValue &sphere, const QJSValue &func, bool isOpen);
     Q_INVOKABLE QJSValue getAllCategories(const QString &name);
     Q_INVOKABLE QJSValue getCategory(const QString &name, const QJSValue &id);
     Q_INVOKABLE QJSValue getCategoriesFromParent(const QString &name, const QJSValue &id);
@@ -90,11 +97,19 @@ public:
     // words and the catalogue name) that says which products can hold the words, or nothing.
     Q_INVOKABLE QJSValue searchProducts(const QString &name, const QJSValue &search, bool onlyId,
                                         const QJSValue &categoryId, const QJSValue &candidates);
+    // The same rows appended to a backend product list (ProductListModel), each with `members`
+    // beside its own, without becoming script objects.
+    Q_INVOKABLE void appendSearchResults(const QString &name, QObject *model, const QJSValue &search, bool onlyId,
+                                         const QJSValue &categoryId, const QJSValue &candidates,
+                                         const QVariantMap &members = {});
     Q_INVOKABLE QJSValue getCategoriesFromFilter(const QString &name, const QJSValue &categoryId,
                                                  const QJSValue &priceFrom, const QJSValue &priceTo,
                                                  const QJSValue &selectedSpec);
     Q_INVOKABLE QJSValue getPackageQuantities(const QString &name, const QJSValue &ids);
     Q_INVOKABLE QJSValue getProductsInOrder(const QString &name, const QJSValue &ids);
+    // The same rows appended to a backend product list, each with `members` beside its own.
+    Q_INVOKABLE void appendProductsInOrder(const QString &name, QObject *model, const QJSValue &ids,
+                                           const QVariantMap &members = {});
 
     // ---- images, documents, vocabularies
     Q_INVOKABLE QJSValue getCategoryImages(const QString &name, const QJSValue &id);
@@ -135,7 +150,11 @@ private:
     const ReadTable &specGroups(const QString &name);
     const ReadTable &fileCategories(const QString &name);
     const Links *links(const QString &name);
-    const Tree *tree(const QString &name);
+    // The kept category tree: all columns (getAll()'s nodes) or the outline the screen shows.
+    Tree *tree(const QString &name, bool outline);
+    // The tree and the mark of the nodes the filter keeps (0: every node); null when it keeps none.
+    Tree *filteredTree(const QString &name, bool outline, const QJSValue &search, const QJSValue &brand,
+                       const QJSValue &sphere, const QJSValue &func, quint64 *mark);
     int walkTree(const Tree &tree, const QString &parentKey, int level, quint64 keptMark, QVector<qint32> &order) const;
     QJSValue buildTree(Tree &tree, bool collapsed, quint64 keptMark);
     QVector<QVariant> descendants(const Links &links, const QVariant &id);
@@ -154,6 +173,10 @@ private:
                            const QJSValue &priceTo, const QJSValue &selectedSpec, QString *sql,
                            QStringList *words) const;
     void record(const QString &sql, const QVariantList &params);
+    ReadTable searchTable(const QString &name, const QJSValue &search, bool onlyId, const QJSValue &categoryId,
+                          const QJSValue &candidates);
+    // The product rows of the ids, in the order of the ids (ids without a product left out).
+    ReadTable productsInOrder(const QString &name, const QJSValue &ids);
 
     KeptCatalogueConnection m_connection{QStringLiteral("Catalogue queries")};
     std::unique_ptr<Kept> m_kept;

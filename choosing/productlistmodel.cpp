@@ -202,22 +202,75 @@ int ProductListModel::appendRows(const QString &databaseName, const QString &sta
         }
         QVector<QVariant> row(m_columns.size());
         for (int field = 0; field < columns.size(); ++field) {
-            const int column = columns.at(field);
-            row[column] = query.value(field);
-            if (m_kinds.at(column) == Kind::None) {
-                const Kind kind = kindOf(row.at(column));
-                if (kind != Kind::None) {
-                    m_kinds[column] = kind;
-                    m_members.append(column);
-                }
-            }
+            row[columns.at(field)] = query.value(field);
         }
+        noteKinds(row);
         read.append(row);
     }
     if (!query.isOk()) {
         qWarning().noquote() << "Error execute query:" << statement;
         qWarning().noquote() << query.error();
     }
+    return take(std::move(read));
+}
+
+void ProductListModel::noteKinds(const QVector<QVariant> &row) {
+    for (int column = 0; column < row.size(); ++column) {
+        if (m_kinds.at(column) == Kind::None) {
+            const Kind kind = kindOf(row.at(column));
+            if (kind != Kind::None) {
+                m_kinds[column] = kind;
+                m_members.append(column);
+            }
+        }
+    }
+}
+
+int ProductListModel::appendTable(const QStringList &fields, const QVector<QVector<QVariant>> &rows,
+                                  const QVariantMap &extra) {
+    const QVector<int> columns = columnsOf(fields + extra.keys());
+    const QVariantList extraValues = extra.values();
+    QVector<QVector<QVariant>> read;
+    read.reserve(rows.size());
+    for (const QVector<QVariant> &cells : rows) {
+        QVector<QVariant> row(m_columns.size());
+        for (int field = 0; field < columns.size(); ++field) {
+            row[columns.at(field)] = field < fields.size() ? cells.value(field) : extraValues.at(field - fields.size());
+        }
+        noteKinds(row);
+        read.append(row);
+    }
+    return take(std::move(read));
+}
+
+int ProductListModel::appendFrom(ProductListModel *other, const QVariantMap &extra) {
+    if (!other) {
+        return 0;
+    }
+    QStringList fields;
+    for (const QByteArray &column : qAsConst(other->m_columns)) {
+        fields << QString::fromUtf8(column);
+    }
+    QVector<QVector<QVariant>> rows;
+    rows.reserve(other->m_rows.size());
+    for (const QVector<QVariant> &row : qAsConst(other->m_rows)) {
+        QVector<QVariant> cells = row;
+        cells.resize(fields.size());
+        rows.append(cells);
+    }
+    return appendTable(fields, rows, extra);
+}
+
+QVariantList ProductListModel::values(const QString &member) const {
+    const int column = m_columns.indexOf(member.toUtf8());
+    QVariantList values;
+    for (const QVector<QVariant> &row : m_rows) {
+        values << (column < 0 ? QVariant() : cell(row, column));
+    }
+    return values;
+}
+
+int ProductListModel::take(QVector<QVector<QVariant>> read) {
     if (m_replacing > 0) {
         m_replacement += read;
         return read.size();

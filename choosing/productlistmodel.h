@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <QVariantMap>
 #include <QVector>
 
 // A product list for the product tables, read straight from the catalogue over a read-only
@@ -38,6 +39,13 @@ public:
     // that cannot be opened or a failing statement is logged and appends nothing.
     Q_INVOKABLE int appendRows(const QString &databaseName, const QString &statement, const QVariantList &values,
                                const QStringList &words);
+    // Appends rows read already (the cells of a ReadTable under the names of `fields`), each with
+    // the members of `extra` beside its own (the section a search's row is shown under).
+    int appendTable(const QStringList &fields, const QVector<QVector<QVariant>> &rows, const QVariantMap &extra = {});
+    // Appends copies of another list's rows, each with the members of `extra`.
+    Q_INVOKABLE int appendFrom(ProductListModel *other, const QVariantMap &extra = {});
+    // One member of every row, in row order (undefined where a row has none).
+    Q_INVOKABLE QVariantList values(const QString &member) const;
     // The row as an object, its members in the order the columns first held a value; undefined
     // outside the list.
     Q_INVOKABLE QJSValue get(int row) const;
@@ -60,6 +68,10 @@ private:
     QVector<int> columnsOf(const QStringList &fields);
     // The value a cell reads as, after its column's kind.
     QVariant cell(const QVector<QVariant> &row, int column) const;
+    // A column takes the kind of the first value it holds.
+    void noteKinds(const QVector<QVariant> &row);
+    // The rows read into the list (or into the replacement under way); returns their number.
+    int take(QVector<QVector<QVariant>> read);
 
     KeptCatalogueConnection m_connection{QStringLiteral("Product list")};
     // Column names; a column's role is Qt::UserRole + its index.

@@ -184,6 +184,12 @@ function getAll(search, brand, sphere, func, isOpen) {
     return answer(ask().getAll(openedName, search, brand, sphere, func, Boolean(isOpen)));
 }
 
+// The same tree into the main page's model (a CategoryTreeModel), filled by the service itself.
+function fillTree(model, search, brand, sphere, func, isOpen) {
+    answer(ask().fillTree(openedName, model, search, brand, sphere, func, Boolean(isOpen)));
+    return model;
+}
+
 function getAllCategories() {
     return answer(ask().getAllCategories(openedName));
 }
@@ -250,7 +256,14 @@ function setProductCandidates(source) {
     productCandidates = source;
 }
 
-function searchProducts(model, search, onlyId, catId) {
+// A backend product list (ProductListModel) takes the rows itself, each with `members` (an object
+// of values every row gets beside its own) when given.
+function searchProducts(model, search, onlyId, catId, members) {
+    if (typeof model.appendRows === "function") {
+        answer(ask().appendSearchResults(openedName, model, search, Boolean(onlyId), catId, productCandidates,
+                                         members || {}));
+        return model;
+    }
     appendItems(model, answer(ask().searchProducts(openedName, search, Boolean(onlyId), catId, productCandidates)));
     return model;
 }
@@ -260,8 +273,13 @@ function getCategoriesFromFilter(catId, priceFrom, priceTo, selectedSpec) {
 }
 
 // Appends the product rows of the given ids to the model, in the order of the ids; ids without a
-// product are left out. Returns the model.
-function getProductsInOrder(model, ids) {
+// product are left out. Returns the model. A backend product list takes the rows itself, each
+// with `members` when given.
+function getProductsInOrder(model, ids, members) {
+    if (typeof model.appendRows === "function") {
+        answer(ask().appendProductsInOrder(openedName, model, ids || [], members || {}));
+        return model;
+    }
     var rows = answer(ask().getProductsInOrder(openedName, ids || []));
     for (var i = 0; i < rows.length; ++i)
         appendItem(model, rows[i]);

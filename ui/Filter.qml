@@ -165,7 +165,7 @@ Rectangle {
         var search = searchField.text;
         if (mainCategories.visible) {
             var open = search !== "" || selectedFunc !== "" || selectedSphere !== "" || selectedBrand !== 0;
-            mainCategories.categories = Db.getAll(search, selectedBrand, selectedSphere, selectedFunc, open);
+            mainCategories.showTree(search, selectedBrand, selectedSphere, selectedFunc, open);
         } else if (funcCategoris.visible) {
             var model = funcCategoris.categoryGridModel;
             model.clear();

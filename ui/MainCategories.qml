@@ -1,27 +1,25 @@
 import QtQuick 2.5
 import QtQuick.Controls 1.4
 import QtQuick.Window 2.2
+import org.nevkApp.backend 1.0
 import "DbConnect.js" as Db
 import "CategoryTabs.js" as CategoryTabs
 
 // The start page: the whole category tree, folded or unfolded as the filter left it. The tree is
-// shown as a flat list of the rows currently unfolded, so a sub-list costs nothing until it is
-// first unfolded, and even a fully unfolded tree of thousands of categories draws only what fits
-// on screen.
+// shown as a flat list of the rows currently unfolded (the backend's tree model), so a sub-list
+// costs nothing until it is first unfolded, and even a fully unfolded tree of thousands of
+// categories draws only what fits on screen.
 Item {
     id: root
 
     property bool isActive: true
     property int categoryId: 1
-    // The tree on show (nodes with subItems, lvl, collapsed); the filter panel replaces it.
-    property var categories: []
-
-    // The node of each row of the list, by row index. A node's `collapsed` is true while its
-    // sub-list is shown (the query layer's name): as the tree came, then as its arrow was clicked.
-    property var rowNodes: []
+    // The tree on show: the page's model as the catalogue filled it (see showTree()), or script
+    // nodes handed over (with subItems, lvl, collapsed: what getAll() gives), which the model takes.
+    property var categories: rows
 
     // Every character of the titles of the full tree last shown, once each (see glyphWarmUp).
-    property string titleCharacters: ""
+    readonly property string titleCharacters: rows.titleCharacters
 
     // Shows the full tree; with `clear`, selects the catalogue database first.
     function setup(clear) {
@@ -31,7 +29,7 @@ Item {
         // With the page on show the filter panel builds the tree straight away, narrowed by what
         // is still selected; reading the whole tree first would only be thrown away.
         if (!root.visible)
-            categories = Db.getAll();
+            showTree();
         filter.setup();
         specTab.visible = false;
         CategoryTabs.activate(mainCategories);
@@ -56,100 +54,22 @@ Item {
         }
     }
 
-    // The rows of the nodes and of their unfolded descendants, in tree order, with their nodes.
-    function visibleRows(nodes, out, outNodes) {
-        for (var i = 0; i < nodes.length; ++i) {
-            var node = nodes[i];
-            out.push(rowOf(node));
-            outNodes.push(node);
-            if (node.collapsed && node.subItems)
-                visibleRows(node.subItems, out, outNodes);
-        }
-        return out;
-    }
-
-    function rowOf(node) {
-        var lvl = Number(node.lvl) || 0;
-        return {
-            categoryId: node.product_category_id,
-            title: node.title || "",
-            lvl: lvl,
-            // 0, 10, 30, 60 …: every level sits 10 × its depth further in than its parent.
-            indent: 5 * lvl * (lvl + 1),
-            hasChildren: !!(node.subItems && node.subItems.length > 0),
-            isProdGroup: Number(node.is_prod_group) === 1,
-            isUnfolded: !!node.collapsed
-        };
-    }
-
-    function rebuild() {
-        var nodes = [];
-        var added = visibleRows(categories || [], [], nodes);
-        rowNodes = nodes;
-        rows.clear();
-        rows.append(added);
-        // The full tree comes folded, a filtered one unfolded; the full one holds every title.
-        if (added.length > 0 && !added[0].isUnfolded)
-            Qt.callLater(readTitleCharacters);
-    }
-
-    function readTitleCharacters() {
-        // A flag per UTF-16 code, which this engine tests far faster than the keys of an object;
-        // a character beyond them (a surrogate pair) is kept whole.
-        var seen = new Uint8Array(65536);
-        var codes = [];
-        var pairs = "";
-        var stack = (categories || []).slice();
-        while (stack.length > 0) {
-            var node = stack.pop();
-            var items = node.subItems || [];
-            for (var i = 0; i < items.length; ++i)
-                stack.push(items[i]);
-            var title = node.title || "";
-            for (var j = 0; j < title.length; ++j) {
-                var code = title.charCodeAt(j);
-                if (code >= 0xD800 && code <= 0xDBFF && j + 1 < title.length) {
-                    var pair = title.substr(j++, 2);
-                    if (pairs.indexOf(pair) < 0)
-                        pairs += pair;
-                } else if (seen[code] === 0) {
-                    seen[code] = 1;
-                    codes.push(code);
-                }
-            }
-        }
-        var characters = String.fromCharCode.apply(null, codes) + pairs;
-        if (characters !== titleCharacters)
-            titleCharacters = characters;
+    // The tree of the catalogue, narrowed as getAll() narrows it: unfolded when `open`.
+    function showTree(search, brand, sphere, func, open) {
+        Db.fillTree(rows, search, brand, sphere, func, open);
+        categories = rows;
     }
 
     function toggle(rowIndex) {
-        if (rowIndex < 0 || rowIndex >= rows.count)
-            return;
-        var node = rowNodes[rowIndex];
-        var lvl = rows.get(rowIndex).lvl;
-        if (node.collapsed) {
-            node.collapsed = false;
-            var end = rowIndex + 1;
-            while (end < rows.count && rows.get(end).lvl > lvl)
-                ++end;
-            rows.remove(rowIndex + 1, end - rowIndex - 1);
-            rowNodes.splice(rowIndex + 1, end - rowIndex - 1);
-        } else {
-            node.collapsed = true;
-            var nodes = [];
-            var added = visibleRows(node.subItems || [], [], nodes);
-            for (var i = 0; i < added.length; ++i) {
-                rows.insert(rowIndex + 1 + i, added[i]);
-                rowNodes.splice(rowIndex + 1 + i, 0, nodes[i]);
-            }
-        }
-        rows.setProperty(rowIndex, "isUnfolded", !!node.collapsed);
+        rows.toggle(rowIndex);
     }
 
-    onCategoriesChanged: rebuild()
+    onCategoriesChanged: {
+        if (categories !== rows)
+            rows.setTree(categories || []);
+    }
 
-    ListModel {
+    CategoryTreeModel {
         id: rows
     }
 
@@ -258,7 +178,7 @@ Item {
         target: fileManager
         function onDbChanged() {
             Db.getDatabase(fileManager.dbName);
-            root.categories = Db.getAll();
+            root.showTree();
             console.log("Component MainCategories reloaded");
         }
     }

@@ -69,12 +69,6 @@ Item {
             return;
         Db.getDatabase(fileManager.dbName);
         var heading = more.shownFor !== "" ? "typed|layout" : "typed";
-        var rows = [];
-        Db.getProductsInOrder({ append: function (row) {
-            row.resultGroup = "typed";
-            row.heading = heading;
-            rows.push(row);
-        } }, more.ids);
         results.clear();
         shown.clear();
         notFound.visible = false;
@@ -82,19 +76,18 @@ Item {
         checkDigitCode = "";
         markedText = more.shownFor !== "" ? more.shownFor : text;
         shownText = text;
-        showRows(rows);
+        Db.getProductsInOrder(shown, more.ids, { resultGroup: "typed", heading: heading });
+        showRows();
     }
 
-    // The rows into the table at once, with the headings they bring.
-    function showRows(rows) {
+    // The headings the rows in the table bring.
+    function showRows() {
         var headings = [];
-        rows.forEach(function (row) {
-            if (headings.indexOf(row.heading) < 0)
-                headings.push(row.heading);
+        shown.values("heading").forEach(function (heading) {
+            if (headings.indexOf(heading) < 0)
+                headings.push(heading);
         });
         shownHeadings = headings;
-        if (rows.length > 0)
-            shown.append(rows);
     }
 
     // Searches with the field's text, the check box and the category limit.
@@ -109,16 +102,12 @@ Item {
             if (results.count > 0)
                 results.clear();
             shown.clear();
-            // The rows reach the results and the table alike, each model in one append.
-            var rows = [];
-            Db.searchProducts({ append: function (row) { rows.push(row); } }, text, searchOnlyId.checked, idCategory);
-            if (rows.length > 0) {
-                results.append(rows);
-                rows.forEach(function (row) { row.resultGroup = "found"; row.heading = "found"; });
-            }
+            // The rows reach the results and the table alike, read once.
+            Db.searchProducts(results, text, searchOnlyId.checked, idCategory);
+            shown.appendFrom(results, { resultGroup: "found", heading: "found" });
             notFound.visible = results.count === 0;
             viewOnSite.url = "catalog#?find=" + text + "&";
-            showMore(text, rows);
+            showMore(text);
             scanned = ProductIndex.productForBarcode(text);
         } else {
             notFound.visible = false;
@@ -141,45 +130,37 @@ Item {
             openProduct(scanned);
     }
 
-    // After the product search's rows, up to the same 100 in all, what the product index finds
-    // beyond them: article fragments, look-alike letters, the other keyboard layout.
-    // `rows` are the product search's own; all go into the table at once.
-    function showMore(text, rows) {
+    // After the product search's rows (in the table already), up to the same 100 in all, what the
+    // product index finds beyond them: article fragments, look-alike letters, the other keyboard layout.
+    function showMore(text) {
         otherLayoutText = "";
         checkDigitCode = "";
         checkDigitFound = false;
-        var room = 100 - rows.length;
+        var room = 100 - shown.count;
         if (room > 0) {
-            var options = { onlyArticles: searchOnlyId.checked, limit: room, otherLayout: rows.length === 0,
-                            exclude: rows.map(function (row) { return row.product_id; }) };
+            var options = { onlyArticles: searchOnlyId.checked, limit: room, otherLayout: shown.count === 0,
+                            exclude: results.values("product_id") };
             if (idCategory)
                 options.categories = Db.getDescendants(idCategory);
             var more = ProductIndex.find(text, options);
-            var before = rows.length;
+            var before = shown.count;
             // A misread bar code: the product whose code differs only in the check digit.
             checkDigitCode = more.checkDigitCode;
             if (checkDigitCode !== "") {
-                Db.getProductsInOrder({ append: function (row) {
-                    row.resultGroup = "checkDigit";
-                    row.heading = "checkDigit";
-                    rows.push(row);
-                } }, more.checkDigitIds.slice(0, room));
-                checkDigitFound = rows.length > before;
+                Db.getProductsInOrder(shown, more.checkDigitIds.slice(0, room),
+                                      { resultGroup: "checkDigit", heading: "checkDigit" });
+                checkDigitFound = shown.count > before;
             }
             // Under a heading of their own: close matches when the product search found nothing.
             var heading = (before === 0 ? "close" : "more") + (more.shownFor !== "" ? "|layout" : "");
-            var taken = rows.length;
-            Db.getProductsInOrder({ append: function (row) {
-                row.resultGroup = "more";
-                row.heading = heading;
-                rows.push(row);
-            } }, more.ids.slice(0, 100 - rows.length));
-            if (rows.length > taken) {
+            var taken = shown.count;
+            Db.getProductsInOrder(shown, more.ids.slice(0, 100 - shown.count), { resultGroup: "more", heading: heading });
+            if (shown.count > taken) {
                 otherLayoutText = more.shownFor;
                 markedText = more.shownFor !== "" ? more.shownFor : text;
             }
         }
-        showRows(rows);
+        showRows();
     }
 
     // Leaves the category limit: the next search covers the whole catalogue.
@@ -204,7 +185,7 @@ Item {
         mainFrom.openProductCard(productId);
     }
 
-    ListModel {
+    ProductListModel {
         id: results
     }
 
@@ -214,7 +195,7 @@ Item {
         onTriggered: root.showTyped()
     }
 
-    ListModel {
+    ProductListModel {
         id: shown
     }
 

@@ -3,8 +3,8 @@ import org.nevkApp.backend 1.0
 import "qrc:/DbConnect.js" as DbConnect
 
 // Runs the catalogue queries for the query benchmark, as the screens call them: list results go
-// into a ListModel, or for the product group's list into the backend's list, cleared before each
-// call.
+// into a ListModel, or for the product group's list and the main tree into the backend's models,
+// cleared (or filled anew) with each call.
 Item {
     id: root
 
@@ -14,6 +14,10 @@ Item {
 
     ProductListModel {
         id: groupList
+    }
+
+    CategoryTreeModel {
+        id: tree
     }
 
     function open(name) {
@@ -38,6 +42,8 @@ Item {
             return 0;
         case "getAll":
             return DbConnect.getAll(a[0], a[1], a[2], a[3], a[4]).length;
+        case "fillTree":
+            return DbConnect.fillTree(tree, a[0], a[1], a[2], a[3], a[4]).count;
         case "searchProducts":
             return DbConnect.searchProducts(list, a[0], a[1], a[2]).count;
         case "getProducts":

@@ -345,8 +345,10 @@ QVector<Case> chooseCases(const QString &database) {
     cases << Case{"getAll()", "getAll", QJsonArray{}};
     cases << Case{"getAll(), first call after getDatabase", "getAll", QJsonArray{}, Case::Selection::Again,
                   kFirstReadRatio};
-    cases << Case{"getAll(), first read of a newly selected catalogue", "getAll", QJsonArray{}, Case::Selection::Fresh,
-                  kFirstReadRatio};
+    // The main page shows the tree through its model, which the service fills without script nodes.
+    cases << Case{"main tree into its model", "fillTree", QJsonArray{}};
+    cases << Case{"main tree into its model, first read of a newly selected catalogue", "fillTree", QJsonArray{},
+                  Case::Selection::Fresh, kFirstReadRatio};
     cases << Case{"getAll(\"" + categoryWord + "\")", "getAll", QJsonArray{categoryWord, 0, "", "", true}};
     const QString sphere =
         mostLinkedTitle(q, "product_category_sphere", "product_category_has_sphere", "product_category_sphere_id");

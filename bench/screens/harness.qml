@@ -29,8 +29,9 @@ Window {
         anchors.fill: parent
     }
 
-    // The product group's list reads its rows as the group's screen does.
+    // The product group's list reads its rows as the group's screen does, the tree as the main page.
     ProductListModel { id: groupList }
+    CategoryTreeModel { id: treeModel }
 
     function find(name) {
         var stack = [form];
@@ -98,17 +99,17 @@ Window {
         for (var i = 0; i < 7; ++i) {
             var start = Date.now();
             if (kind === "keystroke")
-                Db.getAll(argument, 0, "", "", true);
+                Db.fillTree(treeModel, argument, 0, "", "", true);
             else if (kind === "keystroke-sphere")
-                Db.getAll(argument.word, 0, argument.title, "", true);
+                Db.fillTree(treeModel, argument.word, 0, argument.title, "", true);
             else if (kind === "keystroke-func")
-                Db.getAll(argument.word, 0, "", argument.title, true);
+                Db.fillTree(treeModel, argument.word, 0, "", argument.title, true);
             else if (kind === "group") {
                 groupList.clear();
                 Db.getProducts(groupList, argument);
             }
             else
-                Db.getAll();
+                Db.fillTree(treeModel);
             times.push(Date.now() - start);
         }
         times.sort(function (a, b) { return a - b; });

@@ -6,11 +6,15 @@
 #include "storage/offlinestorage.h"
 #include "testinstallation.h"
 
+#include <QDateTime>
 #include <QDebug>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSettings>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
 
 QString TestEnvironment::artifactsDir() const {
     return TestInstallation::artifactsDirectory();
@@ -54,6 +58,25 @@ bool installCatalogueFile(const QString &databaseFile, const QString &logicalNam
         settings.setValue("dbName", logicalName);
     }
     return true;
+}
+
+bool changeCatalogueFile(const QString &logicalName, const QString &statement) {
+    const QString file = OfflineStorage::databaseFileOf(logicalName);
+    bool done = false;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("catalogue writer"));
+        db.setDatabaseName(file);
+        QSqlQuery query(db);
+        done = db.open() && query.exec(statement);
+        if (!done) {
+            qWarning() << "changeCatalogueFile: cannot run" << statement << query.lastError().text();
+        }
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("catalogue writer"));
+    QFile written(file);
+    return done && written.open(QIODevice::ReadWrite) &&
+           written.setFileTime(written.fileTime(QFileDevice::FileModificationTime).addSecs(5),
+                               QFileDevice::FileModificationTime);
 }
 
 QString TestEnvironment::descriptorOf(const QString &logicalName) const {

@@ -40,3 +40,6 @@ public:
 
 // The same for C++ tests.
 bool installCatalogueFile(const QString &databaseFile, const QString &logicalName, bool makeCurrent = true);
+// Runs a statement on an installed catalogue as its writer would, and moves the file's
+// modification time on, so that the change shows even on a coarse clock.
+bool changeCatalogueFile(const QString &logicalName, const QString &statement);

@@ -1,10 +1,10 @@
 #include "catalogue/cataloguequeries.h"
+#include "catalogue/categorytreemodel.h"
 #include "catalogue/querywords.h"
 #include "storage/offlinestorage.h"
 #include "testenvironment.h"
 
 #include <QDateTime>
-#include <QFile>
 #include <QJSEngine>
 #include <QRegularExpression>
 #include <QSet>
@@ -24,21 +24,8 @@ QString catalogueFile() {
     return OfflineStorage::databaseFileOf(QString::fromLatin1(kName));
 }
 
-// Runs a statement on the installed catalogue as its writer would, and moves the file's
-// modification time on, so that the change shows even on a coarse clock.
 void write(const QString &statement) {
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("writer"));
-        db.setDatabaseName(catalogueFile());
-        QVERIFY(db.open());
-        QSqlQuery query(db);
-        QVERIFY2(query.exec(statement), qPrintable(statement));
-    }
-    QSqlDatabase::removeDatabase(QStringLiteral("writer"));
-    QFile file(catalogueFile());
-    QVERIFY(file.open(QIODevice::ReadWrite));
-    QVERIFY(file.setFileTime(file.fileTime(QFileDevice::FileModificationTime).addSecs(5),
-                             QFileDevice::FileModificationTime));
+    QVERIFY2(changeCatalogueFile(QString::fromLatin1(kName), statement), qPrintable(statement));
 }
 
 // The title of a node of the tree the service gives, found by its id.
@@ -109,9 +96,14 @@ private Q_SLOTS:
             write(
                 QStringLiteral("UPDATE product_category SET title = 'Изменено потом' WHERE product_category_id = 40"));
         }
+        const QString expected =
+            changedAfterwards ? QStringLiteral("Изменено потом") : QStringLiteral("Прочитано заранее");
+        // the main page's tree takes the read ahead
+        CategoryTreeModel model;
+        queries->fillTree(QString::fromLatin1(kName), &model, {}, {}, {}, {}, false);
+        QCOMPARE(model.data(model.index(3), CategoryTreeModel::TitleRole).toString(), expected);
         const QJSValue tree = queries->getAll(QString::fromLatin1(kName), {}, {}, {}, {}, false);
-        QCOMPARE(titleIn(tree, 40),
-                 changedAfterwards ? QStringLiteral("Изменено потом") : QStringLiteral("Прочитано заранее"));
+        QCOMPARE(titleIn(tree, 40), expected);
         // Taken once: a service made later reads for itself.
         QCOMPARE(titleIn(service()->getAll(QString::fromLatin1(kName), {}, {}, {}, {}, false), 40), titleIn(tree, 40));
     }
@@ -134,6 +126,13 @@ private Q_SLOTS:
                                        << "Новое" << Read([](CatalogueQueries *q, const QString &name) {
                                               return titleIn(q->getAll(name, {}, {}, {}, {}, false), 41);
                                           });
+        QTest::newRow("main page's tree")
+            << "UPDATE product_category SET title = 'Новое' WHERE product_category_id = 40"
+            << "Новое" << Read([](CatalogueQueries *q, const QString &name) {
+                   CategoryTreeModel model;
+                   q->fillTree(name, &model, {}, {}, {}, {}, false);
+                   return model.data(model.index(3), CategoryTreeModel::TitleRole).toString();
+               });
         QTest::newRow("category links") << "UPDATE product_category SET parent_id = 20 WHERE product_category_id = 41"
                                         << "20,1,0" << Read([](CatalogueQueries *q, const QString &name) {
                                                return q->getAncestors(name, 41).toVariant().toStringList().join(',');
