@@ -58,7 +58,7 @@ int main(int argc, char *argv[]) {
     engine.setOfflineStoragePath(dataDirectory());
     // "--smoke-test": quit as soon as the root document has loaded (used by the installation test).
     const bool smokeTest = QCoreApplication::arguments().contains(QStringLiteral("--smoke-test"));
-    engine.load(QUrl(QStringLiteral("qrc:/main.qml")));
+    engine.load(QUrl(QStringLiteral("qrc:/app/main.qml")));
     if (engine.rootObjects().isEmpty()) {
         qCritical() << "The root document main.qml did not load";
         return 1;

@@ -2,7 +2,7 @@ import QtQuick 2.5
 import QtQuick.LocalStorage 2.0
 import QtQuick.Window 2.2
 import org.nevkApp.settings 1.0 as Backend
-import "qrc:/"
+import "qrc:/basket"
 import "qrc:/Basket.js" as Store
 
 // The specification screen in a window, with the few parts of the main form it reaches.

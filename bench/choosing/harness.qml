@@ -2,7 +2,8 @@ import QtQuick 2.5
 import QtQuick.Window 2.2
 import org.nevkApp.fileManager 1.0
 import org.nevkApp.settings 1.0
-import "qrc:/"
+import "qrc:/app"
+import "qrc:/settings"
 
 // The main form in a window of the program's size, with what the main window gives it, for
 // timing the filter counts and the product table's order in a product group.

@@ -3,7 +3,8 @@ import QtQuick.Window 2.2
 import org.nevkApp.fileManager 1.0
 import org.nevkApp.backend 1.0
 import org.nevkApp.settings 1.0
-import "qrc:/"
+import "qrc:/app"
+import "qrc:/settings"
 import "qrc:/DbConnect.js" as Db
 
 // The main form in a window of the program's size, with what the main window gives it, for

@@ -30,7 +30,7 @@ Item {
         if (!testEnv.installCatalogue(testEnv.tinyCatalogue, catalogueName, true))
             throw new Error("the tiny catalogue could not be installed");
         fileManager = Qt.createQmlObject("import org.nevkApp.fileManager 1.0; FileManager {}", root, "fileManager");
-        var component = Qt.createComponent("qrc:/MainForm.qml");
+        var component = Qt.createComponent("qrc:/app/MainForm.qml");
         if (component.status !== Component.Ready)
             throw new Error(component.errorString());
         mainFrom = component.createObject(root, { width: root.width, height: root.height });

@@ -17,7 +17,7 @@ TestCase {
 
     Component {
         id: windowComponent
-        Loader { source: "qrc:/main.qml" }
+        Loader { source: "qrc:/app/main.qml" }
     }
 
     property var window: null

@@ -4,7 +4,7 @@ import QtQuick.LocalStorage 2.0
 import QtTest 1.1
 import org.nevkApp.fileManager 1.0
 import org.nevkApp.backend 1.0
-import "qrc:/"
+import "qrc:/controls"
 import org.nevkApp.settings 1.0 as Backend
 
 // The promotional banner over a real file manager and real catalogues in the offline storage:

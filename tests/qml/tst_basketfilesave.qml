@@ -4,7 +4,7 @@ import QtQuick.Dialogs 1.2
 import QtTest 1.1
 import org.nevkApp.fileManager 1.0
 import org.nevkApp.settings 1.0 as Backend
-import "qrc:/"
+import "qrc:/basket"
 import "qrc:/Basket.js" as Store
 
 // The export from the specification screen and the panel it opens: open the workbook, open its

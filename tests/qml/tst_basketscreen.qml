@@ -5,7 +5,7 @@ import QtQuick.LocalStorage 2.0
 import QtTest 1.1
 import org.nevkApp.fileManager 1.0
 import org.nevkApp.settings 1.0 as Backend
-import "qrc:/"
+import "qrc:/basket"
 import "qrc:/Basket.js" as Store
 
 // The specification screen on the real document, its basket filled through the real store.

@@ -4,7 +4,7 @@ import QtQuick.Dialogs 1.2
 import QtQuick.LocalStorage 2.0
 import QtTest 1.1
 import org.nevkApp.settings 1.0 as Backend
-import "qrc:/"
+import "qrc:/app"
 import "qrc:/Basket.js" as Store
 
 // The specification screen where the program has it: inside the real main form, over the tiny

@@ -2,7 +2,7 @@
 import QtQuick 2.5
 import QtTest 1.1
 import org.nevkApp.backend 1.0
-import "qrc:/"
+import "qrc:/contact"
 
 // The contact page: its site links, its feedback e-mails and the map that falls back to the
 // drawn picture when the place search cannot reach its service.

@@ -2,7 +2,7 @@
 import QtQuick 2.5
 import QtTest 1.1
 import org.nevkApp.backend 1.0
-import "qrc:/"
+import "qrc:/settings"
 
 // The settings page's dealer section: what is typed is stored when the editing ends and a fresh
 // reader of app.ini sees it; a logo file that is not there is pointed out.

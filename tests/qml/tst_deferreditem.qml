@@ -1,7 +1,7 @@
 // ctest-labels: window
 import QtQuick 2.5
 import QtTest 1.1
-import "qrc:/"
+import "qrc:/controls"
 
 // A part held back until its holder is first shown: nothing is made before, the part's own
 // visibility handlers see the same change as a part made at start and shown later, a part that
@@ -41,7 +41,7 @@ TestCase {
     function test_madeWhenFirstShown_data() {
         return [
             { tag: "by the component", source: "" },
-            { tag: "by the document", source: "qrc:/LinkText.qml" }
+            { tag: "by the document", source: "qrc:/controls/LinkText.qml" }
         ]
     }
 

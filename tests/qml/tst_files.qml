@@ -26,7 +26,7 @@ TestCase {
         verify(testEnv.placeDataFile(testEnv.binaryDir + "/fixtures/tiny-published/f/2001/instrukciya-va-101.pdf",
                                      "/f/2001/instrukciya-va-101.pdf"))
         initial.typeLoadFiles = 1
-        var component = Qt.createComponent("qrc:/main.qml")
+        var component = Qt.createComponent("qrc:/app/main.qml")
         compare(component.status, Component.Ready, component.errorString())
         window = component.createObject(null)
         verify(window)

@@ -25,7 +25,7 @@ TestCase {
         verify(testEnv.installCatalogue(testEnv.sourceDir + "/tests/fixtures/info-only.sqlite", "catalogue-test", true))
         Store.addToBasket({ product_id: 100001, title: "Автомат", measure: "шт", price_value: 1000, weight: 0.1, volume: 0 }, 4)
         Store.addToBasket({ product_id: 100002, title: "Розетка", measure: "шт", price_value: 500, weight: 0.1, volume: 0 }, 3)
-        var component = Qt.createComponent("qrc:/main.qml")
+        var component = Qt.createComponent("qrc:/app/main.qml")
         compare(component.status, Component.Ready, component.errorString())
         window = component.createObject(null)
         verify(window)

@@ -21,7 +21,7 @@ TestCase {
     Component {
         id: windowComponent
         Loader {
-            source: "qrc:/main.qml"
+            source: "qrc:/app/main.qml"
         }
     }
 

@@ -13,7 +13,7 @@ TestCase {
     property var window: null
 
     function initTestCase() {
-        var component = Qt.createComponent("qrc:/main.qml")
+        var component = Qt.createComponent("qrc:/app/main.qml")
         compare(component.status, Component.Ready, component.errorString())
         window = component.createObject(null)
         verify(window)

@@ -3,7 +3,7 @@ import QtQuick 2.5
 import QtQuick.LocalStorage 2.0
 import QtTest 1.1
 import org.nevkApp.settings 1.0 as Backend
-import "qrc:/"
+import "qrc:/app"
 
 // The specification index as the main form uses it: a build behind the progress panel, with the
 // form disabled until 100, and the finished index handed to the filter panel's cache in the shape

@@ -2,7 +2,7 @@
 import QtQuick 2.5
 import QtTest 1.1
 import org.nevkApp.backend 1.0
-import "qrc:/"
+import "qrc:/settings"
 
 // The settings page's proxy section: the three routes as exclusive choices, the address fields
 // only for a proxy given by hand, what is typed reaching the route when the editing ends, and a

@@ -5,7 +5,7 @@ import QtTest 1.1
 import org.nevkApp.fileManager 1.0
 import org.nevkApp.backend 1.0
 import org.nevkApp.settings 1.0 as Backend
-import "qrc:/"
+import "qrc:/basket"
 
 // The quote form on the real specification screen, over a basket filled through the real store:
 // its defaults, the VAT choice taken from the preference, the input it refuses before any

@@ -36,7 +36,7 @@ TestCase {
         initial.autoUpdate = false
         initial.updatePeriod = 2
         initial.typeLoadFiles = 1
-        var component = Qt.createComponent("qrc:/main.qml")
+        var component = Qt.createComponent("qrc:/app/main.qml")
         compare(component.status, Component.Ready, component.errorString())
         window = component.createObject(null)
         verify(window)

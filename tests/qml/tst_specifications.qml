@@ -6,7 +6,7 @@ import QtTest 1.1
 import org.nevkApp.fileManager 1.0
 import org.nevkApp.backend 1.0
 import org.nevkApp.settings 1.0 as Backend
-import "qrc:/"
+import "qrc:/basket"
 import "qrc:/Basket.js" as Store
 
 // The saved specifications on the real specification screen, with the real basket store, the

@@ -1,7 +1,7 @@
 // ctest-labels: window
 import QtQuick 2.5
 import QtTest 1.1
-import "qrc:/"
+import "qrc:/controls"
 
 // The delayed tooltip of the shared tooltip area, on a real window.
 TestCase {

@@ -1,7 +1,7 @@
 // ctest-labels: window
 import QtQuick 2.5
 import QtTest 1.1
-import "qrc:/"
+import "qrc:/app"
 
 // The status bar's download progress: shown only while something downloads, the bar filled by
 // the done share (a running piece while the size is unknown), the figures beside it and, with

@@ -25,7 +25,7 @@ namespace {
 const char kWindow[] =
     "import QtQuick 2.5\n"
     "import QtQuick.Window 2.2\n"
-    "import \"file://%1/ui\"\n"
+    "import \"file://%1/ui/settings\"\n"
     "Window {\n"
     "    width: 640; height: 480; visible: true\n"
     "    QtObject { id: droidSans; property string name: \"Noto Sans\" }\n"

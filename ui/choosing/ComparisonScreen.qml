@@ -2,10 +2,11 @@ import QtQuick 2.9
 import QtQuick.Controls 1.4
 import QtQuick.Controls.Styles 1.4
 import org.nevkApp.backend 1.0
-import ".."
 import "../DbConnect.js" as Db
 import "../Format.js" as Format
 import "ComparisonRows.js" as Rows
+import "../basket"
+import "../controls"
 
 // The comparison screen: the chosen products side by side, with their price, unit, package,
 // weight and every characteristic any of them has; rows where they differ are marked. A product

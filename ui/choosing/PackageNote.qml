@@ -1,5 +1,5 @@
 import QtQuick 2.5
-import ".."
+import "../controls"
 
 // Beside a quantity field: when the product is packed by N and the quantity is not a multiple
 // of N, the note "кратно N" with a link "до M" that rounds the quantity up to whole packages.

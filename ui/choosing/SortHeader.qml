@@ -1,5 +1,5 @@
 import QtQuick 2.5
-import ".."
+import "../controls"
 
 // A column heading of a product table that orders the table by its column: the first click
 // sorts ascending, the next one reverses; an arrow beside the text marks the column in force.
@@ -33,7 +33,7 @@ Item {
         height: 9
         visible: root.active
         rotation: root.descending ? 180 : 0
-        source: "../content/sort_arrow.png"
+        source: "qrc:/content/sort_arrow.png"
     }
 
     activeFocusOnTab: true

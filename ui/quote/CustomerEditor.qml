@@ -1,6 +1,7 @@
 import QtQuick 2.5
 import QtQuick.Controls 1.4
-import ".."
+import "../specifications"
+import "../basket"
 import "../specifications"
 
 // The dealer's customers over the quote form: pick one to edit or start a new one; a customer has

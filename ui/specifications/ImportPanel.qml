@@ -1,7 +1,8 @@
 import QtQuick 2.5
 import QtQuick.Controls 1.4
 import QtQuick.Dialogs 1.2
-import ".."
+import "../basket"
+import "../controls"
 
 // "Импорт": a workbook (XLSX), a CSV or TSV file, or pasted lines, shown line by line as found,
 // not found, ambiguous or wrong before anything is added; "Добавить" hands the found products to

@@ -1,5 +1,5 @@
 import QtQuick 2.5
-import ".."
+import "../controls"
 
 // A white panel over the specification screen with a title and a grey shade behind it that keeps
 // the screen's own input away while it is up. Put it over the screen with `parent`.

@@ -1,6 +1,6 @@
 import QtQuick 2.5
-import ".."
 import "../Format.js" as Format
+import "../controls"
 
 // The mark on a specification row whose product the catalogue now describes differently: the
 // new price under the saved one, or "изменено" when the title or the unit changed; the details

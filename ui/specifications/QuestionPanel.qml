@@ -1,5 +1,5 @@
 import QtQuick 2.5
-import ".."
+import "../basket"
 
 // A question with up to three answers; `answered` gives the index of the button pressed
 // (the last one is the way out and also answers Escape).

@@ -1,5 +1,5 @@
 import QtQuick 2.5
-import ".."
+import "../basket"
 
 // "Сохранить как…": the name (the date and the first product's title unless the user types
 // another), an optional customer and note.

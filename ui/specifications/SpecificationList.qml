@@ -1,7 +1,8 @@
 import QtQuick 2.5
 import QtQuick.Controls 1.4
-import ".."
 import "../Format.js" as Format
+import "../basket"
+import "../controls"
 
 // "Мои спецификации": every saved specification with its rows, total and last change; open,
 // rename, copy or delete one (deleting asks first).

@@ -1,7 +1,8 @@
 import QtQuick 2.5
 import org.nevkApp.backend 1.0
-import ".."
 import "../Basket.js" as Store
+import "../basket"
+import "../controls"
 
 // The saved specifications on the specification screen: "Сохранить как…", "Мои спецификации",
 // "Импорт", the undo of "Очистить", and the marks of an opened specification whose products the
