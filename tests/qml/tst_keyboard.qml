@@ -37,9 +37,10 @@ ScreensFixture {
                 if (panel)
                     panel.visible = false;
             });
+            // the workbook's panel closed as its buttons close it, the specification enabled again
             var saved = findItem(form, "basketFileSave");
-            saved.visible = false;
-            findItem(form, "fon").visible = false;
+            if (saved.visible)
+                saved.close();
         }
 
         // The objectName of the item with the focus, or of the nearest item around it that has one.
@@ -174,6 +175,45 @@ ScreensFixture {
             var card = findItem(form, "productPage");
             tryCompare(card, "visible", true);
             compare(Number(card.productId), Number(product));
+        }
+
+        // With a panel or the quote form up, Tab and Shift+Tab go round its own items and never
+        // reach the screen behind its shade.
+        function test_tabStaysInAPanel_data() {
+            return [
+                { tag: "Сохранить как…", key: Qt.Key_S, modifiers: Qt.ControlModifier | Qt.ShiftModifier,
+                  panel: "saveAsPanel", first: "saveNameInput" },
+                { tag: "Импорт", key: Qt.Key_I, modifiers: Qt.ControlModifier, panel: "importPanel",
+                  first: "importPathField" },
+                { tag: "Коммерческое предложение", key: Qt.Key_P, modifiers: Qt.ControlModifier,
+                  panel: "quoteForm", first: "quoteCustomerField" },
+            ];
+        }
+        function test_tabStaysInAPanel(data) {
+            Store.addToBasket(breaker, 2);
+            form.refreshBasketCount();
+            keyClick(data.key, data.modifiers);
+            var panel = findItem(form, data.panel);
+            tryCompare(panel, "visible", true);
+            tryVerify(function () { return focusName() === data.first; }, 3000, "the focus in " + data.first + ", not " + focusName());
+            var inside = function () {
+                for (var it = form.Window.activeFocusItem; it; it = it.parent)
+                    if (it === panel)
+                        return true;
+                return false;
+            };
+            var seen = [];
+            for (var i = 0; i < 30; ++i) {
+                keyClick(Qt.Key_Tab);
+                tryVerify(inside, 1000, "Tab " + (i + 1) + " left the panel for " + focusName());
+                if (seen.indexOf(focusName()) < 0)
+                    seen.push(focusName());
+            }
+            verify(seen.indexOf(data.first) >= 0, "round to the first field again: " + seen.join(", "));
+            for (var j = 0; j < 30; ++j) {
+                keyClick(Qt.Key_Backtab, Qt.ShiftModifier);
+                tryVerify(inside, 1000, "Shift+Tab " + (j + 1) + " left the panel for " + focusName());
+            }
         }
 
         // Enter and Space press the focused menu entry and the basket button.

@@ -22,6 +22,8 @@ Rectangle {
         panel: root
         onCloseRequested: root.close()
     }
+    // Tab goes round the panel's own buttons.
+    FocusTrap {}
 
     Column {
         anchors.top: parent.top

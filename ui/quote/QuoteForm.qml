@@ -188,6 +188,9 @@ Rectangle {
         onYes: root.makeAt(root.pendingPath)
     }
 
+    // Tab goes round the form's own items.
+    FocusTrap {}
+
     // The shade takes every click, so the screen below waits until the form is closed.
     MouseArea {
         anchors.fill: parent

@@ -22,6 +22,8 @@ Item {
         visible = false;
     }
 
+    FocusTrap {}
+
     EscapeCloses {
         panel: root
         onCloseRequested: root.dismiss()
