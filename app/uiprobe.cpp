@@ -84,7 +84,25 @@ QList<QObject *> UiProbe::objectsNamed(const QString &name) const {
     return found;
 }
 
-QByteArray UiProbe::answer(const QByteArray &request) const {
+double UiProbe::takeLongestStall() {
+    if (!m_stallTimer.isActive()) {
+        m_stallTimer.setInterval(5);
+        m_stallTimer.setTimerType(Qt::PreciseTimer);
+        connect(&m_stallTimer, &QTimer::timeout, this, [this] {
+            m_longestStallMs = qMax(m_longestStallMs, m_sinceTick.nsecsElapsed() / 1e6);
+            m_sinceTick.restart();
+        });
+        m_stallTimer.start();
+        m_sinceTick.start();
+        return 0;
+    }
+    // The gap under way counts too: the answer itself comes from the event loop.
+    const double longest = qMax(m_longestStallMs, m_sinceTick.nsecsElapsed() / 1e6);
+    m_longestStallMs = 0;
+    return longest;
+}
+
+QByteArray UiProbe::answer(const QByteArray &request) {
     const QJsonObject command = QJsonDocument::fromJson(request).object();
     const QString cmd = command.value("cmd").toString();
     QJsonObject reply{{"ok", true}};
@@ -128,6 +146,8 @@ QByteArray UiProbe::answer(const QByteArray &request) const {
         reply.insert("count", m_frames.load());
         reply.insert("first", m_firstFrameMs.load());
         reply.insert("last", m_lastFrameMs.load());
+    } else if (cmd == QLatin1String("stall")) {
+        reply.insert("longest", takeLongestStall());
     } else {
         reply = {{"ok", false}, {"error", "unknown command"}};
     }

@@ -68,6 +68,7 @@ void DocumentFiles::loadAllFiles() {
         return;
     }
     qDebug() << "Start download all files!!!";
+    m_bulkStarted.start();
     m_bulkCatalogue = m_catalogueFile();
     m_bulkLastRowId = 0;
     m_bulkRowsLeft = true;
@@ -170,6 +171,10 @@ void DocumentFiles::queueBulkRows() {
 }
 
 void DocumentFiles::endBulkRows() {
+    if (m_bulkInSlices) {
+        qDebug().noquote().nospace() << "Download all: queueing ended after " << m_bulkStarted.elapsed() << " ms, "
+                                     << m_queue->queue().size() << " in the queue";
+    }
     m_bulkRows.clear();
     m_bulkRows.squeeze();
     m_nextBulkRow = 0;
