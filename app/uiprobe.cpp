@@ -84,14 +84,25 @@ QList<QObject *> UiProbe::objectsNamed(const QString &name) const {
     return found;
 }
 
+namespace {
+constexpr double kReportedStallMs = 50;
+}  // namespace
+
 double UiProbe::takeLongestStall() {
     if (!m_stallTimer.isActive()) {
         m_stallTimer.setInterval(5);
         m_stallTimer.setTimerType(Qt::PreciseTimer);
-        connect(&m_stallTimer, &QTimer::timeout, this, [this] {
-            m_longestStallMs = qMax(m_longestStallMs, m_sinceTick.nsecsElapsed() / 1e6);
-            m_sinceTick.restart();
-        });
+        connect(&m_stallTimer, &QTimer::timeout, this,
+                [this] {
+                    const double gapMs = m_sinceTick.nsecsElapsed() / 1e6;
+                    m_longestStallMs = qMax(m_longestStallMs, gapMs);
+                    m_sinceTick.restart();
+                    if (gapMs > kReportedStallMs) {
+                        // Placed among the log's lines, it shows what held the window up.
+                        qDebug().noquote()
+                            << QStringLiteral("UI probe: the event loop stood still for %1 ms").arg(gapMs, 0, 'f', 0);
+                    }
+                });
         m_stallTimer.start();
         m_sinceTick.start();
         return 0;

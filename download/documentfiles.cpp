@@ -160,7 +160,7 @@ void DocumentFiles::queueBulkRows() {
     if (m_bulkInSlices && queued > 0) {
         // One line and one status refresh a slice: a catalogue may list hundreds of thousands.
         qDebug().noquote().nospace() << "Download all: " << queued << " files added for download, "
-                                     << m_queue->queue().size() << " in the queue";
+                                     << m_queue->queueSize() << " in the queue";
         m_queue->refreshQueueStatus();
     }
     if ((m_nextBulkRow < m_bulkRows.size() || m_bulkRowsLeft) && m_queue->isBulkQueueing()) {
@@ -173,7 +173,7 @@ void DocumentFiles::queueBulkRows() {
 void DocumentFiles::endBulkRows() {
     if (m_bulkInSlices) {
         qDebug().noquote().nospace() << "Download all: queueing ended after " << m_bulkStarted.elapsed() << " ms, "
-                                     << m_queue->queue().size() << " in the queue";
+                                     << m_queue->queueSize() << " in the queue";
     }
     m_bulkRows.clear();
     m_bulkRows.squeeze();

@@ -54,7 +54,7 @@ def wait_for_log(app, pattern, after, timeout):
         match = re.compile(pattern).search(log_text(app), after)
         if match:
             return match
-        time.sleep(0.05)
+        time.sleep(0.005)
     raise RuntimeError("the log did not show %r" % pattern)
 
 

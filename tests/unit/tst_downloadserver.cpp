@@ -581,7 +581,7 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(!manager.isQueueingAllFiles(), 120000);
         // One line a slice, giving its count, not one per file; as many reachability tests.
         QCOMPARE(log.startingWith("Add file for download: ").size(), 0);
-        const QStringList slices = log.startingWith("Download all: ");
+        const QStringList slices = log.startingWith("Download all: ").filter(" files added for download, ");
         QVERIFY(slices.size() > 1);
         int added = 0;
         for (const QString &line : slices) {
@@ -592,6 +592,9 @@ private Q_SLOTS:
             QCOMPARE(match.captured(2).toInt(), added);
         }
         QCOMPARE(added, kRows);
+        const QStringList ends = log.startingWith("Download all: queueing ended after ");
+        QCOMPARE(ends.size(), 1);
+        QVERIFY2(ends.first().endsWith(QStringLiteral(" ms, %1 in the queue").arg(kRows)), qPrintable(ends.first()));
         QVERIFY(log.startingWith("Check internet").size() <= slices.size() + 1);
         QTRY_VERIFY(!ServerTest::requests(m_server, "GET /f/").isEmpty());
         QCOMPARE(ServerTest::requests(m_server, "GET /f/").first(), QString("GET /f/100001/doc.pdf"));
