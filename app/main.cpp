@@ -1,12 +1,13 @@
 #include "app/deployment.h"
 #include "app/logfile.h"
+#include "app/networkroute.h"
 #include "app/paths.h"
 #include "app/qmltypes.h"
 #include "app/settings.h"
 #include "app/trustednetworkfactory.h"
 #include "app/uiprobe.h"
 #include "app/webengine.h"
-#include "storage/cataloguereader.h"
+#include "catalogue/cataloguequeries.h"
 
 #include <QApplication>
 #include <QDir>
@@ -20,6 +21,12 @@ int main(int argc, char *argv[]) {
     QDir().mkpath(databasesDirectory());
 
     prepareWebEngine();
+    // Most users' laptops scale the desktop by 125-200 %: the window follows the screen's factor
+    // as it is (1.25 stays 1.25 instead of being rounded to 1), and pictures are drawn from their
+    // double-size renditions.
+    QCoreApplication::setAttribute(Qt::AA_EnableHighDpiScaling);
+    QCoreApplication::setAttribute(Qt::AA_UseHighDpiPixmaps);
+    QGuiApplication::setHighDpiScaleFactorRoundingPolicy(Qt::HighDpiScaleFactorRoundingPolicy::PassThrough);
     QApplication app(argc, argv);
     qInstallMessageHandler(logMessageHandler);
     qDebug().noquote() << "\n" + QString(81, '-');
@@ -27,6 +34,9 @@ int main(int argc, char *argv[]) {
     QCoreApplication::setOrganizationName(QStringLiteral("NEVK"));
     QCoreApplication::setOrganizationDomain(DeploymentSettings::instance().domain());
     QCoreApplication::setApplicationName(QStringLiteral("NEVK app"));
+
+    // Every request from here on takes the route of the settings.
+    NetworkRoute::instance().loadSettings();
 
     QFont font = QApplication::font();
     font.setPointSize(10);
@@ -37,7 +47,7 @@ int main(int argc, char *argv[]) {
     app.installTranslator(&translator);
 
     // The category tree of the catalogue in use is read while the documents load.
-    CatalogueReader::readTreeAheadAtStart(
+    CatalogueQueries::readTreeAheadAtStart(
         QSettings(Settings::filePath(), QSettings::IniFormat).value(QStringLiteral("dbName")).toString());
 
     // Made before the engine, which uses it until it is destroyed.

@@ -1,6 +1,11 @@
 #include "settings.h"
 
 #include "paths.h"
+#include "sync/tokenvault.h"
+
+namespace {
+const char kProxyPasswordKey[] = "proxyPassword";
+}
 
 QString Settings::filePath() {
     return databasesDirectory() + "app.ini";
@@ -20,6 +25,29 @@ bool readBool(const QSettings &settings, const char *key) {
 }
 
 }  // namespace
+
+ProxyChoice Settings::proxyChoice() {
+    const QSettings settings(filePath(), QSettings::IniFormat);
+    ProxyChoice choice;
+    const int mode = settings.value(QStringLiteral("proxyMode")).toInt();
+    choice.mode = mode == ProxyChoice::Direct || mode == ProxyChoice::Manual ? mode : int(ProxyChoice::System);
+    choice.host = settings.value(QStringLiteral("proxyHost")).toString().trimmed();
+    const int port = settings.value(QStringLiteral("proxyPort")).toInt();
+    choice.port = port > 0 && port <= 65535 ? port : 0;
+    choice.user = settings.value(QStringLiteral("proxyUser")).toString();
+    choice.password = TokenVault::loadSecret(kProxyPasswordKey);
+    return choice;
+}
+
+bool Settings::storeProxyChoice(const ProxyChoice &choice) {
+    QSettings settings(filePath(), QSettings::IniFormat);
+    settings.setValue(QStringLiteral("proxyMode"), choice.mode);
+    settings.setValue(QStringLiteral("proxyHost"), choice.host);
+    settings.setValue(QStringLiteral("proxyPort"), choice.port);
+    settings.setValue(QStringLiteral("proxyUser"), choice.user);
+    settings.sync();
+    return TokenVault::storeSecret(kProxyPasswordKey, choice.password) && settings.status() == QSettings::NoError;
+}
 
 Settings::Settings(QObject *parent) : QObject(parent), m_settings(filePath(), QSettings::IniFormat) {
     // Values of the wrong type read as 0 / false, as an absent key does.

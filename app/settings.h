@@ -3,6 +3,24 @@
 #include <QObject>
 #include <QSettings>
 
+// How requests leave the program: the system's proxy configuration (Windows Internet Options, WPAD
+// and PAC; the https_proxy / http_proxy / no_proxy variables elsewhere), no proxy, or one HTTP proxy
+// given by hand. The user name and password, when given, answer any proxy that asks.
+struct ProxyChoice {
+    enum Mode { System = 0, Direct = 1, Manual = 2 };
+    int mode = System;
+    QString host;
+    int port = 0;
+    QString user;
+    QString password;
+
+    bool operator==(const ProxyChoice &other) const {
+        return mode == other.mode && host == other.host && port == other.port && user == other.user &&
+               password == other.password;
+    }
+    bool operator!=(const ProxyChoice &other) const { return !(*this == other); }
+};
+
 // The user's preferences in "app.ini", as the UI sees them. Every setter writes the key and
 // then emits its change signal, even when the value did not change.
 class Settings : public QObject {
@@ -22,6 +40,12 @@ public:
 
     // The path of "app.ini" in the offline storage directory.
     static QString filePath();
+
+    // The proxy keys of "app.ini" ("proxyMode", "proxyHost", "proxyPort", "proxyUser"); the password
+    // is kept in the per-user protected store, never in the file. Not part of the preferences the
+    // constructor writes back: absent keys mean the system's configuration.
+    static ProxyChoice proxyChoice();
+    static bool storeProxyChoice(const ProxyChoice &choice);
 
     int x() const { return m_x; }
     int y() const { return m_y; }

@@ -1,5 +1,6 @@
 #include "trustednetworkfactory.h"
 
+#include "networkroute.h"
 #include "sync/servertls.h"
 
 #include <QNetworkAccessManager>
@@ -24,5 +25,7 @@ protected:
 }  // namespace
 
 QNetworkAccessManager *TrustedNetworkFactory::create(QObject *parent) {
-    return new TrustedNetworkAccessManager(parent);
+    auto *manager = new TrustedNetworkAccessManager(parent);
+    NetworkRoute::instance().attach(manager);
+    return manager;
 }

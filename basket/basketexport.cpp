@@ -1,16 +1,13 @@
 #include "basketexport.h"
 
 #include "app/paths.h"
+#include "basket/basketrow.h"
 #include "basket/xlsxworkbook.h"
-#include "storage/backendconnection.h"
 #include "storage/offlinestorage.h"
 
 #include <QDebug>
 #include <QDir>
 #include <QFileInfo>
-#include <QSqlError>
-#include <QSqlQuery>
-#include <QSqlRecord>
 #include <QStringList>
 #include <QVector>
 
@@ -18,57 +15,13 @@ namespace {
 
 constexpr double kVatFactor = 1.2;
 
-// One basket row as the workbook needs it.
-// The numbers are read as the database holds them: a whole number too long for 64 bits is
-// stored as a real, and converting it to an integer would wrap it.
-struct BasketLine {
-    double productId = 0;
-    double quantity = 0;
-    QString title;
-    QString measure;
-    double price = 0;  // hundredths of a rouble; a missing price counts as 0
-};
-
 // The number that the value's fixed-point text with two decimals reads as.
 double roundToCents(double value) {
     const double rounded = QString::number(value, 'f', 2).toDouble();
     return rounded == 0 ? 0.0 : rounded;  // no "-0" in the sheet
 }
 
-// Reads the basket table; false when the database is missing or the query fails.
-bool readBasket(QVector<BasketLine> &lines) {
-    BackendConnection connection(
-        OfflineStorage::databasePath(OfflineStorage::baseName(QString::fromLatin1(OfflineStorage::kBasketName))));
-    if (!connection.isOpen()) {
-        qWarning().noquote() << "Basket export: cannot open the basket database:" << connection.errorText();
-        return false;
-    }
-    qDebug("db open");
-    QSqlQuery query(connection.database());
-    if (!query.exec(QStringLiteral("SELECT * FROM basket;"))) {
-        qWarning().noquote() << "Basket export: cannot read the basket:" << query.lastError().text();
-        return false;
-    }
-    const QSqlRecord record = query.record();
-    const int productId = record.indexOf(QStringLiteral("product_id"));
-    const int quantity = record.indexOf(QStringLiteral("quantity"));
-    const int title = record.indexOf(QStringLiteral("title"));
-    const int measure = record.indexOf(QStringLiteral("measure"));
-    const int price = record.indexOf(QStringLiteral("price_value"));
-    while (query.next()) {
-        BasketLine line;
-        line.productId = query.value(productId).toDouble();
-        line.quantity = query.value(quantity).toDouble();
-        line.title = query.value(title).toString();
-        line.measure = query.value(measure).toString();
-        const QVariant priceValue = query.value(price);
-        line.price = priceValue.isNull() ? 0.0 : priceValue.toDouble();
-        lines.append(line);
-    }
-    return true;
-}
-
-void writeWorkbook(XlsxWorkbook &book, const QVector<BasketLine> &lines) {
+void writeWorkbook(XlsxWorkbook &book, const QVector<BasketRow> &lines) {
     static const QStringList header = {QStringLiteral("Артикул"),      QStringLiteral("Количество"),
                                        QStringLiteral("Наименование"), QStringLiteral("Ед. изм"),
                                        QStringLiteral("Цена"),         QStringLiteral("Стоимость"),
@@ -77,16 +30,17 @@ void writeWorkbook(XlsxWorkbook &book, const QVector<BasketLine> &lines) {
         book.writeText(0, column, header.at(column));
     }
     int row = 1;
-    for (const BasketLine &line : lines) {
+    for (const BasketRow &line : lines) {
         const double quantity = line.quantity;
+        const double price = line.price.value_or(0);  // a missing price counts as 0
         book.writeNumber(row, 0, line.productId);
         book.writeNumber(row, 1, quantity);
         book.writeText(row, 2, line.title);
         book.writeText(row, 3, line.measure);
-        book.writeNumber(row, 4, roundToCents(line.price / 100));
-        book.writeNumber(row, 5, roundToCents(quantity * line.price / 100));
-        book.writeNumber(row, 6, roundToCents(line.price / 100 * kVatFactor));
-        book.writeNumber(row, 7, roundToCents(quantity * line.price / 100 * kVatFactor));
+        book.writeNumber(row, 4, roundToCents(price / 100));
+        book.writeNumber(row, 5, roundToCents(quantity * price / 100));
+        book.writeNumber(row, 6, roundToCents(price / 100 * kVatFactor));
+        book.writeNumber(row, 7, roundToCents(quantity * price / 100 * kVatFactor));
         ++row;
     }
     book.setColumnWidth(2, 80);
@@ -118,8 +72,15 @@ QString BasketExport::freeFileName(const QString &folder, const QString &dateSta
 
 BasketExport::Result BasketExport::exportBasket() {
     qDebug("Get basket");
-    QVector<BasketLine> lines;
-    if (!readBasket(lines)) {
+    QVector<BasketRow> lines;
+    QString error;
+    bool opened = false;
+    const bool read = readBasketRows(lines, &error, &opened);
+    if (opened) {
+        qDebug("db open");
+    }
+    if (!read) {
+        qWarning().noquote() << "Basket export: cannot read the basket:" << error;
         return Result::NoBasket;
     }
 

@@ -1,12 +1,15 @@
 #include "facetcounter.h"
 
+#include "catalogue/querywords.h"
 #include "productwords.h"
 #include "storage/backendconnection.h"
+#include "storage/offlinestorage.h"
 
 #include <QDebug>
-#include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlQuery>
+
+#include <cmath>
 
 namespace {
 
@@ -19,7 +22,42 @@ bool isBound(const QVariant &bound, double *value) {
     }
     bool ok = false;
     *value = bound.toDouble(&ok);
-    return ok && *value != 0;
+    return ok && *value != 0 && !std::isnan(*value);
+}
+
+// Negative, zero or positive as a stored price lies below, at or above a bound, compared as
+// SQLite compares an integer with a real: exactly, also beyond 2^53.
+int comparePrice(const QVariant &price, double bound) {
+    if (price.userType() != QMetaType::LongLong && price.userType() != QMetaType::Int) {
+        const double d = price.toDouble();
+        return d < bound ? -1 : (d > bound ? 1 : 0);
+    }
+    const qint64 p = price.toLongLong();
+    if (bound >= 9223372036854775808.0) {
+        return -1;
+    }
+    if (bound < -9223372036854775808.0) {
+        return 1;
+    }
+    const double whole = std::floor(bound);
+    const qint64 w = qint64(whole);
+    if (p != w) {
+        return p < w ? -1 : 1;
+    }
+    return whole < bound ? -1 : 0;
+}
+
+// Whether a price is a number at all: a price stored as a text ("по запросу", "") or missing
+// lies outside any bound, in the list as here.
+bool isNumericPrice(const QVariant &price) {
+    switch (price.userType()) {
+        case QMetaType::LongLong:
+        case QMetaType::Int:
+        case QMetaType::Double:
+            return true;
+        default:
+            return false;
+    }
 }
 
 // The chosen values of one characteristic without empty and null slots.
@@ -86,11 +124,7 @@ bool FacetCounter::ensureOpen() {
 }
 
 QStringList FacetCounter::searchWords(const QString &search) {
-    if (search.isEmpty()) {
-        return {};
-    }
-    static const QRegularExpression separators(QStringLiteral("[^A-Za-zА-Яа-я0-9]+"));
-    return search.split(separators);
+    return search.isEmpty() ? QStringList() : QueryWords::searchWords(search);
 }
 
 bool FacetCounter::hasRead(int categoryId) const {
@@ -103,6 +137,13 @@ bool FacetCounter::hasRead(int categoryId) const {
 }
 
 const FacetCounter::Group *FacetCounter::group(int categoryId) {
+    // A file put in place of the one read (an update under the same name) is read anew.
+    const FileStamp now = FileStamp::of(OfflineStorage::databaseFileOf(m_databaseName));
+    if (now != m_readStamp) {
+        m_groups.clear();
+        m_connection.reset();
+        m_readStamp = now;
+    }
     for (int i = 0; i < m_groups.size(); ++i) {
         if (m_groups.at(i).first == categoryId) {
             m_groups.move(i, m_groups.size() - 1);
@@ -177,10 +218,8 @@ FacetCounter::Bits FacetCounter::baseSet(const Group &group, const QString &sear
     for (int i = 0; i < group.products.size(); ++i) {
         const Product &product = group.products.at(i);
         if (hasFrom || hasTo) {
-            // A product without a price is outside any bound, as in SQL.
-            bool ok = false;
-            const double price = product.price.isNull() ? 0 : product.price.toDouble(&ok);
-            if (!ok || (hasFrom && price < from) || (hasTo && price > to)) {
+            if (!isNumericPrice(product.price) || (hasFrom && comparePrice(product.price, from) < 0) ||
+                (hasTo && comparePrice(product.price, to) > 0)) {
                 continue;
             }
         }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "storage/filestamp.h"
+
 #include <QHash>
 #include <QList>
 #include <QObject>
@@ -72,6 +74,8 @@ private:
 
     QString m_databaseName;
     std::unique_ptr<BackendConnection> m_connection;
+    // The catalogue's file as it stood when the groups below were read from it.
+    FileStamp m_readStamp;
     // The groups read so far, the most recent last; a few are kept for going back and forth.
     QList<QPair<int, std::shared_ptr<Group>>> m_groups;
 };

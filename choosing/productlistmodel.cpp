@@ -165,7 +165,9 @@ QVector<int> ProductListModel::columnsOf(const QStringList &fields) {
 
 int ProductListModel::appendRows(const QString &databaseName, const QString &statement, const QVariantList &values,
                                  const QStringList &words) {
-    // Kept while the same catalogue is read again; another lets go of the previous file at once.
+    // Kept while the same catalogue, its file unchanged, is read again; another, or a file put in
+    // place of the one it had open, lets go of the previous file at once.
+    m_connection.stamp(databaseName);
     sqlite3 *db = m_connection.to(databaseName);
     if (!db) {
         return 0;

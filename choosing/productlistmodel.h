@@ -10,7 +10,6 @@
 #include <QVariant>
 #include <QVector>
 
-
 // A product list for the product tables, read straight from the catalogue over a read-only
 // connection of its own: the rows never become script objects, which for a group of thousands
 // of products is most of what showing it costs. The rows are read with SQLite itself, and a text

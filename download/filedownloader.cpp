@@ -1,6 +1,7 @@
 #include "filedownloader.h"
 
 #include "app/faultpoint.h"
+#include "app/networkroute.h"
 #include "containedpath.h"
 #include "partfile.h"
 #include "sync/servertls.h"
@@ -57,6 +58,7 @@ bool isSuccessStatus(QNetworkReply *reply) {
 }  // namespace
 
 FileDownloader::FileDownloader(QObject *parent) : QObject(parent) {
+    NetworkRoute::instance().attach(&manager);
     connect(&manager, &QNetworkAccessManager::finished, this, &FileDownloader::downloadFinished);
 }
 

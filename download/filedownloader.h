@@ -21,7 +21,8 @@ class PartFile;
 // whole body arrived and was written, so a failed transfer leaves the previous copy as it was.
 // Bodies are asked for and accepted only as they are (no content encoding). A request fails when
 // no byte moves for the deployment's transfer timeout. downloadFinish() follows every finished
-// request, successful or not.
+// request, successful or not; several requests may run side by side (download()), and
+// lastOutcome() names the URL of the one that just finished.
 //
 // A URL allowed to resume (allowResume) is written to a resumable part instead, which stays when
 // the transfer breaks off or is cancelled, with a record of the version it belongs to. The next

@@ -17,17 +17,14 @@ bool staysInside(const QString &relative) {
     return resolved != QDir::cleanPath(root) && ContainedPath::isInside(resolved, root);
 }
 
-// The name with its percent-escapes decoded; one that decodes to itself has been checked already.
-bool staysInsideDecoded(const QString &serverPath) {
-    const QString decoded = QUrl::fromPercentEncoding(serverPath.toUtf8());
-    return decoded == serverPath || staysInside(decoded);
-}
-
 }  // namespace
 
 bool isSafe(const QString &serverPath, const char *purpose) {
-    const bool safe = serverPath.startsWith('/') && !serverPath.contains(QChar(0)) && staysInside(serverPath) &&
-                      staysInsideDecoded(serverPath);
+    // The name is judged as written and as the file it names (its percent-escapes decoded): a NUL
+    // in either ("%00") would cut the local file's name short where the system reads it.
+    const QString decoded = QUrl::fromPercentEncoding(serverPath.toUtf8());
+    const bool safe = serverPath.startsWith('/') && !serverPath.contains(QChar(0)) && !decoded.contains(QChar(0)) &&
+                      staysInside(serverPath) && (decoded == serverPath || staysInside(decoded));
     if (!safe) {
         qWarning().noquote().nospace() << "Refused file name (" << purpose << "): " << serverPath;
     }

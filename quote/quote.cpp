@@ -10,13 +10,51 @@ double Quote::roundToKopecks(double roubles) {
     return rounded == 0 ? 0.0 : rounded;
 }
 
+int DiscountCondition::match(const QuoteLine &line) const {
+    // The conditions are the maker's brands and categories; the dealer's own lines are outside them.
+    if (line.outsideCatalogue || (brandId != 0 && brandId != line.brandId)) {
+        return -1;
+    }
+    int score = brandId != 0 ? 1 : 0;
+    if (categoryId != 0) {
+        const int depth = line.categoryPath.indexOf(categoryId);
+        if (depth < 0) {
+            return -1;
+        }
+        score += 2 * (1000 - depth);
+    }
+    return score;
+}
+
+double Quote::discountFor(const QuoteLine &line, DiscountSource *source) const {
+    if (line.hasOwnDiscount) {
+        if (source) {
+            *source = DiscountSource::Own;
+        }
+        return line.ownDiscount;
+    }
+    int best = -1;
+    double percent = discountPercent;
+    for (const DiscountCondition &condition : conditions) {
+        const int score = condition.match(line);
+        if (score > best) {  // the first of equally close conditions holds
+            best = score;
+            percent = condition.percent;
+        }
+    }
+    if (source) {
+        *source = best >= 0 ? DiscountSource::Customer : DiscountSource::General;
+    }
+    return percent;
+}
+
 double Quote::unitPrice(const QuoteLine &line) const {
     const double factor = pricesWithVat ? 1.0 + kVatRate / 100.0 : 1.0;
     return roundToKopecks(double(line.priceKopecks) / 100.0 * factor);
 }
 
 double Quote::discountedPrice(const QuoteLine &line) const {
-    return roundToKopecks(unitPrice(line) * (1.0 - discountPercent / 100.0));
+    return roundToKopecks(unitPrice(line) * (1.0 - discountFor(line) / 100.0));
 }
 
 double Quote::lineSum(const QuoteLine &line) const {

@@ -22,7 +22,7 @@ using namespace QuoteColumns;
 
 class Painter {
 public:
-    Painter(QPdfWriter *writer, const Quote &quote, QStringList *warnings)
+    Painter(QPagedPaintDevice *writer, const Quote &quote, QStringList *warnings)
         : m_writer(writer), m_quote(quote), m_painter(writer) {
         m_regular = QFont(QuotePdf::fontFamily());
         m_regular.setPointSizeF(kFontPoints);
@@ -63,18 +63,25 @@ public:
 private:
     void loadLogos(QStringList *warnings) {
         m_maker.load(QStringLiteral(":/quote/maker-logo.svg"));
-        const QString file = m_quote.seller.logoFile;
+        m_dealer = picture(m_quote.seller.logoFile, QStringLiteral("Логотип"), warnings);
+        m_signature = picture(m_quote.seller.signatureFile, QStringLiteral("Подпись"), warnings);
+        m_stamp = picture(m_quote.seller.stampFile, QStringLiteral("Печать"), warnings);
+    }
+
+    // A picture of the seller's; one that cannot be read is left out, and a warning says so.
+    static QImage picture(const QString &file, const QString &what, QStringList *warnings) {
         if (file.isEmpty()) {
-            return;
+            return QImage();
         }
         QImageReader reader(file);
         reader.setAutoTransform(true);
-        m_dealer = reader.read();
-        if (m_dealer.isNull()) {
-            qWarning().noquote() << "Quote: the logo" << file << "could not be read:" << reader.errorString();
-            warnings->append(QStringLiteral("Логотип «%1» не удалось прочитать, предложение сделано без него")
-                                 .arg(QFileInfo(file).fileName()));
+        const QImage image = reader.read();
+        if (image.isNull()) {
+            qWarning().noquote() << "Quote:" << what << file << "could not be read:" << reader.errorString();
+            warnings->append(QStringLiteral("%1 «%2» не удалось прочитать, предложение сделано без него")
+                                 .arg(what, QFileInfo(file).fileName()));
         }
+        return image;
     }
 
     double paintHeaderBlock(const QuotePdfLayout &layout) {
@@ -94,8 +101,10 @@ private:
         title.setPointSizeF(kFontPoints * 1.8);
         m_painter.setFont(title);
         const QFontMetricsF titleMetrics(title, m_writer);
-        m_painter.drawText(QPointF(0, y + titleMetrics.ascent()), QuoteTexts::kTitle);
-        y += titleMetrics.lineSpacing() + layout.lineHeight();
+        const QString heading = QuoteTexts::title(m_quote);
+        const int headingLines = QuotePdfLayout::lineCount(heading, title, m_writer, layout.pageWidth());
+        QuotePdfLayout::drawWrapped(&m_painter, QPointF(0, y), layout.pageWidth(), heading, title, headingLines);
+        y += headingLines * titleMetrics.lineSpacing() + layout.lineHeight();
         for (const QString &line : QuoteTexts::headerLines(m_quote)) {
             const int lines = std::min(QuotePdfLayout::lineCount(line, m_regular, m_writer, layout.pageWidth()), 12);
             QuotePdfLayout::drawWrapped(&m_painter, QPointF(0, y), layout.pageWidth(), line, m_regular, lines);
@@ -158,8 +167,12 @@ private:
         }
         const int lines = int((height - 2 * layout.cellPadding()) / layout.lineHeight() + 0.5);
         numberText(layout, kNumber, y, QString::number(row + 1));
-        numberText(layout, kArticle, y, QString::number(line.article));
-        cellText(layout, kBarcode, y, line.barcode, lines, Qt::AlignLeft);
+        if (line.outsideCatalogue) {
+            cellText(layout, kBarcode, y, QuoteTexts::kOutsideCatalogue, lines, Qt::AlignLeft);
+        } else {
+            numberText(layout, kArticle, y, QString::number(line.article));
+            cellText(layout, kBarcode, y, line.barcode, lines, Qt::AlignLeft);
+        }
         const double pad = layout.cellPadding();
         QuotePdfLayout::drawWrapped(&m_painter, QPointF(layout.columnX(kTitle) + pad, y + pad),
                                     layout.columnWidth(kTitle) - 2 * pad, line.title, layout.titleFont(row),
@@ -168,7 +181,7 @@ private:
         numberText(layout, kQuantity, y, QuoteTexts::number(double(line.quantity), 0));
         if (line.hasPrice) {
             numberText(layout, kPrice, y, QuoteTexts::money(m_quote.unitPrice(line)));
-            numberText(layout, kDiscount, y, QuoteTexts::percent(m_quote.discountPercent));
+            numberText(layout, kDiscount, y, QuoteTexts::percent(m_quote.discountFor(line)));
             numberText(layout, kDiscounted, y, QuoteTexts::money(m_quote.discountedPrice(line)));
             numberText(layout, kSum, y, QuoteTexts::money(m_quote.lineSum(line)));
         } else {
@@ -196,6 +209,7 @@ private:
             widest = std::max(widest, metrics.horizontalAdvance(row.second));
         }
         const double labelRight = std::min(layout.columnX(kSum) - pad, valueRight - widest - 2 * pad);
+        const double top = y;
         m_painter.setFont(m_bold);
         for (const auto &row : rows) {
             const double baseline = y + metrics.ascent();
@@ -203,10 +217,48 @@ private:
             m_painter.drawText(QPointF(valueRight - metrics.horizontalAdvance(row.second), baseline), row.second);
             y += layout.lineHeight();
         }
+        if (QuotePdfLayout::hasSignatureBlock(m_quote.seller)) {
+            paintSignature(top);
+            y = std::max(y, top + QuotePdfLayout::signatureBandHeight(m_writer) + layout.lineHeight());
+        }
+        y += layout.lineHeight() * 0.5;
+        const QString words = QuoteTexts::totalInWords(totals);
+        const int wordLines = QuotePdfLayout::lineCount(words, m_bold, m_writer, layout.pageWidth());
+        m_painter.setFont(m_bold);
+        QuotePdfLayout::drawWrapped(&m_painter, QPointF(0, y), layout.pageWidth(), words, m_bold, wordLines);
+        y += wordLines * layout.lineHeight();
         const QString note = QuoteTexts::priceOnRequestNote(totals.priceOnRequest);
         if (!note.isEmpty()) {
             y += layout.lineHeight() * 0.5;
-            QuotePdfLayout::drawWrapped(&m_painter, QPointF(0, y), layout.pageWidth(), note, m_bold, 4);
+            const int noteLines = QuotePdfLayout::lineCount(note, m_bold, m_writer, layout.pageWidth());
+            QuotePdfLayout::drawWrapped(&m_painter, QPointF(0, y), layout.pageWidth(), note, m_bold, noteLines);
+        }
+    }
+
+    // The signer's line under a band holding the signature over the line and the stamp beside it.
+    void paintSignature(double y) {
+        const double band = QuotePdfLayout::signatureBandHeight(m_writer);
+        const double lineY = y + band;
+        const QString line = QuoteTexts::signatureLine(m_quote.seller);
+        m_painter.setFont(m_regular);
+        const QFontMetricsF metrics(m_regular, m_writer);
+        const double left = 0;
+        if (!line.isEmpty()) {
+            m_painter.drawText(QPointF(left, lineY + metrics.ascent()), line);
+        }
+        if (!m_signature.isNull()) {
+            QSizeF size = m_signature.size();
+            size.scale(60 * m_mm, band * 0.6, Qt::KeepAspectRatio);
+            const double x = left + metrics.horizontalAdvance(m_quote.seller.signerPosition + QLatin1Char(' '));
+            m_painter.drawImage(QRectF(x, lineY - size.height() + metrics.ascent() * 0.5, size.width(), size.height()),
+                                m_signature);
+        }
+        if (!m_stamp.isNull()) {
+            QSizeF size = m_stamp.size();
+            size.scale(band, band, Qt::KeepAspectRatio);
+            const double x = left + metrics.horizontalAdvance(line) + 10 * m_mm;
+            m_painter.drawImage(QRectF(x, y, size.width(), size.height()), m_stamp);
+            m_painter.drawText(QPointF(x, lineY + metrics.ascent()), QStringLiteral("М. П."));
         }
     }
 
@@ -217,7 +269,7 @@ private:
                            QStringLiteral("Страница %1 из %2").arg(page).arg(pages));
     }
 
-    QPdfWriter *m_writer;
+    QPagedPaintDevice *m_writer;
     const Quote &m_quote;
     QPainter m_painter;
     QFont m_regular;
@@ -225,6 +277,8 @@ private:
     double m_mm = 1;
     QSvgRenderer m_maker;
     QImage m_dealer;
+    QImage m_signature;
+    QImage m_stamp;
 };
 
 }  // namespace
@@ -247,22 +301,33 @@ QString QuotePdf::fontFamily() {
     return family;
 }
 
+QPageLayout QuotePdf::pageLayout() {
+    return QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Landscape, QMarginsF(12, 12, 12, 10),
+                       QPageLayout::Millimeter);
+}
+
+bool QuotePdf::paint(const Quote &quote, QPagedPaintDevice *device, QStringList *warnings) {
+    fontFamily();
+    Painter painter(device, quote, warnings);
+    if (!painter.isActive()) {
+        return false;
+    }
+    painter.paint();
+    return true;
+}
+
 bool QuotePdf::build(const Quote &quote, QByteArray *bytes, QString *error, QStringList *warnings) {
     QBuffer buffer(bytes);
     buffer.open(QIODevice::WriteOnly);
     QPdfWriter writer(&buffer);
     writer.setResolution(300);
-    writer.setTitle(QuoteTexts::kTitle);
+    writer.setTitle(QuoteTexts::title(quote));
     writer.setCreator(quote.seller.company.isEmpty() ? QStringLiteral("nevk-app") : quote.seller.company);
-    writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Landscape, QMarginsF(12, 12, 12, 10),
-                                     QPageLayout::Millimeter));
-    fontFamily();
-    Painter painter(&writer, quote, warnings);
-    if (!painter.isActive()) {
+    writer.setPageLayout(pageLayout());
+    if (!paint(quote, &writer, warnings)) {
         *error = QStringLiteral("the PDF could not be started");
         return false;
     }
-    painter.paint();
     buffer.close();
     if (bytes->isEmpty()) {
         *error = QStringLiteral("the PDF is empty");

@@ -21,6 +21,7 @@ constexpr double kColumnMm[kColumns] = {8, 17, 26, 0, 14, 15, 22, 17, 28, 26};
 constexpr double kLogoBandMm = 16;
 constexpr double kFooterMm = 8;
 constexpr int kMaxHeaderLineWraps = 12;
+constexpr double kSignatureBandMm = 20;
 
 }  // namespace
 
@@ -57,6 +58,15 @@ int layOut(QTextLayout &layout, QPaintDevice *device, double width, int maxLines
 }
 
 }  // namespace
+
+bool QuotePdfLayout::hasSignatureBlock(const QuoteSeller &seller) {
+    return !QuoteTexts::signatureLine(seller).isEmpty() || !seller.signatureFile.isEmpty() ||
+           !seller.stampFile.isEmpty();
+}
+
+double QuotePdfLayout::signatureBandHeight(QPaintDevice *device) {
+    return kSignatureBandMm * device->logicalDpiX() / 25.4;
+}
 
 int QuotePdfLayout::lineCount(const QString &text, const QFont &font, QPaintDevice *device, double width) {
     if (text.isEmpty()) {
@@ -99,7 +109,10 @@ void QuotePdfLayout::measure(const Quote &quote, QPaintDevice *device) {
     // The header block: the logos' band, the title, the lines (each wrapped to the page width).
     QFont title = m_bold;
     title.setPointSizeF(m_bold.pointSizeF() * 1.8);
-    m_headerBlockHeight = kLogoBandMm * mm + QFontMetricsF(title, device).lineSpacing() + m_lineHeight;
+    m_headerBlockHeight =
+        kLogoBandMm * mm +
+        lineCount(QuoteTexts::title(quote), title, device, m_pageWidth) * QFontMetricsF(title, device).lineSpacing() +
+        m_lineHeight;
     for (const QString &line : QuoteTexts::headerLines(quote)) {
         m_headerBlockHeight +=
             std::min(lineCount(line, m_regular, device, m_pageWidth), kMaxHeaderLineWraps) * m_lineHeight;
@@ -116,7 +129,12 @@ void QuotePdfLayout::measure(const Quote &quote, QPaintDevice *device) {
 
     const Quote::Totals totals = quote.totals();
     const QString note = QuoteTexts::priceOnRequestNote(totals.priceOnRequest);
-    m_totalsHeight = m_lineHeight * 6;
+    // The signature block stands on the left beside the five totals, the words and the note below both.
+    m_totalsHeight =
+        m_lineHeight * 0.5 +
+        std::max(m_lineHeight * 5, hasSignatureBlock(quote.seller) ? kSignatureBandMm * mm + m_lineHeight : 0.0);
+    m_totalsHeight +=
+        m_lineHeight * 0.5 + lineCount(QuoteTexts::totalInWords(totals), m_bold, device, m_pageWidth) * m_lineHeight;
     if (!note.isEmpty()) {
         m_totalsHeight += lineCount(note, m_bold, device, m_pageWidth) * m_lineHeight + m_lineHeight;
     }
@@ -144,7 +162,8 @@ void QuotePdfLayout::measure(const Quote &quote, QPaintDevice *device) {
             titleHeight = titleLines * step;
         }
         int lines = 1;
-        lines = std::max(lines, lineCount(line.barcode, m_regular, device, m_columnWidth[kBarcode] - 2 * m_padding));
+        lines = std::max(lines, lineCount(line.outsideCatalogue ? QuoteTexts::kOutsideCatalogue : line.barcode,
+                                          m_regular, device, m_columnWidth[kBarcode] - 2 * m_padding));
         lines = std::max(lines, lineCount(line.measure, m_regular, device, m_columnWidth[kMeasure] - 2 * m_padding));
         if (!line.hasPrice) {
             lines = std::max(lines, lineCount(QuoteTexts::kPriceOnRequest, m_regular, device,

@@ -7,6 +7,7 @@ class QPaintDevice;
 class QPainter;
 class QPointF;
 struct Quote;
+struct QuoteSeller;
 
 // Where the quote's table rows fall on the PDF's pages: each row whole on one page (never cut by
 // a page break), the table header on top of every page's rows, the header block on the first
@@ -45,6 +46,11 @@ public:
     double lineHeight() const { return m_lineHeight; }
 
     const QVector<Page> &pages() const { return m_pages; }
+
+    // Whether the quote ends with the signer's block (a signer, a signature or a stamp is given),
+    // and the height of its pictures' band.
+    static bool hasSignatureBlock(const QuoteSeller &seller);
+    static double signatureBandHeight(QPaintDevice *device);
 
     // Lays a cell text out in `width` at word boundaries (anywhere in words too long for a line).
     static int lineCount(const QString &text, const QFont &font, QPaintDevice *device, double width);

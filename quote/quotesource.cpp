@@ -1,47 +1,47 @@
 #include "quotesource.h"
 
 #include "app/about.h"
+#include "basket/basketrow.h"
 #include "storage/backendconnection.h"
 #include "storage/offlinestorage.h"
 
 #include <QDebug>
 #include <QSqlError>
 #include <QSqlQuery>
-#include <QSqlRecord>
 #include <QVariant>
 
+#include <cmath>
+#include <limits>
+
+namespace {
+
+// A whole number of the basket as a quote holds it; one beyond 64 bits (stored as a real) is
+// held at the end of the range instead of wrapping.
+qlonglong whole(double value) {
+    if (!(value > -9.2e18)) {
+        return std::isnan(value) ? 0 : std::numeric_limits<qlonglong>::min();
+    }
+    return value < 9.2e18 ? qlonglong(value) : std::numeric_limits<qlonglong>::max();
+}
+
+}  // namespace
+
 bool QuoteSource::readLines(QVector<QuoteLine> &lines) {
-    BackendConnection connection(
-        OfflineStorage::databasePath(OfflineStorage::baseName(QString::fromLatin1(OfflineStorage::kBasketName))));
-    if (!connection.isOpen()) {
-        m_error = connection.errorText();
+    QVector<BasketRow> rows;
+    if (!readBasketRows(rows, &m_error)) {
         return false;
     }
-    QSqlQuery query(connection.database());
-    if (!query.exec(QStringLiteral("SELECT * FROM basket;"))) {
-        m_error = query.lastError().text();
-        return false;
-    }
-    const QSqlRecord record = query.record();
-    const int productId = record.indexOf(QStringLiteral("product_id"));
-    const int quantity = record.indexOf(QStringLiteral("quantity"));
-    const int title = record.indexOf(QStringLiteral("title"));
-    const int measure = record.indexOf(QStringLiteral("measure"));
-    const int price = record.indexOf(QStringLiteral("price_value"));
-    const int weight = record.indexOf(QStringLiteral("weight"));
-    const int volume = record.indexOf(QStringLiteral("volume"));
-    while (query.next()) {
+    for (const BasketRow &row : rows) {
         QuoteLine line;
-        line.article = query.value(productId).toLongLong();
-        line.quantity = query.value(quantity).toLongLong();
-        line.title = query.value(title).toString();
-        line.measure = query.value(measure).toString();
-        const QVariant priceValue = query.value(price);
+        line.article = whole(row.productId);
+        line.quantity = whole(row.quantity);
+        line.title = row.title;
+        line.measure = row.measure;
         // The catalogue marks a product without a price by an empty value or by 0.
-        line.priceKopecks = priceValue.toLongLong();
-        line.hasPrice = !priceValue.isNull() && priceValue.toString() != QString() && line.priceKopecks != 0;
-        line.weight = query.value(weight).toDouble();
-        line.volume = query.value(volume).toDouble();
+        line.priceKopecks = whole(row.price.value_or(0));
+        line.hasPrice = row.price && line.priceKopecks != 0;
+        line.weight = row.weight.value_or(0);
+        line.volume = row.volume.value_or(0);
         lines.append(line);
     }
     return true;

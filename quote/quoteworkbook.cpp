@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QTemporaryFile>
 #include <QVector>
 
@@ -68,7 +69,7 @@ public:
 
     void write() {
         int row = 0;
-        text(row++, 0, QuoteTexts::kTitle, m_title);
+        text(row++, 0, QuoteTexts::title(m_quote), m_title);
         for (const QString &line : QuoteTexts::headerLines(m_quote)) {
             text(row++, 0, line, nullptr);
         }
@@ -135,10 +136,16 @@ private:
     void writeLine(int row, int number, const QuoteLine &line) {
         this->number(row, kNumber, number, m_integer);
         fit(kNumber, QString::number(number));
-        this->number(row, kArticle, double(line.article), m_integer);
-        fit(kArticle, QString::number(line.article));
-        text(row, kBarcode, line.barcode, m_text);
-        fit(kBarcode, line.barcode);
+        if (line.outsideCatalogue) {
+            text(row, kArticle, QString(), m_text);
+            text(row, kBarcode, QuoteTexts::kOutsideCatalogue, m_text);
+            fit(kBarcode, QuoteTexts::kOutsideCatalogue);
+        } else {
+            this->number(row, kArticle, double(line.article), m_integer);
+            fit(kArticle, QString::number(line.article));
+            text(row, kBarcode, line.barcode, m_text);
+            fit(kBarcode, line.barcode);
+        }
         text(row, kTitle, line.title, m_text);
         fit(kTitle, line.title);
         text(row, kMeasure, line.measure, m_text);
@@ -156,7 +163,7 @@ private:
         const double price = m_quote.unitPrice(line);
         this->number(row, kPrice, price, m_money);
         fit(kPrice, QuoteTexts::money(price));
-        this->number(row, kDiscount, m_quote.discountPercent, m_plain);
+        this->number(row, kDiscount, m_quote.discountFor(line), m_plain);
         const double discounted = m_quote.discountedPrice(line);
         formula(row, kDiscounted,
                 QStringLiteral("=ROUND(%1*(1-%2/100),2)").arg(cell(kPrice, row), cell(kDiscount, row)), discounted,
@@ -196,10 +203,56 @@ private:
         number(row + 3, kSum, totals.weight, m_weight);
         total(row + 4, QStringLiteral("Общий объём, м³:"));
         number(row + 4, kSum, totals.volume, m_volume);
+        text(row + 6, 0, QuoteTexts::totalInWords(totals), m_bold);
+        int next = row + 7;
         const QString note = QuoteTexts::priceOnRequestNote(totals.priceOnRequest);
         if (!note.isEmpty()) {
-            text(row + 6, 0, note, m_bold);
+            text(next++, 0, note, m_bold);
         }
+        writeSignature(next + 1);
+    }
+
+    // The signer's line, with the signature and the stamp pictures over it where there are any.
+    void writeSignature(int row) {
+        const QuoteSeller &seller = m_quote.seller;
+        const QString line = QuoteTexts::signatureLine(seller);
+        const bool pictures = !seller.signatureFile.isEmpty() || !seller.stampFile.isEmpty();
+        if (line.isEmpty() && !pictures) {
+            return;
+        }
+        const int textRow = pictures ? row + 3 : row;
+        text(textRow, kTitle, line, nullptr);
+        picture(row, kTitle, seller.signatureFile, 35);
+        picture(row, kMeasure, seller.stampFile, 100);
+        if (!seller.stampFile.isEmpty()) {
+            text(textRow + 1, kMeasure, QStringLiteral("М. П."), nullptr);
+        }
+    }
+
+    // A picture at a cell, scaled to `heightPixels`; a file that is not a PNG or JPEG is left out
+    // (the PDF's warning says so).
+    void picture(int row, int column, const QString &file, double heightPixels) {
+        if (file.isEmpty()) {
+            return;
+        }
+        // Read by the toolkit, so that any file name works, and handed over as bytes kept until
+        // the workbook is closed.
+        QFile in(file);
+        if (!in.open(QIODevice::ReadOnly)) {
+            return;
+        }
+        m_pictures.append(in.readAll());
+        const QByteArray &bytes = m_pictures.last();
+        const QImage image = QImage::fromData(bytes);
+        if (image.isNull() || image.height() <= 0) {
+            return;
+        }
+        lxw_image_options options = {};
+        options.x_scale = options.y_scale = heightPixels / image.height();
+        options.object_position = LXW_OBJECT_DONT_MOVE_DONT_SIZE;
+        worksheet_insert_image_buffer_opt(m_sheet, lxw_row_t(row), lxw_col_t(column),
+                                          reinterpret_cast<const unsigned char *>(bytes.constData()),
+                                          size_t(bytes.size()), &options);
     }
 
     void total(int row, const QString &label) { text(row, kDiscounted, label, m_totalLabel); }
@@ -218,6 +271,7 @@ private:
     lxw_format *m_title, *m_bold, *m_header, *m_text, *m_integer, *m_count, *m_money, *m_plain;
     lxw_format *m_totalLabel, *m_totalMoney, *m_weight, *m_volume;
     double m_widths[kColumns] = {};
+    QList<QByteArray> m_pictures;
 };
 
 }  // namespace

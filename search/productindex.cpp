@@ -1,18 +1,34 @@
 #include "productindex.h"
 
+#include "ean13.h"
 #include "keyboardlayout.h"
+#include "matchranges.h"
 #include "productindexbuilder.h"
 #include "productindexdata.h"
+#include "storage/backendconnection.h"
 #include "storage/offlinestorage.h"
 
 #include <QDebug>
 #include <QRegularExpression>
+#include <QSqlQuery>
 
 ProductIndex::ProductIndex(QObject *parent) : QObject(parent), m_builder(new ProductIndexBuilder(this)) {
     connect(m_builder, &QThread::finished, this, &ProductIndex::takeBuild);
 }
 
 ProductIndex::~ProductIndex() = default;  // the builder, a child, stops and waits in its own destructor
+
+bool ProductIndex::isBuilding() const {
+    return m_builder->isRunning();
+}
+
+const ProductIndexData *ProductIndex::usable() const {
+    if (!m_data || (m_builder->isRunning() && m_builder->catalogueFile() != m_dataStamp.file) ||
+        FileStamp::of(m_dataStamp.file) != m_dataStamp) {
+        return nullptr;
+    }
+    return m_data.get();
+}
 
 int ProductIndex::productCount() const {
     return m_data ? m_data->size() : 0;
@@ -40,6 +56,7 @@ void ProductIndex::startBuild() {
     m_builder->setCatalogueFile(file);
     m_buildStamp = FileStamp::of(file);
     m_builder->start(QThread::LowPriority);
+    Q_EMIT buildingChanged();
 }
 
 void ProductIndex::takeBuild() {
@@ -54,6 +71,7 @@ void ProductIndex::takeBuild() {
         m_dataStamp = stamp;
         Q_EMIT readyChanged();
     }
+    Q_EMIT buildingChanged();
 }
 
 void ProductIndex::waitForBuild() {
@@ -64,9 +82,13 @@ void ProductIndex::waitForBuild() {
 }
 
 QVariantMap ProductIndex::find(const QString &text, const QVariantMap &options) {
-    waitForBuild();
-    QVariantMap answer{{QStringLiteral("ids"), QVariantList()}, {QStringLiteral("shownFor"), QString()}};
-    if (!m_data) {
+    QVariantMap answer{{QStringLiteral("ids"), QVariantList()},
+                       {QStringLiteral("shownFor"), QString()},
+                       {QStringLiteral("edited"), false},
+                       {QStringLiteral("checkDigitCode"), QString()},
+                       {QStringLiteral("checkDigitIds"), QVariantList()}};
+    const ProductIndexData *data = usable();
+    if (!data) {
         return answer;
     }
     ProductQuery query;
@@ -82,29 +104,50 @@ QVariantMap ProductIndex::find(const QString &text, const QVariantMap &options) 
     for (const QVariant &id : options.value(QStringLiteral("exclude")).toList()) {
         query.excluded.append(id.toLongLong());
     }
-    QVector<qint64> ids = m_data->find(query);
-    if (ids.isEmpty() && !query.onlyArticles && options.value(QStringLiteral("otherLayout")).toBool()) {
+    auto toList = [](const QVector<qint64> &ids) {
+        QVariantList list;
+        list.reserve(ids.size());
+        for (const qint64 id : ids) {
+            list.append(id);
+        }
+        return list;
+    };
+    ProductIndexData::Rank rank = ProductIndexData::None;
+    QVector<qint64> ids = data->find(query, &rank);
+    // A text that finds nothing as typed, or only with typing errors, may be meant in the other
+    // layout: that reading wins when it finds something as it stands.
+    if (rank >= ProductIndexData::OneEdit && !query.onlyArticles &&
+        options.value(QStringLiteral("otherLayout")).toBool()) {
         const QString other = KeyboardLayout::otherLayout(text);
         if (other != text) {
-            query.text = other;
-            ids = m_data->find(query);
-            if (!ids.isEmpty()) {
+            ProductQuery otherQuery = query;
+            otherQuery.text = other;
+            ProductIndexData::Rank otherRank = ProductIndexData::None;
+            const QVector<qint64> otherIds = data->find(otherQuery, &otherRank);
+            if (otherRank < rank) {
+                ids = otherIds;
+                rank = otherRank;
                 answer.insert(QStringLiteral("shownFor"), other);
             }
         }
     }
-    QVariantList list;
-    list.reserve(ids.size());
-    for (const qint64 id : ids) {
-        list.append(id);
+    answer.insert(QStringLiteral("ids"), toList(ids));
+    answer.insert(QStringLiteral("edited"), rank >= ProductIndexData::OneEdit && rank < ProductIndexData::None);
+    const QString corrected = Ean13::corrected(text);
+    if (!corrected.isEmpty()) {
+        answer.insert(QStringLiteral("checkDigitCode"), corrected);
+        answer.insert(QStringLiteral("checkDigitIds"), toList(data->withBarcode(corrected)));
     }
-    answer.insert(QStringLiteral("ids"), list);
     return answer;
 }
 
+QString ProductIndex::markedTitle(const QString &title, const QString &text) const {
+    return MatchRanges::marked(title, text);
+}
+
 QVariant ProductIndex::productCandidates(const QStringList &words, const QString &catalogueName) {
-    waitForBuild();
-    if (!m_data || words.isEmpty() || catalogueName.isEmpty() ||
+    const ProductIndexData *data = usable();
+    if (!data || words.isEmpty() || catalogueName.isEmpty() ||
         !(FileStamp::of(OfflineStorage::databaseFileOf(catalogueName)) == m_dataStamp)) {
         return QVariant();
     }
@@ -115,7 +158,7 @@ QVariant ProductIndex::productCandidates(const QStringList &words, const QString
             return QVariant();
         }
     }
-    const QVector<qint64> ids = m_data->holdingAll(words);
+    const QVector<qint64> ids = data->holdingAll(words);
     QByteArray json("[");
     for (int i = 0; i < ids.size(); ++i) {
         if (i > 0) {
@@ -128,11 +171,15 @@ QVariant ProductIndex::productCandidates(const QStringList &words, const QString
 }
 
 QVariant ProductIndex::productForBarcode(const QString &text) {
-    waitForBuild();
-    if (!m_data) {
+    if (!Ean13::isValid(text)) {
         return QVariant();
     }
-    const QVector<qint64> ids = m_data->withBarcode(text);
+    QVector<qint64> ids;
+    if (const ProductIndexData *data = usable()) {
+        ids = data->withBarcode(text);
+    } else {
+        ids = barcodeInCatalogue(text.trimmed());
+    }
     if (ids.size() != 1) {
         if (ids.size() > 1) {
             qDebug().noquote() << "[ProductIndex] Bar code" << text.trimmed() << "names" << ids.size() << "products";
@@ -140,4 +187,26 @@ QVariant ProductIndex::productForBarcode(const QString &text) {
         return QVariant();
     }
     return ids.first();
+}
+
+QVector<qint64> ProductIndex::barcodeInCatalogue(const QString &code) {
+    QVector<qint64> ids;
+    const QString file = OfflineStorage::currentCatalogueFile();
+    if (file.isEmpty()) {
+        return ids;
+    }
+    BackendConnection connection(file);
+    if (!connection.isOpen()) {
+        return ids;
+    }
+    QSqlQuery query(connection.database());
+    query.setForwardOnly(true);
+    query.prepare(QStringLiteral("SELECT product_id FROM product WHERE trim(barcode) = ? LIMIT 2"));
+    query.addBindValue(code);
+    if (query.exec()) {
+        while (query.next()) {
+            ids.append(query.value(0).toLongLong());
+        }
+    }
+    return ids;
 }

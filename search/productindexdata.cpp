@@ -1,15 +1,15 @@
 #include "productindexdata.h"
 
 #include "ean13.h"
+#include "searchterms.h"
 #include "textfolding.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QVariant>
 
 #include <algorithm>
-#include <functional>
 #include <string.h>
-#include <string_view>
 
 namespace {
 
@@ -19,35 +19,18 @@ const char *const kProductColumns =
 
 // Where the needle next occurs in the haystack from `from` on, or npos. glibc's memmem is much
 // faster than a generic search for the short needles typed here.
-size_t findFrom(std::string_view haystack, const std::string &needle, size_t from) {
+size_t findFrom(const std::string &haystack, const std::string &needle, size_t from) {
 #if defined(__GLIBC__)
     const void *at = memmem(haystack.data() + from, haystack.size() - from, needle.data(), needle.size());
-    return at ? static_cast<size_t>(static_cast<const char *>(at) - haystack.data()) : std::string_view::npos;
+    return at ? static_cast<size_t>(static_cast<const char *>(at) - haystack.data()) : std::string::npos;
 #else
     return haystack.find(needle, from);
 #endif
 }
 
-// Calls `hit(position)` for every place the needle occurs in the haystack; `hit` returns where to
-// go on looking (past the product it found).
-template <typename Hit>
-void forEachOccurrence(std::string_view haystack, const std::string &needle, Hit hit) {
-    if (needle.empty()) {
-        return;
-    }
-    size_t from = 0;
-    while (from + needle.size() <= haystack.size()) {
-        const size_t at = findFrom(haystack, needle, from);
-        if (at == std::string_view::npos) {
-            return;
-        }
-        from = hit(at);
-    }
-}
-
 // The product whose slice of a buffer holds the position.
-int owner(const std::vector<quint32> &starts, size_t position) {
-    return static_cast<int>(std::upper_bound(starts.cbegin(), starts.cend(), position) - starts.cbegin()) - 1;
+quint32 owner(const std::vector<quint32> &starts, size_t position) {
+    return static_cast<quint32>(std::upper_bound(starts.cbegin(), starts.cend(), position) - starts.cbegin() - 1);
 }
 
 }  // namespace
@@ -60,9 +43,7 @@ bool ProductIndexData::build(QSqlDatabase &db, const std::function<bool()> &stop
         m_ids.reserve(rows);
         m_categories.reserve(rows);
         m_barcodes.reserve(rows);
-        m_textStarts.reserve(rows + 1);
         m_articleStarts.reserve(rows + 1);
-        m_text.reserve(rows * 96);
         m_articles.reserve(rows * 8);
     }
     QSqlQuery query(db);
@@ -73,211 +54,255 @@ bool ProductIndexData::build(QSqlDatabase &db, const std::function<bool()> &stop
         }
         return false;
     }
-    int row = 0;
+    quint32 row = 0;
     while (query.next()) {
         if (++row % 4096 == 0 && stop && stop()) {
             return false;
         }
+        const quint32 i = static_cast<quint32>(m_ids.size());
         const qint64 id = query.value(0).toLongLong();
         m_ids.push_back(id);
         m_categories.push_back(query.value(1).toLongLong());
-        m_barcodes.push_back(Ean13::number(query.value(4).toString()));
-        m_textStarts.push_back(static_cast<quint32>(m_text.size()));
-        m_text += TextFolding::fold(query.value(2).toString());
-        m_text += '\x01';
-        m_text += TextFolding::fold(query.value(3).toString());
-        m_text += '\n';
+        const qint64 barcode = Ean13::number(query.value(4).toString());
+        if (barcode >= 0) {
+            m_barcodes.emplace_back(barcode, i);
+        }
+        m_words.addProduct(i, TextFolding::fold(query.value(2).toString()));
+        m_words.addProduct(i, TextFolding::fold(query.value(3).toString()));
         m_articleStarts.push_back(static_cast<quint32>(m_articles.size()));
         m_articles += std::to_string(id);
         m_articles += '\n';
     }
-    m_textStarts.push_back(static_cast<quint32>(m_text.size()));
     m_articleStarts.push_back(static_cast<quint32>(m_articles.size()));
-    m_text.shrink_to_fit();
     m_articles.shrink_to_fit();
+    std::sort(m_barcodes.begin(), m_barcodes.end());
+    m_barcodes.shrink_to_fit();
+    m_words.finish();
     return true;
 }
 
 qint64 ProductIndexData::bytes() const {
-    return static_cast<qint64>(m_text.capacity() + m_articles.capacity() +
-                               (m_ids.capacity() + m_categories.capacity() + m_barcodes.capacity()) * sizeof(qint64) +
-                               (m_textStarts.capacity() + m_articleStarts.capacity()) * sizeof(quint32));
+    return static_cast<qint64>(m_articles.capacity() + (m_ids.capacity() + m_categories.capacity()) * sizeof(qint64) +
+                               m_barcodes.capacity() * sizeof(m_barcodes.front()) +
+                               m_articleStarts.capacity() * sizeof(quint32)) +
+           m_words.bytes();
 }
 
-ProductIndexData::Rank ProductIndexData::articleRank(int i, const std::string &digits) const {
-    const std::string_view article(m_articles.data() + m_articleStarts[i],
-                                   m_articleStarts[i + 1] - m_articleStarts[i] - 1);
-    const size_t at = article.find(digits);
-    if (at == std::string_view::npos) {
-        return None;
+quint8 ProductIndexData::rankOf(const Match &match) {
+    // An edit anywhere puts the product after every exact one; else an article number matched by
+    // any word ranks it, as the text ranks it by its worst word.
+    if (match.worst >= OneEdit) {
+        return match.worst;
     }
-    if (at > 0) {
-        return Inside;
+    return match.best <= ArticleInside ? match.best : match.worst;
+}
+
+ProductIndexData::Matches ProductIndexData::both(const Matches &a, const Matches &b) {
+    Matches out;
+    out.reserve(std::min(a.size(), b.size()));
+    auto i = a.cbegin();
+    auto j = b.cbegin();
+    while (i != a.cend() && j != b.cend()) {
+        if (i->product < j->product) {
+            ++i;
+        } else if (j->product < i->product) {
+            ++j;
+        } else {
+            out.push_back({i->product, std::min(i->best, j->best), std::max(i->worst, j->worst)});
+            ++i;
+            ++j;
+        }
     }
-    return article.size() == digits.size() ? Exact : Prefix;
+    return out;
 }
 
-bool ProductIndexData::textHas(int i, const std::string &word) const {
-    const std::string_view text(m_text.data() + m_textStarts[i], m_textStarts[i + 1] - m_textStarts[i]);
-    return text.find(word) != std::string_view::npos;
+ProductIndexData::Matches ProductIndexData::either(const Matches &a, const Matches &b) {
+    Matches out;
+    out.reserve(a.size() + b.size());
+    auto i = a.cbegin();
+    auto j = b.cbegin();
+    while (i != a.cend() || j != b.cend()) {
+        if (j == b.cend() || (i != a.cend() && i->product < j->product)) {
+            out.push_back(*i++);
+        } else if (i == a.cend() || j->product < i->product) {
+            out.push_back(*j++);
+        } else {
+            out.push_back(rankOf(*j) < rankOf(*i) ? *j : *i);
+            ++i;
+            ++j;
+        }
+    }
+    return out;
 }
 
-void ProductIndexData::scanText(const std::string &word, std::vector<quint8> &ranks) const {
-    forEachOccurrence(m_text, word, [&](size_t at) {
-        const int i = owner(m_textStarts, at);
-        ranks[i] = std::min<quint8>(ranks[i], Text);
-        return static_cast<size_t>(m_textStarts[i + 1]);
-    });
-}
-
-void ProductIndexData::scanArticles(const std::string &digits, std::vector<quint8> &ranks) const {
-    forEachOccurrence(m_articles, digits, [&](size_t at) {
-        const int i = owner(m_articleStarts, at);
+void ProductIndexData::articleHits(const std::string &digits, std::vector<std::pair<quint32, quint8>> &hits) const {
+    size_t from = 0;
+    while (!digits.empty() && from + digits.size() <= m_articles.size()) {
+        const size_t at = findFrom(m_articles, digits, from);
+        if (at == std::string::npos) {
+            return;
+        }
+        const quint32 i = owner(m_articleStarts, at);
         // The first occurrence in an article is its best: only there can it begin the article.
-        ranks[i] = std::min<quint8>(ranks[i], articleRank(i, digits));
-        return static_cast<size_t>(m_articleStarts[i + 1]);
-    });
+        const quint32 start = m_articleStarts[i];
+        const quint32 length = m_articleStarts[i + 1] - start - 1;
+        hits.emplace_back(i, at > start ? ArticleInside : length == digits.size() ? ArticleExact : ArticlePrefix);
+        from = m_articleStarts[i + 1];
+    }
+}
+
+void ProductIndexData::barcodeHits(const QString &code, std::vector<std::pair<quint32, quint8>> &hits) const {
+    if (!Ean13::isValid(code)) {
+        return;
+    }
+    const qint64 number = Ean13::number(code);
+    auto it = std::lower_bound(m_barcodes.cbegin(), m_barcodes.cend(), std::make_pair(number, quint32(0)));
+    for (; it != m_barcodes.cend() && it->first == number; ++it) {
+        hits.emplace_back(it->second, ArticleExact);
+    }
+}
+
+ProductIndexData::Matches ProductIndexData::collect(std::vector<std::pair<quint32, quint8>> &hits,
+                                                    const std::vector<WordIndex::Hit> &words) const {
+    size_t total = hits.size();
+    for (const WordIndex::Hit &hit : words) {
+        total += m_words.productCount(hit.word);
+    }
+    Matches out;
+    const size_t n = m_ids.size();
+    if (total * 16 > n) {
+        // Many products: one byte each is cheaper than sorting the hits.
+        std::vector<quint8> ranks(n, None);
+        for (const auto &hit : hits) {
+            ranks[hit.first] = std::min(ranks[hit.first], hit.second);
+        }
+        for (const WordIndex::Hit &hit : words) {
+            const quint8 rank = static_cast<quint8>(WordEqual + hit.tier);
+            for (const quint32 *p = m_words.productsBegin(hit.word); p != m_words.productsEnd(hit.word); ++p) {
+                ranks[*p] = std::min(ranks[*p], rank);
+            }
+        }
+        for (size_t i = 0; i < n; ++i) {
+            if (ranks[i] != None) {
+                out.push_back({static_cast<quint32>(i), ranks[i], ranks[i]});
+            }
+        }
+        return out;
+    }
+    hits.reserve(total);
+    for (const WordIndex::Hit &hit : words) {
+        const quint8 rank = static_cast<quint8>(WordEqual + hit.tier);
+        for (const quint32 *p = m_words.productsBegin(hit.word); p != m_words.productsEnd(hit.word); ++p) {
+            hits.emplace_back(*p, rank);
+        }
+    }
+    std::sort(hits.begin(), hits.end());
+    for (const auto &hit : hits) {
+        if (out.empty() || out.back().product != hit.first) {
+            out.push_back({hit.first, hit.second, hit.second});
+        }
+    }
+    return out;
+}
+
+ProductIndexData::Matches ProductIndexData::wordMatches(const std::string &word, bool edits, size_t articleDigits,
+                                                        bool barcode) const {
+    std::vector<WordIndex::Hit> words;
+    m_words.lookup(word, edits, words);
+    std::vector<std::pair<quint32, quint8>> hits;
+    if (word.size() >= articleDigits && TextFolding::isDigits(word)) {
+        articleHits(word, hits);
+        if (barcode) {
+            barcodeHits(QString::fromStdString(word), hits);
+        }
+    }
+    return collect(hits, words);
 }
 
 QVector<qint64> ProductIndexData::withBarcode(const QString &code) const {
+    std::vector<std::pair<quint32, quint8>> hits;
+    barcodeHits(code, hits);
     QVector<qint64> ids;
-    if (!Ean13::isValid(code)) {
-        return ids;
-    }
-    const qint64 number = Ean13::number(code);
-    for (size_t i = 0; i < m_barcodes.size(); ++i) {
-        if (m_barcodes[i] == number) {
-            ids.append(m_ids[i]);
-        }
+    for (const auto &hit : hits) {
+        ids.append(m_ids[hit.first]);
     }
     return ids;
 }
 
 QVector<qint64> ProductIndexData::holdingAll(const QStringList &words) const {
-    const int n = size();
-    std::vector<quint8> kept(static_cast<size_t>(n), 0);
-    QStringList longestFirst = words;
-    // The longest word is likely the rarest: it alone is looked for everywhere.
-    std::stable_sort(longestFirst.begin(), longestFirst.end(),
-                     [](const QString &a, const QString &b) { return a.size() > b.size(); });
-    for (int w = 0; w < longestFirst.size(); ++w) {
-        const std::string folded = TextFolding::fold(longestFirst.at(w));
-        const std::string digits = longestFirst.at(w).toStdString();
-        const bool inArticle = longestFirst.at(w).size() >= 6 && TextFolding::isDigits(digits);
-        if (w == 0) {
-            forEachOccurrence(m_text, folded, [&](size_t at) {
-                const int i = owner(m_textStarts, at);
-                kept[i] = 1;
-                return static_cast<size_t>(m_textStarts[i + 1]);
-            });
-            if (inArticle) {
-                forEachOccurrence(m_articles, digits, [&](size_t at) {
-                    const int i = owner(m_articleStarts, at);
-                    kept[i] = 1;
-                    return static_cast<size_t>(m_articleStarts[i + 1]);
-                });
-            }
-            continue;
-        }
-        for (int i = 0; i < n; ++i) {
-            if (kept[i] && !textHas(i, folded) && !(inArticle && articleRank(i, digits) != None)) {
-                kept[i] = 0;
-            }
+    Matches kept;
+    for (int w = 0; w < words.size(); ++w) {
+        const Matches found = wordMatches(TextFolding::fold(words.at(w)), false, 6, false);
+        kept = w == 0 ? found : both(kept, found);
+        if (kept.empty()) {
+            break;
         }
     }
     QVector<qint64> result;
-    for (int i = 0; i < n; ++i) {
-        if (kept[i]) {
-            result.append(m_ids[i]);
-        }
+    result.reserve(static_cast<int>(kept.size()));
+    for (const Match &match : kept) {
+        result.append(m_ids[match.product]);
     }
     return result;
 }
 
-QVector<qint64> ProductIndexData::find(const ProductQuery &query) const {
-    const int n = size();
-    if (n == 0 || query.limit <= 0 || (query.inCategories && query.categories.isEmpty())) {
+QVector<qint64> ProductIndexData::find(const ProductQuery &query, Rank *bestRank) const {
+    if (bestRank) {
+        *bestRank = None;
+    }
+    if (m_ids.empty() || query.limit <= 0 || (query.inCategories && query.categories.isEmpty())) {
         return {};
     }
-    std::vector<quint8> ranks(static_cast<size_t>(n), None);
-    auto markBarcode = [&](const QString &digits) {
-        if (!Ean13::isValid(digits)) {
-            return;
-        }
-        const qint64 number = Ean13::number(digits);
-        for (int i = 0; i < n; ++i) {
-            if (m_barcodes[i] == number) {
-                ranks[i] = Exact;
-            }
-        }
-    };
-
     if (query.onlyArticles) {
         // Any of the numbers of the text, as in the article-number search.
         const QVector<QString> runs = TextFolding::digitRuns(query.text);
         if (runs.size() > kMaxWords) {
             return {};
         }
+        std::vector<std::pair<quint32, quint8>> hits;
         for (const QString &run : runs) {
             if (run.size() >= 3 && run.size() <= kMaxWordBytes) {
-                scanArticles(run.toStdString(), ranks);
-                markBarcode(run);
+                articleHits(run.toStdString(), hits);
+                barcodeHits(run, hits);
             }
         }
-        return ranked(ranks, query);
+        return ranked(collect(hits, {}), query, bestRank);
     }
 
-    QVector<std::string> words = TextFolding::words(query.text);
-    if (words.isEmpty() || words.size() > kMaxWords) {
+    int typedWords = 0;
+    const QVector<SearchTerm> terms = SearchTerms::of(query.text, &typedWords);
+    if (terms.isEmpty() || typedWords > kMaxWords) {
         return {};
     }
-    for (const std::string &word : words) {
-        if (word.size() > static_cast<size_t>(kMaxWordBytes)) {
+    for (const SearchTerm &term : terms) {
+        if (term.word.size() > static_cast<size_t>(kMaxWordBytes)) {
             return {};
         }
     }
-    std::sort(words.begin(), words.end());
-    words.erase(std::unique(words.begin(), words.end()), words.end());
-    // The longest word is likely the rarest: it alone is looked for everywhere, the others only
-    // in the products it found.
-    std::stable_sort(words.begin(), words.end(),
-                     [](const std::string &a, const std::string &b) { return a.size() > b.size(); });
-    const std::string &first = words.front();
-    const bool firstIsNumber = TextFolding::isDigits(first);
-    scanText(first, ranks);
-    if (firstIsNumber && first.size() >= 3) {
-        scanArticles(first, ranks);
-        markBarcode(QString::fromStdString(first));
-    }
-    for (int w = 1; w < words.size(); ++w) {
-        const std::string &word = words.at(w);
-        const bool article = word.size() >= 3 && TextFolding::isDigits(word);
-        const bool barcode = article && word.size() == 13 && Ean13::isValid(QString::fromStdString(word));
-        const qint64 barcodeNumber = barcode ? Ean13::number(QString::fromStdString(word)) : 0;
-        bool any = false;
-        for (int i = 0; i < n; ++i) {
-            if (ranks[i] == None) {
-                continue;
+    // Every word must match, in one of its readings: as typed (then with an article number, a
+    // bar code or typing errors), or as the words the trade means by it.
+    Matches all;
+    for (int t = 0; t < terms.size(); ++t) {
+        const SearchTerm &term = terms.at(t);
+        Matches termMatches = wordMatches(term.word, query.edits, 3, true);
+        for (int r = 1; query.tradeWords && r < term.readings.size(); ++r) {
+            const QVector<std::string> &reading = term.readings.at(r);
+            Matches readingMatches;
+            for (int w = 0; w < reading.size(); ++w) {
+                const Matches found = wordMatches(reading.at(w), false, std::string::npos, false);
+                readingMatches = w == 0 ? found : both(readingMatches, found);
             }
-            quint8 rank = textHas(i, word) ? Text : None;
-            if (article) {
-                rank = std::min<quint8>(rank, articleRank(i, word));
-            }
-            if (barcode && m_barcodes[i] == barcodeNumber) {
-                rank = Exact;
-            }
-            ranks[i] = rank == None ? static_cast<quint8>(None) : std::min(ranks[i], rank);
-            any = any || rank != None;
+            termMatches = either(termMatches, readingMatches);
         }
-        if (!any) {
+        all = t == 0 ? std::move(termMatches) : both(all, termMatches);
+        if (all.empty()) {
             return {};
         }
     }
-    return ranked(ranks, query);
+    return ranked(all, query, bestRank);
 }
 
-QVector<qint64> ProductIndexData::ranked(std::vector<quint8> &ranks, const ProductQuery &query) const {
-    const int n = size();
+QVector<qint64> ProductIndexData::ranked(const Matches &matches, const ProductQuery &query, Rank *bestRank) const {
     auto sortedCopy = [](QVector<qint64> v) {
         std::sort(v.begin(), v.end());
         return v;
@@ -287,17 +312,23 @@ QVector<qint64> ProductIndexData::ranked(std::vector<quint8> &ranks, const Produ
     auto has = [](const QVector<qint64> &sorted, qint64 value) {
         return std::binary_search(sorted.cbegin(), sorted.cend(), value);
     };
+    std::vector<quint8> ranks;
+    ranks.reserve(matches.size());
+    for (const Match &match : matches) {
+        const quint32 i = match.product;
+        const bool kept = !(query.inCategories && !has(categories, m_categories[i])) && !has(excluded, m_ids[i]);
+        ranks.push_back(kept ? rankOf(match) : static_cast<quint8>(None));
+    }
     QVector<qint64> result;
     // Ranks are few: one pass per rank keeps the title order within each.
-    for (quint8 rank = Exact; rank < None && result.size() < query.limit; ++rank) {
-        for (int i = 0; i < n && result.size() < query.limit; ++i) {
-            if (ranks[i] != rank) {
-                continue;
+    for (quint8 rank = ArticleExact; rank < None && result.size() < query.limit; ++rank) {
+        for (size_t k = 0; k < matches.size() && result.size() < query.limit; ++k) {
+            if (ranks[k] == rank) {
+                if (result.isEmpty() && bestRank) {
+                    *bestRank = static_cast<Rank>(rank);
+                }
+                result.append(m_ids[matches[k].product]);
             }
-            if ((query.inCategories && !has(categories, m_categories[i])) || has(excluded, m_ids[i])) {
-                continue;
-            }
-            result.append(m_ids[i]);
         }
     }
     return result;

@@ -77,11 +77,16 @@ bool isBreak(QChar c) {
 }  // namespace
 
 std::string TextFolding::fold(const QString &text) {
+    return fold(text, nullptr);
+}
+
+std::string TextFolding::fold(const QString &text, std::vector<int> *origins) {
     std::string out;
     out.reserve(static_cast<size_t>(text.size()) + 8);
     CharClass last = CharClass::None;
     bool separated = false;
-    for (const QChar ch : text) {
+    for (int at = 0; at < text.size(); ++at) {
+        const QChar ch = text.at(at);
         const char16_t u = ch.unicode();
         CharClass cls = CharClass::None;
         if (u >= u'0' && u <= u'9') {
@@ -102,16 +107,19 @@ std::string TextFolding::fold(const QString &text) {
         last = cls;
         if (cls == CharClass::Digit) {
             out.push_back(static_cast<char>(u));
-            continue;
+        } else {
+            char16_t lower = plainLower(u);
+            if (lower == 0) {
+                lower = ch.toLower().unicode();
+            }
+            if (lower == u'ё') {
+                lower = u'е';
+            }
+            appendUtf8(out, lookAlike(lower));
         }
-        char16_t lower = plainLower(u);
-        if (lower == 0) {
-            lower = ch.toLower().unicode();
+        if (origins) {
+            origins->resize(out.size(), at);
         }
-        if (lower == u'ё') {
-            lower = u'е';
-        }
-        appendUtf8(out, lookAlike(lower));
     }
     return out;
 }

@@ -4,6 +4,7 @@
 #include <QVector>
 
 #include <string>
+#include <vector>
 
 // The form in which product texts and search words are compared: lower case, "ё" as "е", the
 // Cyrillic letters that look like Latin ones written as those Latin letters, and no punctuation or
@@ -13,6 +14,9 @@
 class TextFolding {
 public:
     static std::string fold(const QString &text);
+    // The same, with the index in `text` of the character each byte of the result comes from
+    // (a space the folding writes comes from the character after it).
+    static std::string fold(const QString &text, std::vector<int> *origins);
 
     // The words of a typed text, folded: the text is cut at white space and control characters,
     // each piece folded and cut again where the folding left a space.

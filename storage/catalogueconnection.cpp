@@ -5,6 +5,10 @@
 
 #include <QDebug>
 #include <QFileInfo>
+#include <QMutex>
+#include <QMutexLocker>
+#include <QSet>
+#include <QThread>
 
 #include <sqlite3.h>
 
@@ -27,8 +31,41 @@ sqlite3 *openCatalogueReadOnly(const QString &file, const QString &user) {
     return db;
 }
 
+namespace {
+
+// Every kept connection, so that a catalogue being removed can be let go of.
+QMutex keptMutex;
+QSet<KeptCatalogueConnection *> &kept() {
+    static QSet<KeptCatalogueConnection *> all;
+    return all;
+}
+
+}  // namespace
+
+KeptCatalogueConnection::KeptCatalogueConnection(QString user)
+    : m_user(std::move(user)), m_thread(QThread::currentThread()) {
+    QMutexLocker lock(&keptMutex);
+    kept().insert(this);
+}
+
 KeptCatalogueConnection::~KeptCatalogueConnection() {
+    {
+        QMutexLocker lock(&keptMutex);
+        kept().remove(this);
+    }
     close();
+}
+
+void KeptCatalogueConnection::closeAllTo(const QString &baseName) {
+    QMutexLocker lock(&keptMutex);
+    for (KeptCatalogueConnection *connection : qAsConst(kept())) {
+        // Another thread's connection is its own to close: it does at its next use.
+        if (connection->m_thread == QThread::currentThread() && connection->m_db &&
+            OfflineStorage::baseName(connection->m_name) == baseName) {
+            connection->close();
+            connection->m_name.clear();
+        }
+    }
 }
 
 void KeptCatalogueConnection::close() {

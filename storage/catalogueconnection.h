@@ -5,6 +5,7 @@
 #include <QString>
 
 struct sqlite3;
+class QThread;
 
 // A read-only SQLite connection to the file, or null (logged with `user` in front). The backend's
 // own readers open their connections here, with the SQLite library they are linked to, never
@@ -16,7 +17,7 @@ sqlite3 *openCatalogueReadOnly(const QString &file, const QString &user);
 // at once.
 class KeptCatalogueConnection {
 public:
-    explicit KeptCatalogueConnection(QString user) : m_user(std::move(user)) {}
+    explicit KeptCatalogueConnection(QString user);
     ~KeptCatalogueConnection();
     KeptCatalogueConnection(const KeptCatalogueConnection &) = delete;
     KeptCatalogueConnection &operator=(const KeptCatalogueConnection &) = delete;
@@ -28,6 +29,9 @@ public:
     // connection is opened anew (a file put in place of the one it had open is read).
     FileStamp stamp(const QString &logicalName);
 
+    // Closes every kept connection of the calling thread to the catalogue with that base name.
+    static void closeAllTo(const QString &baseName);
+
 private:
     void close();
 
@@ -35,4 +39,5 @@ private:
     QString m_name;
     FileStamp m_openedStamp;
     sqlite3 *m_db = nullptr;
+    QThread *const m_thread;  // the one that made it and uses it
 };

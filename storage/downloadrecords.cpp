@@ -12,7 +12,13 @@
 
 namespace {
 
-constexpr int kSchemaVersion = 1;
+// 1: both validators required; 2: either may be missing (NULL), as a server may send only one.
+constexpr int kSchemaVersion = 2;
+
+// NULL for a validator the server did not send.
+QVariant orNull(const QString &text) {
+    return text.isEmpty() ? QVariant(QVariant::String) : QVariant(text);
+}
 
 QAtomicInteger<quint64> connectionCounter;
 
@@ -45,11 +51,28 @@ private:
         if (version >= kSchemaVersion) {
             return true;
         }
+        // Each step in one transaction with the version it reaches: a store left by a run that
+        // ended halfway is at the version before.
         m_db.transaction();
-        const bool ok = query.exec(QStringLiteral(
-                            "CREATE TABLE IF NOT EXISTS catalogue_archive (catalogue TEXT PRIMARY KEY, url TEXT NOT "
-                            "NULL, etag TEXT NOT NULL, last_modified TEXT NOT NULL, total_size INTEGER NOT NULL)")) &&
-                        query.exec(QStringLiteral("PRAGMA user_version = %1").arg(kSchemaVersion));
+        bool ok = true;
+        if (version < 1) {
+            ok = query.exec(QStringLiteral(
+                "CREATE TABLE catalogue_archive (catalogue TEXT PRIMARY KEY, url TEXT NOT NULL, etag TEXT, "
+                "last_modified TEXT, total_size INTEGER NOT NULL)"));
+        } else {
+            ok = query.exec(QStringLiteral(
+                     "CREATE TABLE catalogue_archive_2 (catalogue TEXT PRIMARY KEY, url TEXT NOT NULL, etag TEXT, "
+                     "last_modified TEXT, total_size INTEGER NOT NULL)")) &&
+                 query.exec(QStringLiteral("INSERT INTO catalogue_archive_2 SELECT catalogue, url, NULLIF(etag, ''), "
+                                           "NULLIF(last_modified, ''), total_size FROM catalogue_archive")) &&
+                 query.exec(QStringLiteral("DROP TABLE catalogue_archive")) &&
+                 query.exec(QStringLiteral("ALTER TABLE catalogue_archive_2 RENAME TO catalogue_archive"));
+        }
+        ok = ok && query.exec(QStringLiteral("PRAGMA user_version = %1").arg(kSchemaVersion));
+        if (!ok) {
+            qWarning().noquote() << "The download records could not be brought to version" << kSchemaVersion << ":"
+                                 << query.lastError().text();
+        }
         return ok ? m_db.commit() : (m_db.rollback(), false);
     }
 
@@ -84,8 +107,8 @@ bool storeCatalogueArchive(const QString &catalogueBase, const QString &url, con
             "?, ?)"));
         query.addBindValue(catalogueBase);
         query.addBindValue(url);
-        query.addBindValue(validators.etag);
-        query.addBindValue(validators.lastModified);
+        query.addBindValue(orNull(validators.etag));
+        query.addBindValue(orNull(validators.lastModified));
         query.addBindValue(validators.totalSize);
         ok = ok && query.exec();
     }

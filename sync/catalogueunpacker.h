@@ -2,11 +2,12 @@
 
 #include <QString>
 
-// Unpacks a downloaded catalogue archive beside itself and checks what came out: every entry is
-// extracted (the last one is the catalogue database), no more is written than the server
-// announced for the database (plus a little for the other entries), the disk must have room for
-// it first, and the database must be a catalogue with a date. Blocking and free of UI state, so
-// that it can run on a worker thread.
+// Unpacks a downloaded catalogue archive beside itself and checks what came out. Only the last
+// entry is the catalogue database and only it is unpacked, under a name of the installer's own
+// (an entry's name may be that of the installer or of a resume record beside the archive); no
+// more is written than the server announced for the database, the disk must have room for it
+// first, and the database must pass the catalogue check. Blocking and free of UI state, so that
+// it can run on a worker thread.
 class CatalogueUnpacker {
 public:
     struct Result {
@@ -18,13 +19,14 @@ public:
 
     // Room kept free beyond the database.
     static constexpr qint64 kMargin = 32 * 1024 * 1024;
-    // What the archive's other entries (a note, a readme) may unpack to together.
-    static constexpr qint64 kOtherEntries = 4 * 1024 * 1024;
+    // The name the database entry is unpacked to, in the archive's folder.
+    static constexpr const char *kUnpackedName = "catalogue.unpacked.sqlite";
 
     // `announcedSize` is the database size the sync answer gave; 0 or less when unknown, in
-    // which case the entries' declared sizes are the bound.
+    // which case the entry's declared size is the bound.
     static Result unpack(const QString &archivePath, qint64 announcedSize);
 
-    // Whether the file is an SQLite database whose `info` table gives the catalogue's date.
-    static bool isDatedCatalogue(const QString &file);
+    // Removes what an unpacking left in the archive's folder (a run ended before the database
+    // was moved into the offline storage).
+    static void removeLeftovers(const QString &archiveFolder);
 };

@@ -4,6 +4,7 @@
 #include "app/paths.h"
 #include "app/settings.h"
 #include "basket/basketexport.h"
+#include "catalogueunpacker.h"
 #include "download/documentfiles.h"
 #include "download/downloadprogress.h"
 #include "download/downloadqueue.h"
@@ -139,7 +140,7 @@ void FileManager::getSyncInfoDb() {
     if (checkInternet()) {
         m_sync->getSyncInfoDb();
     } else {
-        setStatus(QStringLiteral("Интернет-подключение отсутствует"));
+        setStatus(offlineStatus());
     }
 }
 
@@ -147,7 +148,7 @@ void FileManager::getSyncInfoApp() {
     if (checkInternet()) {
         m_sync->getSyncInfoApp();
     } else {
-        setStatus(QStringLiteral("Интернет-подключение отсутствует"));
+        setStatus(offlineStatus());
     }
 }
 
@@ -232,7 +233,7 @@ QString FileManager::autoUpdateReason(int period, quint64 lastUpdate, quint64 no
 
 void FileManager::checkAutoUpdate() {
     if (!checkInternet()) {
-        setStatus(QStringLiteral("Интернет-подключение отсутствует"));
+        setStatus(offlineStatus());
         return;
     }
     QSettings settings(Settings::filePath(), QSettings::IniFormat);
@@ -304,6 +305,7 @@ void FileManager::deleteOldFiles() {
     }
 
     const QString archiveFolder = dataDirectory() + "/f/rest/";
+    CatalogueUnpacker::removeLeftovers(archiveFolder);
     QStringList archives = QDir(archiveFolder).entryList({QStringLiteral("*.zip")}, QDir::Files, QDir::NoSort);
     std::sort(archives.begin(), archives.end());
     for (int i = 0; i + 1 < archives.size(); ++i) {

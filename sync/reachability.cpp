@@ -1,6 +1,7 @@
 #include "reachability.h"
 
 #include "app/deployment.h"
+#include "app/networkroute.h"
 #include "servertls.h"
 
 #include <QDebug>
@@ -21,6 +22,7 @@ public:
     explicit ReachabilityCheck(const QUrl &url, int timeoutMs) : m_timeoutMs(timeoutMs) {
         QNetworkRequest request(url);
         prepareServerRequest(request);
+        NetworkRoute::instance().attach(&m_manager);
         m_reply = m_manager.get(request);
         connect(m_reply, &QNetworkReply::finished, this, &ReachabilityCheck::finish);
         m_timer.setSingleShot(true);
@@ -37,6 +39,8 @@ public:
 
     bool isDone() const { return m_done; }
     bool answer() const { return m_answer; }
+    // Why the test failed when its proxy was the cause, else empty.
+    QString proxyProblem() const { return m_proxyProblem; }
 
 Q_SIGNALS:
     void done();
@@ -72,6 +76,11 @@ private:
         if (!m_reply->isFinished()) {
             qDebug() << "Reachability test timed out";
         }
+        if (!m_answer) {
+            qDebug().noquote() << "Reachability test failed:" << m_reply->error() << m_reply->errorString();
+            m_proxyProblem =
+                NetworkRoute::instance().failureText(m_reply->url(), m_reply->error(), !m_reply->isFinished());
+        }
         Q_EMIT done();
     }
 
@@ -83,11 +92,13 @@ private:
     qint64 m_timeoutMs = 0;
     bool m_done = false;
     bool m_answer = false;
+    QString m_proxyProblem;
 };
 
 struct ReachabilityState {
     bool known = false;
     bool answer = false;
+    QString proxyProblem;
     QElapsedTimer age;
     QPointer<ReachabilityCheck> running;
 };
@@ -128,6 +139,7 @@ QPointer<ReachabilityCheck> runningCheck() {
     QObject::connect(check, &ReachabilityCheck::done, check, [check] {
         ReachabilityState &st = state();
         st.answer = check->answer();
+        st.proxyProblem = check->proxyProblem();
         st.known = true;
         st.age.start();
         st.running = nullptr;
@@ -142,8 +154,17 @@ bool checkInternet() {
     qDebug() << "Check internet";
     if (!answerIsFresh()) {
         waitFor(runningCheck());
+        // A proxy asked for a user name and password: once the user has given them, test again.
+        while (!state().answer && NetworkRoute::instance().awaitAnswer()) {
+            waitFor(runningCheck());
+        }
     }
     return report(state().answer);
+}
+
+QString offlineStatus() {
+    const QString proxyProblem = state().proxyProblem;
+    return proxyProblem.isEmpty() ? QStringLiteral("Интернет-подключение отсутствует") : proxyProblem;
 }
 
 void startInternetCheck() {

@@ -2,10 +2,14 @@
 
 #include "app/about.h"
 #include "app/deployment.h"
+#include "boundedanswer.h"
+#include "completedreply.h"
+#include "resttransport.h"
 #include "servertls.h"
 #include "sync.h"
 #include "tokenvault.h"
 
+#include <QDeadlineTimer>
 #include <QDebug>
 #include <QFileInfo>
 #include <QJsonDocument>
@@ -13,6 +17,8 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QSysInfo>
+#include <QThread>
+#include <QTimer>
 #include <QUrl>
 
 #include <cmath>
@@ -32,21 +38,68 @@ QString compact(const QJsonObject &object) {
 RestApi::RestApi(QObject *parent)
     : QObject(parent), m_serverBase(DeploymentSettings::instance().restBase()), m_token(TokenVault::load()) {}
 
+RestApi::~RestApi() {
+    // Exchanges still under way end with their threads, waited for a little: a network thread
+    // still at work when the program ends would meet the TLS library's clean-up at exit.
+    QList<QThread *> threads;
+    for (const Pending &pending : qAsConst(m_pending)) {
+        threads << pending.transport->thread();
+        pending.transport->release();
+    }
+    QDeadlineTimer deadline(kExitWaitMs);
+    for (QThread *thread : qAsConst(threads)) {
+        thread->wait(deadline);
+    }
+}
+
 Sync *RestApi::sync() const {
     return qobject_cast<Sync *>(parent());
 }
 
-QNetworkReply *RestApi::send(const QString &endpoint, const QByteArray *body,
-                             void (RestApi::*handler)(QNetworkReply *)) {
+void RestApi::send(const QString &endpoint, const QByteArray *body, Handler handler) {
     // The path is set on the parsed origin, never glued to it, so the host stays the server's.
     QUrl url(m_serverBase);
     url.setPath("/" + endpoint);
     QNetworkRequest request(url);
     request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/x-www-form-urlencoded"));
     prepareServerRequest(request);
-    QNetworkReply *reply = body ? m_manager.post(request, *body) : m_manager.get(request);
-    connect(reply, &QNetworkReply::finished, this, [this, reply, handler] { (this->*handler)(reply); });
-    return reply;
+    BoundedAnswer::prepare(request);
+    const quint64 id = ++m_lastId;
+    const int deadline = kExchangeDeadlineFactor * DeploymentSettings::instance().transferTimeoutMs();
+    RestTransport *transport = RestTransport::create(m_cookies);
+    connect(transport, &RestTransport::answered, this,
+            [this, id](int error, const QString &text, int status, const QByteArray &answer, const QString &refusal) {
+                deliver(id, error, text, status, answer, refusal);
+            });
+    m_pending.insert(
+        id, Pending{request, body ? QNetworkAccessManager::PostOperation : QNetworkAccessManager::GetOperation, handler,
+                    transport});
+    transport->send(request, body ? *body : QByteArray(), body != nullptr, deadline);
+    // The network's thread ends the exchange at the deadline; should it be busy then, the window
+    // does not wait for it.
+    QTimer::singleShot(deadline + kDeadlineGraceMs, this, [this, id, deadline] {
+        deliver(id, QNetworkReply::OperationCanceledError, QStringLiteral("Operation canceled"), 0, QByteArray(),
+                QStringLiteral("no whole answer within %1 ms").arg(deadline));
+    });
+}
+
+void RestApi::deliver(quint64 id, int error, const QString &errorText, int status, const QByteArray &body,
+                      const QString &refusal) {
+    const auto found = m_pending.find(id);
+    if (found == m_pending.end()) {
+        return;  // answered already, or given up
+    }
+    const Pending pending = found.value();
+    m_pending.erase(found);
+    pending.transport->release();
+    auto *reply = new CompletedReply(pending.request, pending.operation, body, QNetworkReply::NetworkError(error),
+                                     errorText, status);
+    reply->setParent(this);
+    if (!refusal.isEmpty()) {
+        BoundedAnswer::setRefusal(reply, refusal);
+        qWarning().noquote() << "No answer from" << pending.request.url().toString() << "-" << refusal;
+    }
+    (this->*pending.handler)(reply);
 }
 
 void RestApi::registerDevice() {
@@ -62,8 +115,13 @@ void RestApi::getSyncInfoDb() {
     send(QStringLiteral("restapi/get-sync-info"), nullptr, &RestApi::replyFinishedSyncInfoDb);
 }
 
+QByteArray RestApi::answerBody(QNetworkReply *reply) {
+    // An answer refused part way is no answer, whatever of it has arrived.
+    return BoundedAnswer::refusal(reply).isEmpty() ? reply->readAll() : QByteArray();
+}
+
 QJsonObject RestApi::parseSyncInfo(QNetworkReply *reply) {
-    QByteArray body = reply->readAll();
+    QByteArray body = answerBody(reply);
     const int nul = body.indexOf('\0');
     if (nul >= 0) {
         body.truncate(nul);
@@ -180,7 +238,7 @@ void RestApi::replyFinishedRegister(QNetworkReply *reply) {
     reply->disconnect(this);
     reply->deleteLater();
     QJsonParseError error;
-    const QJsonObject answer = QJsonDocument::fromJson(reply->readAll(), &error).object();
+    const QJsonObject answer = QJsonDocument::fromJson(answerBody(reply), &error).object();
     QJsonObject shown = answer;
     if (shown.contains("token")) {
         shown.insert("token", QStringLiteral("***"));

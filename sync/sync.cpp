@@ -10,6 +10,8 @@
 #include "download/serverpath.h"
 #include "filemanager.h"
 #include "restapi.h"
+#include "storage/backendconnection.h"
+#include "storage/catalogueretirement.h"
 #include "storage/downloadrecords.h"
 #include "storage/offlinestorage.h"
 
@@ -154,7 +156,10 @@ void Sync::queueArchive(const QString &db, const DownloadValidators &held) {
 void Sync::showDbDate() {
     const QString date = m_about.getDbVersion();
     if (!date.isEmpty()) {
-        setStatus(QStringLiteral("Данные актуальны на ") + date);
+        setStatus(QStringLiteral("Данные актуальны на ") + date +
+                  (m_replacedLaterDate.isEmpty()
+                       ? QString()
+                       : QStringLiteral(" (новый каталог датирован раньше прежнего, от %1)").arg(m_replacedLaterDate)));
     }
 }
 
@@ -215,6 +220,7 @@ bool Sync::installDb() {
     FaultPoint::reach("catalogue-rename");
     if (!QFile::rename(source, target)) {
         qDebug().noquote().nospace() << "Rename - error! (" << source << ", " << target << ")";
+        QFile::remove(source);
         keepCatalogueInUse(QStringLiteral("it could not be moved into the offline storage"));
         return false;
     }
@@ -231,9 +237,19 @@ bool Sync::installDb() {
     m_usedNames.insert(name);
     qDebug() << "Rename - ok";
     FaultPoint::reach("app-ini");
+    const QString replacedDate = m_about.getDbVersion();
     m_settings.setValue("dbHash", base);
     m_settings.setValue("dbName", name);
     m_settings.sync();
+    // The server decides by size alone, so an older catalogue can come; it is installed, and said so.
+    const QString date = m_about.getDbVersion();
+    const auto dayOf = [](const QString &text) { return QDate::fromString(text, QStringLiteral("dd.MM.yyyy")); };
+    m_replacedLaterDate.clear();
+    if (dayOf(date).isValid() && dayOf(replacedDate).isValid() && dayOf(date) < dayOf(replacedDate)) {
+        qWarning().noquote() << "The new catalogue is dated" << date << "- earlier than the one it replaces,"
+                             << replacedDate;
+        m_replacedLaterDate = replacedDate;
+    }
     DownloadRecords::storeCatalogueArchive(base, m_archiveUrl, m_archiveValidators);
     m_archiveValidators = DownloadValidators();  // they belong to this archive only
     if (m_fileManager) {
@@ -255,6 +271,7 @@ void Sync::deleteOldDbs() {
         }
         if (OfflineStorage::descriptorDescription(directory.filePath(entry)) ==
             QLatin1String(OfflineStorage::kCatalogueDescription)) {
+            CatalogueRetirement::retire(base);
             QFile::remove(directory.filePath(base + ".ini"));
             QFile::remove(directory.filePath(base + ".sqlite"));
             qDebug().noquote() << "Db " + base + " deleted";

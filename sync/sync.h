@@ -78,6 +78,8 @@ private:
     About m_about;
     // The catalogue in use when an archive was handed over, to fall back to.
     QString m_installedPath;
+    // The date of the catalogue the last install replaced, when the new one is dated earlier.
+    QString m_replacedLaterDate;
     bool m_lastInstallFailed = false;
     // Every logical name of a catalogue installed, opened or named in app.ini in this run.
     QSet<QString> m_usedNames;

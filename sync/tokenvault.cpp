@@ -22,7 +22,7 @@ namespace TokenVault {
 namespace {
 
 const char kPrefix[] = "v1:";
-const char kKey[] = "token";
+const char kTokenKey[] = "token";
 
 std::unique_ptr<QSettings> nativeSettings() {
     return std::make_unique<QSettings>(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("NEVK"),
@@ -34,8 +34,8 @@ std::unique_ptr<QSettings> nativeSettings() {
 QByteArray seal(const QByteArray &plain) {
     std::string sealed;
     unsigned long error = 0;
-    if (!win32::protectForUser(plain.toStdString(), L"NEVK app token", &sealed, &error)) {
-        qWarning().noquote() << "The device token cannot be protected, Windows error" << error;
+    if (!win32::protectForUser(plain.toStdString(), L"NEVK app", &sealed, &error)) {
+        qWarning().noquote() << "A secret cannot be protected, Windows error" << error;
         return QByteArray();
     }
     return QByteArray(sealed.data(), int(sealed.size()));
@@ -130,26 +130,38 @@ QString keyFile() {
 }
 
 QString load() {
-    const QString stored = nativeSettings()->value(kKey).toString();
+    return loadSecret(kTokenKey);
+}
+
+bool store(const QString &token) {
+    return storeSecret(kTokenKey, token);
+}
+
+QString loadSecret(const char *key) {
+    const QString stored = nativeSettings()->value(QLatin1String(key)).toString();
     if (stored.isEmpty()) {
         return QString();
     }
     QByteArray plain;
     if (!stored.startsWith(QLatin1String(kPrefix)) ||
         !unseal(QByteArray::fromBase64(stored.mid(int(sizeof(kPrefix)) - 1).toLatin1()), &plain)) {
-        qWarning() << "The stored device token cannot be read; the device will register again";
+        qWarning().noquote() << "The stored secret" << key << "cannot be read; it counts as absent";
         return QString();
     }
     return QString::fromUtf8(plain);
 }
 
-bool store(const QString &token) {
-    const QByteArray sealed = seal(token.toUtf8());
-    if (sealed.isEmpty()) {
-        return false;
-    }
+bool storeSecret(const char *key, const QString &value) {
     const std::unique_ptr<QSettings> settings = nativeSettings();
-    settings->setValue(kKey, QString::fromLatin1(kPrefix) + QString::fromLatin1(sealed.toBase64()));
+    if (value.isEmpty()) {
+        settings->remove(QLatin1String(key));
+    } else {
+        const QByteArray sealed = seal(value.toUtf8());
+        if (sealed.isEmpty()) {
+            return false;
+        }
+        settings->setValue(QLatin1String(key), QString::fromLatin1(kPrefix) + QString::fromLatin1(sealed.toBase64()));
+    }
     settings->sync();
     return settings->status() == QSettings::NoError;
 }

@@ -59,19 +59,10 @@ qint64 ZipArchive::declaredSize(int index) const {
     return qint64(stat.size);
 }
 
-bool ZipArchive::extract(int index, const QString &directory, qint64 limit) {
+bool ZipArchive::extractTo(int index, const QString &target, qint64 limit) {
     if (!m_archive || index < 0 || index >= m_names.size()) {
         m_error = QStringLiteral("no such entry");
         return false;
-    }
-    const QString name = m_names.at(index);
-    if (!isSafeEntryName(name)) {
-        m_error = QStringLiteral("entry name leads outside the folder: ") + name;
-        return false;
-    }
-    const QString target = QDir::cleanPath(directory + "/" + name);
-    if (name.endsWith('/')) {
-        return QDir().mkpath(target);
     }
     zip_stat_t stat;
     zip_stat_init(&stat);

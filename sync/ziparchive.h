@@ -5,10 +5,10 @@
 
 struct zip;
 
-// A zip archive opened read-only with libzip (CRCs checked, zip64 handled). Entries are extracted
+// A zip archive opened read-only with libzip (CRCs checked, zip64 handled). An entry is extracted
 // through a temporary file that replaces the target only when the whole entry was read, its CRC
-// matched and every byte was written. Entries with absolute paths or ".." segments that lead
-// outside the target directory are never extracted.
+// matched and every byte was written. isSafeEntryName() tells the names with absolute paths or
+// ".." segments that lead outside the folder they would be unpacked into.
 class ZipArchive {
 public:
     explicit ZipArchive(const QString &path);
@@ -28,11 +28,11 @@ public:
     // The size the archive's directory declares for an entry once unpacked (0 when unknown).
     qint64 declaredSize(int index) const;
 
-    // Extracts entry `index` to `directory` + "/" + its name; false (with errorText()) on any
-    // failure, in which case an existing file of that name is left as it was. An entry that
-    // unpacks to more than `limit` bytes (when not negative) or to more than its declared size
-    // fails as soon as it passes that size, so a hostile archive cannot fill the disk.
-    bool extract(int index, const QString &directory, qint64 limit = -1);
+    // Extracts entry `index` into the file `target`; false (with errorText()) on any failure, in
+    // which case an existing file of that name is left as it was. An entry that unpacks to more
+    // than `limit` bytes (when not negative) or to more than its declared size fails as soon as
+    // it passes that size, so a hostile archive cannot fill the disk.
+    bool extractTo(int index, const QString &target, qint64 limit = -1);
 
 private:
     zip *m_archive = nullptr;

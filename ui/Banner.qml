@@ -1,5 +1,5 @@
 import QtQuick 2.5
-import org.nevkApp.platform 1.0
+import org.nevkApp.backend 1.0
 import "DbConnect.js" as DB
 import "SafeLinks.js" as SafeLinks
 

@@ -315,12 +315,20 @@ Item {
                 objectName: "basketList"
                 model: root.productListModel
                 boundsBehavior: Flickable.StopAtBounds
+                // The lines outside the catalogue follow the catalogue's.
+                footer: FreeLines {
+                    objectName: "freeLines"
+                    x: 15
+                    width: list.width - 30
+                    specifications: specificationTools.backend
+                }
 
                 delegate: Rectangle {
                     id: row
                     objectName: "basketRow" + index
                     width: list.width
-                    height: 30
+                    // Taller for a name on two lines, so that it keeps clear of the next row.
+                    height: Math.max(30, nameCell.implicitHeight + 8)
                     color: rowMouse.containsMouse || nameMouse.containsMouse ? "#dfe2e9" : "#ffffff"
 
                     // The row's cost follows the quantity it shows and the VAT choice.
@@ -349,6 +357,7 @@ Item {
                     }
                     RowCell { id: numberCell; x: 35; width: 25; text: index + 1; horizontalAlignment: Text.AlignLeft }
                     RowCell {
+                        id: nameCell
                         objectName: "nameText"
                         anchors.left: numberCell.right
                         anchors.leftMargin: 5
@@ -556,5 +565,8 @@ Item {
         id: quoteForm
         objectName: "quoteForm"
         anchors.fill: parent
+        marks: specificationTools.marks
+        missingRows: specificationTools.missingRows
+        savedCustomer: specificationTools.openCustomer
     }
 }

@@ -1,5 +1,5 @@
 import QtQuick 2.5
-import org.nevkApp.platform 1.0
+import org.nevkApp.backend 1.0
 
 // The panel shown once the basket has been saved as a workbook: open the file, open its folder,
 // or just close. Closing hides the panel and the shade and gives the basket screen back its input.
@@ -15,6 +15,11 @@ Rectangle {
         root.visible = false;
         fon.visible = false;
         basket.enabled = true;
+    }
+
+    EscapeCloses {
+        panel: root
+        onCloseRequested: root.close()
     }
 
     Column {

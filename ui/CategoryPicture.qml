@@ -1,5 +1,5 @@
 import QtQuick 2.5
-import org.nevkApp.platform 1.0
+import org.nevkApp.backend 1.0
 import "Format.js" as Format
 
 // A category or product picture: the local copy or the server's file by the media mode, with

@@ -2,7 +2,7 @@ import QtQuick 2.5
 import QtQuick.Controls 2.5 as Controls2
 import QtLocation 5.5
 import QtPositioning 5.5
-import org.nevkApp.platform 1.0
+import org.nevkApp.backend 1.0
 
 // The maker's contact page: office, hours, links into the web site, feedback e-mails by topic
 // and a street map of the head office (a drawn picture when the map service cannot be reached).

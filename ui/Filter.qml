@@ -1,9 +1,8 @@
 import QtQuick 2.5
 import QtQuick.Controls 1.4
 import QtQuick.Window 2.2
-import org.nevkApp.choosing 1.0
+import org.nevkApp.backend 1.0
 import "DbConnect.js" as Db
-import org.nevkApp.search 1.0
 
 // The filter panel: narrows the catalogue screen on show by search text, brand, application
 // sphere, function, price range and characteristic values, and hands an Enter over to the
@@ -83,14 +82,10 @@ Rectangle {
         return false;
     }
 
-    // A price field's text as a bound in hundredths of a rouble without VAT; 0 is no bound.
-    function priceBound(text) {
-        if (text === "")
-            return undefined;
-        var value = Number(text) * 100;
-        if (setting.isVat)
-            value = value / 1.2;
-        return value > 0 ? value : undefined;
+    // A price field's text as a bound in hundredths of a rouble without VAT (`upper` for the
+    // "До" field); 0 is no bound.
+    function priceBound(text, upper) {
+        return Db.priceBound(text, setting.isVat, upper);
     }
 
     function toggleChip(specId, value) {
@@ -146,7 +141,7 @@ Rectangle {
             return;
         }
         var result = facetCounter.count(currentCategory, searchField.text, priceBound(fromField.text),
-                                        priceBound(toField.text), chosenValues());
+                                        priceBound(toField.text, true), chosenValues());
         if (result.total < 0) {
             chipCounts = null;
             showCount = -1;
@@ -166,7 +161,7 @@ Rectangle {
         if (!databaseOpen)
             openDatabase();
         var from = priceBound(fromField.text);
-        var to = priceBound(toField.text);
+        var to = priceBound(toField.text, true);
         var search = searchField.text;
         if (mainCategories.visible) {
             var open = search !== "" || selectedFunc !== "" || selectedSphere !== "" || selectedBrand !== 0;
@@ -316,7 +311,7 @@ Rectangle {
             return;
         filterStart = true;
         var from = priceBound(fromField.text);
-        var to = priceBound(toField.text);
+        var to = priceBound(toField.text, true);
         if (prodCategoris.visible) {
             fillProducts(searchField.text, from, to);
         } else if (funcCategoris.visible) {

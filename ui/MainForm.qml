@@ -2,13 +2,11 @@ import QtQuick 2.5
 import QtQuick.Window 2.2
 import QtQuick.Controls 1.4
 import QtWebEngine 1.10
-import org.nevkApp.platform 1.0
+import org.nevkApp.backend 1.0
 import org.nevkApp.preLoader 1.0
 import "DbConnect.js" as DB
 import "Basket.js" as BasketStore
 import "choosing"
-import org.nevkApp.choosing 1.0
-import org.nevkApp.search 1.0
 
 // The main form: the header (logo, slogan, basket button, main menu, view-on-site link and the
 // catalogue tab bar) and every screen of the program as a panel below it. Navigation shows and
@@ -130,6 +128,19 @@ Item {
         tuningSettings.visible = true
     }
 
+    // The bulk download of every picture and document, as the settings page starts it: the page's
+    // buttons change first, since without internet the end is reported from inside the call.
+    function loadAllFiles() {
+        tuningSettings.loadingAll = true
+        fileManager.loadAllFiles()
+        fileLoaderTimer.start()
+    }
+    // What the installed catalogue's files take, in bytes.
+    function catalogueFilesSize() {
+        DB.getDatabase(fileManager.dbName)
+        return DB.getFilesSize()
+    }
+
     function openBasket() {
         hideContentPanels(null)
         comparison.visible = false
@@ -207,7 +218,34 @@ Item {
         bQuantity = "(" + BasketStore.getBasketQuantity() + ")"
     }
 
-    Component.onCompleted: refreshBasketCount()
+    // The current specification is compared with every catalogue installed, and at the start
+    // when its rows were last compared with another one. Once its screen is made (when first
+    // opened) the screen does it; until then it is done here, and the screen finds the marks kept.
+    function checkSpecification(atStart) {
+        if (basket.item)
+            return
+        var state = specificationState.createObject(null)
+        if (!atStart || state.needsCheck()) {
+            var result = state.checkCatalogue(BasketStore.getProductsFrombasket([]))
+            if (result.ok && result.basketChanged)
+                BasketStore.replaceBasket(result.rows)
+            refreshBasketCount()
+        }
+        state.destroy()
+    }
+    Component {
+        id: specificationState
+        Specifications {}
+    }
+    Connections {
+        target: fileManager
+        function onDbChanged() { root.checkSpecification(false) }
+    }
+
+    Component.onCompleted: {
+        refreshBasketCount()
+        checkSpecification(true)
+    }
 
     // ---- downloads and the specification index ----------------------------------------------
 
@@ -221,6 +259,8 @@ Item {
 
         property bool sawDownloads: false
         readonly property string offlineStatus: "Интернет-подключение отсутствует"
+        // ...as is a proxy's failure, which names the proxy
+        readonly property string proxyStatusStart: "Прокси-сервер "
         // The user's own cancel is kept too, so that it is read, until the next action.
         readonly property string cancelledStatus: "Обновление отменено"
 
@@ -236,7 +276,9 @@ Item {
                 return
             }
             stop()
-            if ((sawDownloads || fileManager.status !== offlineStatus) && fileManager.status !== cancelledStatus)
+            const unreachable = fileManager.status === offlineStatus
+                    || fileManager.status.indexOf(proxyStatusStart) === 0
+            if ((sawDownloads || !unreachable) && fileManager.status !== cancelledStatus)
                 fileManager.getLastUpdate()
             updateImg.visible = true
         }
@@ -693,6 +735,7 @@ Item {
         readonly property var productListModel: item ? item.productListModel : null
         readonly property var shownRows: item ? item.shownRows : null
         readonly property string otherLayoutText: item ? item.otherLayoutText : ""
+        readonly property string shownText: item ? item.shownText : ""
 
         function setup(text, categoryId) {
             make().setup(text, categoryId)
@@ -1113,6 +1156,14 @@ Item {
         Connections {
             target: tuningSettings.item
             function onLoadingAllChanged() { tuningSettings.loadingAll = tuningSettings.item.loadingAll }
+        }
+        onItemChanged: {
+            if (item)
+                item.loadingAll = loadingAll
+        }
+        Connections {
+            target: fileManager
+            function onLoadAllFilesFinished() { tuningSettings.loadingAll = false }
         }
         anchors.top: header.bottom
         anchors.left: parent.left

@@ -1,6 +1,6 @@
 import QtQuick 2.5
 import QtQuick.Controls 1.4
-import org.nevkApp.choosing 1.0
+import org.nevkApp.backend 1.0
 import "DbConnect.js" as Db
 import "CategoryTabs.js" as CategoryTabs
 import "Format.js" as Format

@@ -1,6 +1,6 @@
 import QtQuick 2.5
 import QtQuick.Controls 2.5 as Controls2
-import org.nevkApp.choosing 1.0
+import org.nevkApp.backend 1.0
 import "choosing"
 
 // The product table of the product groups and the search: number, name, article, unit, price
@@ -14,6 +14,10 @@ Item {
     property var basket: []
     property BasketActions store
     property int numberWidth: 30
+    // Typed words whose matches are shown in bold in the names; "" for plain names.
+    property string markedText: ""
+    // Whether Tab reaches the rows: the arrows then move through them and Enter opens one.
+    property bool rowsTakeFocus: false
 
     signal productClicked(var productId)
     signal basketWritten()
@@ -133,6 +137,9 @@ Item {
         }
         model: sorter.sortKey !== "" ? sorter : root.model
         boundsBehavior: Flickable.StopAtBounds
+        activeFocusOnTab: root.rowsTakeFocus
+        Keys.onReturnPressed: if (currentItem) root.productClicked(currentItem.productId)
+        Keys.onEnterPressed: if (currentItem) root.productClicked(currentItem.productId)
         // Only the rows in view are made: rows made ahead for scrolling cost the frame that
         // shows a new list, and a row scrolled into view is made in far less than a frame.
         cacheBuffer: 0
@@ -150,6 +157,9 @@ Item {
                                                && (parseInt(buyButton.quantityText, 10) || 0) % Number(model.package_quantity) !== 0
             height: Math.max(30, nameText.implicitHeight + 10)
             color: rowArea.containsMouse ? "#dfe2e9" : "white"
+            // The row the keyboard is on, while the list has the focus.
+            border.color: "#F86608"
+            border.width: list.activeFocus && row.ListView.isCurrentItem ? 1 : 0
 
             // The row's content sits inside the hover area: the pointer over the name or the
             // button is over the area too, so the highlight holds on the whole row.
@@ -168,7 +178,9 @@ Item {
                         id: nameText
                         objectName: "productNameLink"
                         width: root.nameWidth(row.width)
-                        text: model.title
+                        text: root.markedText !== "" ? ProductIndex.markedTitle(model.title, root.markedText)
+                                                     : model.title
+                        textFormat: root.markedText !== "" ? Text.StyledText : Text.AutoText
                         font.pixelSize: 12
                         onClicked: root.productClicked(model.product_id)
                     }

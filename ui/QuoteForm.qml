@@ -2,13 +2,17 @@ import QtQuick 2.5
 import QtQuick.Controls 1.4
 import QtQuick.Controls.Styles 1.4
 import QtQuick.Dialogs 1.2
-import org.nevkApp.platform 1.0
-import org.nevkApp.quote 1.0
+import org.nevkApp.backend 1.0
+import "Format.js" as Format
+import "quote"
 
-// The quote form over the specification screen: customer, project, how long the prices hold,
-// a discount (a markup with a minus sign), VAT in the prices or not, and the file format. It
-// asks for the file with the toolkit's save dialog, asks before replacing the other format's
-// file of the same name, and makes the quote; the outcome goes to the status line.
+// The quote form over the specification screen: customer (typed, or one of the dealer's customers
+// with their discount conditions), project, how long the prices hold, a general discount (a
+// markup with a minus sign), VAT in the prices or not, and the file format, above a preview of
+// the lines and totals as they will be written, where a line gets a discount of its own. It asks
+// for the file with the toolkit's save dialog, asks before replacing the other format's file of
+// the same name, makes the quote under the next number, and then prints or mails it; the outcome
+// goes to the status line.
 Rectangle {
     id: root
 
@@ -22,12 +26,45 @@ Rectangle {
         { value: "both", text: "XLSX и PDF" }
     ]
     property string format: "both"
+    // The chosen customer of the customers list (0: the typed name only), and the lines' own
+    // discounts typed in the preview, by line key.
+    property var customerId: 0
+    property var lineDiscounts: ({})
+    // What the quote will show (QuoteMaker.preview()).
+    property var preview: ({})
+
+    // From the specification: the marks of rows the catalogue now prices or names differently (by
+    // article), its rows the catalogue no longer has, and the customer it was saved with.
+    property var marks: ({})
+    property var missingRows: []
+    property string savedCustomer: ""
+    // What the quote will not show as the catalogue has it, one line per row, before it is written.
+    readonly property var markedLines: Object.keys(marks).map(function (article) {
+        var m = marks[article];
+        return article + " " + m.oldTitle + (m.priceChanged
+            ? ": " + (m.hasOldPrice ? Format.price(m.oldPrice, vatCheck.checked, false) : "без цены") + " → "
+              + (m.hasNewPrice ? Format.price(m.newPrice, vatCheck.checked, false) : "без цены")
+            : ": изменено описание");
+    })
+    readonly property var missingLines: missingRows.map(function (row) {
+        return row.product_id + " " + row.title;
+    })
+    function listed(lines) {
+        var shown = lines.slice(0, 6).join("\n");
+        return lines.length > 6 ? shown + "\nи ещё " + (lines.length - 6) : shown;
+    }
 
     function open() {
         savedFiles = [];
+        if (savedCustomer !== "")
+            customerField.text = savedCustomer;
         errorText.text = "";
         vatCheck.checked = setting.isVat;
+        customerId = 0;
+        customerBox.currentIndex = 0;
+        lineDiscounts = {};
         visible = true;
+        refreshPreview();
         customerField.forceActiveFocus();
     }
 
@@ -49,8 +86,46 @@ Rectangle {
             validDays: validityField.text,
             discount: discountField.text,
             withVat: vatCheck.checked,
-            format: root.format
+            format: root.format,
+            customerId: root.customerId,
+            lineDiscounts: root.lineDiscounts
         };
+    }
+
+    function refreshPreview() {
+        if (visible)
+            preview = maker.preview(form());
+    }
+
+    // A customer of the list: its name goes into the field, its conditions into the quote.
+    function chooseCustomer(id) {
+        var list = customerBook.list;
+        customerId = 0;
+        customerBox.currentIndex = 0;
+        for (var i = 0; i < list.length; ++i) {
+            if (list[i].id === id) {
+                customerId = id;
+                customerField.text = list[i].name;
+                customerBox.currentIndex = i + 1;
+            }
+        }
+        refreshPreview();
+    }
+
+    function setLineDiscount(key, text) {
+        var copy = Object.assign({}, lineDiscounts);
+        if (text.trim() === "")
+            delete copy[key];
+        else
+            copy[key] = text;
+        lineDiscounts = copy;
+        refreshPreview();
+    }
+
+    // "Печать" and "Отправить по почте" for the quote written last.
+    function report(result) {
+        fileManager.status = result.message;
+        errorText.text = result.ok ? "" : result.message;
     }
 
     function save() {
@@ -85,10 +160,23 @@ Rectangle {
     color: "#80808080"
     visible: false
     z: 50
-    Keys.onEscapePressed: close()
+    EscapeCloses {
+        panel: root
+        onCloseRequested: root.close()
+    }
 
     QuoteMaker {
         id: maker
+    }
+    Customers {
+        id: customerBook
+        objectName: "customerBook"
+    }
+    // The preview follows the fields once typing pauses.
+    Timer {
+        id: previewTimer
+        interval: 200
+        onTriggered: root.refreshPreview()
     }
 
     MessageDialog {
@@ -120,7 +208,7 @@ Rectangle {
     Rectangle {
         objectName: "quotePanel"
         anchors.centerIn: parent
-        width: 520
+        width: Math.min(root.width - 40, 940)
         height: content.height + 30
         color: "#ffffff"
 
@@ -138,6 +226,37 @@ Rectangle {
                 font.bold: true
             }
 
+            // Marked and withdrawn rows, said before the file is written.
+            Column {
+                objectName: "quoteRowsNotice"
+                width: parent.width
+                spacing: 4
+                visible: root.savedFiles.length === 0 && (root.markedLines.length > 0 || root.missingLines.length > 0)
+                Text {
+                    objectName: "quoteMarkedText"
+                    width: parent.width
+                    visible: root.markedLines.length > 0
+                    wrapMode: Text.Wrap
+                    color: "#F86608"
+                    font.family: droidSans.name
+                    font.pixelSize: 12
+                    text: "В каталоге изменились цены или описания строк: " + root.markedLines.length
+                          + ". В предложении будут цены спецификации; чтобы взять цены каталога, нажмите «Принять новые цены».\n"
+                          + root.listed(root.markedLines)
+                }
+                Text {
+                    objectName: "quoteMissingText"
+                    width: parent.width
+                    visible: root.missingLines.length > 0
+                    wrapMode: Text.Wrap
+                    color: "#c62828"
+                    font.family: droidSans.name
+                    font.pixelSize: 12
+                    text: "Нет в текущем каталоге, в предложение не войдут строк: " + root.missingLines.length + "\n"
+                          + root.listed(root.missingLines)
+                }
+            }
+
             Column {
                 spacing: 8
                 visible: root.savedFiles.length === 0
@@ -145,7 +264,37 @@ Rectangle {
                 Row {
                     spacing: 10
                     Label { text: "Заказчик" }
-                    Field { id: customerField; objectName: "quoteCustomerField"; maximumLength: 2000 }
+                    Field {
+                        id: customerField
+                        objectName: "quoteCustomerField"
+                        maximumLength: 2000
+                        onTextChanged: previewTimer.restart()
+                    }
+                    ComboBox {
+                        id: customerBox
+                        objectName: "quoteCustomerBox"
+                        width: 220
+                        model: ["Из списка заказчиков…"].concat(customerBook.list.map(function (c) { return c.name; }))
+                        onActivated: root.chooseCustomer(index === 0 ? 0 : customerBook.list[index - 1].id)
+                    }
+                    BasketButton {
+                        objectName: "quoteCustomersButton"
+                        width: 100
+                        color: "grey"
+                        anchors.verticalCenter: parent.verticalCenter
+                        text: "Заказчики…"
+                        onClicked: {
+                            customerEditor.categories = maker.categoryChoices();
+                            var list = customerBook.list;
+                            var current = null;
+                            for (var i = 0; i < list.length; ++i) {
+                                if (list[i].id === root.customerId)
+                                    current = list[i];
+                            }
+                            customerEditor.edit(current);
+                            customerEditor.visible = true;
+                        }
+                    }
                 }
                 Row {
                     spacing: 10
@@ -172,12 +321,14 @@ Rectangle {
                         width: 80
                         text: "0"
                         validator: RegExpValidator { regExp: /[-−]?\d{0,3}([.,]\d{0,2})?/ }
+                        onTextChanged: previewTimer.restart()
                     }
                 }
                 CheckBox {
                     id: vatCheck
                     objectName: "quoteVatCheckBox"
                     text: "Цены с НДС 20%"
+                    onCheckedChanged: previewTimer.restart()
                     style: CheckBoxStyle {
                         label: Text {
                             text: control.text
@@ -214,6 +365,23 @@ Rectangle {
                 }
             }
 
+            Text {
+                objectName: "quoteNumberText"
+                visible: root.savedFiles.length === 0
+                text: "Номер: " + maker.upcomingNumber + " — присваивается при сохранении файла"
+                color: "#606060"
+                font.family: droidSans.name
+                font.pixelSize: 12
+            }
+            QuotePreview {
+                id: quotePreview
+                objectName: "quotePreview"
+                width: parent.width
+                visible: root.savedFiles.length === 0 && root.preview.ok === true
+                preview: root.preview
+                lineDiscounts: root.lineDiscounts
+                onDiscountEdited: root.setLineDiscount(key, text)
+            }
             Text {
                 objectName: "quoteSavedText"
                 width: parent.width
@@ -271,6 +439,18 @@ Rectangle {
                     }
                 }
                 BasketButton {
+                    objectName: "quotePrintButton"
+                    width: 80
+                    text: "Печать"
+                    onClicked: root.report(maker.print())
+                }
+                BasketButton {
+                    objectName: "quoteMailButton"
+                    width: 150
+                    text: "Отправить по почте"
+                    onClicked: root.report(maker.mail())
+                }
+                BasketButton {
                     objectName: "quoteCloseButton"
                     width: 79
                     color: "grey"
@@ -278,6 +458,19 @@ Rectangle {
                     onClicked: root.close()
                 }
             }
+        }
+    }
+
+    CustomerEditor {
+        id: customerEditor
+        objectName: "customerEditor"
+        anchors.centerIn: parent
+        z: 1
+        customers: customerBook
+        onClosed: {
+            visible = false;
+            if (chosenId > 0)
+                root.chooseCustomer(chosenId);
         }
     }
 }

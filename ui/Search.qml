@@ -3,10 +3,11 @@ import QtQuick.Controls 1.4
 import QtQuick.Controls.Styles 1.4
 import "DbConnect.js" as Db
 import "Format.js" as Format
-import org.nevkApp.search 1.0
+import org.nevkApp.backend 1.0
 
 // The product search: by name or article number, over the whole catalogue or below one
-// category, at most 100 results in the product table.
+// category, at most 100 results in the product table. While the user types, the product index's
+// rows follow the text; Enter runs the product search with the index's rows after its own.
 Item {
     id: root
 
@@ -22,6 +23,18 @@ Item {
     readonly property alias shownRows: shown
     // The text in the other keyboard layout when that is what the index found rows for.
     property string otherLayoutText: ""
+    // The text whose matches are marked in the rows on show.
+    property string markedText: ""
+    // For thirteen digits with a wrong check digit: the code with the right one, else "".
+    property string checkDigitCode: ""
+    // Whether a product carries that code (its row is shown).
+    property bool checkDigitFound: false
+    // How long the keys of one burst may be apart: the rows follow once the typing pauses.
+    property int typingPause: 20
+    // The text the rows on show are for.
+    property string shownText: ""
+    // The sections of the rows on show: a heading the list keeps for later shows nothing.
+    property var shownHeadings: []
 
     // Takes the text and the limiting category (none: whole catalogue), then searches.
     function setup(str, idCat) {
@@ -40,11 +53,56 @@ Item {
         startSearch();
     }
 
+    // The index's rows for the text as typed so far, in place of the rows on show; the product
+    // search waits for Enter. Nothing changes for an empty field or while the index is built.
+    function showTyped() {
+        var text = searchStr.text;
+        if (text === shownText || text.trim() === "")
+            return;
+        var options = { onlyArticles: searchOnlyId.checked, limit: 100, otherLayout: true };
+        if (idCategory)
+            options.categories = Db.getDescendants(idCategory);
+        var more = ProductIndex.find(text, options);
+        if (more.ids.length === 0 && !ProductIndex.ready)
+            return;
+        Db.getDatabase(fileManager.dbName);
+        var heading = more.shownFor !== "" ? "typed|layout" : "typed";
+        var rows = [];
+        Db.getProductsInOrder({ append: function (row) {
+            row.resultGroup = "typed";
+            row.heading = heading;
+            rows.push(row);
+        } }, more.ids);
+        results.clear();
+        shown.clear();
+        notFound.visible = false;
+        otherLayoutText = more.shownFor;
+        checkDigitCode = "";
+        markedText = more.shownFor !== "" ? more.shownFor : text;
+        shownText = text;
+        showRows(rows);
+    }
+
+    // The rows into the table at once, with the headings they bring.
+    function showRows(rows) {
+        var headings = [];
+        rows.forEach(function (row) {
+            if (headings.indexOf(row.heading) < 0)
+                headings.push(row.heading);
+        });
+        shownHeadings = headings;
+        if (rows.length > 0)
+            shown.append(rows);
+    }
+
     // Searches with the field's text, the check box and the category limit.
     function startSearch() {
+        typingTimer.stop();
         var text = searchStr.text;
         var scanned;
         if (text !== "") {
+            shownText = text;
+            markedText = text;
             Db.getDatabase(fileManager.dbName);
             if (results.count > 0)
                 results.clear();
@@ -54,7 +112,7 @@ Item {
             Db.searchProducts({ append: function (row) { rows.push(row); } }, text, searchOnlyId.checked, idCategory);
             if (rows.length > 0) {
                 results.append(rows);
-                rows.forEach(function (row) { row.resultGroup = "found"; });
+                rows.forEach(function (row) { row.resultGroup = "found"; row.heading = "found"; });
             }
             notFound.visible = results.count === 0;
             viewOnSite.url = "catalog#?find=" + text + "&";
@@ -86,6 +144,8 @@ Item {
     // `rows` are the product search's own; all go into the table at once.
     function showMore(text, rows) {
         otherLayoutText = "";
+        checkDigitCode = "";
+        checkDigitFound = false;
         var room = 100 - rows.length;
         if (room > 0) {
             var options = { onlyArticles: searchOnlyId.checked, limit: room, otherLayout: rows.length === 0,
@@ -94,12 +154,30 @@ Item {
                 options.categories = Db.getDescendants(idCategory);
             var more = ProductIndex.find(text, options);
             var before = rows.length;
-            Db.getProductsInOrder({ append: function (row) { row.resultGroup = "more"; rows.push(row); } }, more.ids);
-            if (rows.length > before)
+            // A misread bar code: the product whose code differs only in the check digit.
+            checkDigitCode = more.checkDigitCode;
+            if (checkDigitCode !== "") {
+                Db.getProductsInOrder({ append: function (row) {
+                    row.resultGroup = "checkDigit";
+                    row.heading = "checkDigit";
+                    rows.push(row);
+                } }, more.checkDigitIds.slice(0, room));
+                checkDigitFound = rows.length > before;
+            }
+            // Under a heading of their own: close matches when the product search found nothing.
+            var heading = (before === 0 ? "close" : "more") + (more.shownFor !== "" ? "|layout" : "");
+            var taken = rows.length;
+            Db.getProductsInOrder({ append: function (row) {
+                row.resultGroup = "more";
+                row.heading = heading;
+                rows.push(row);
+            } }, more.ids.slice(0, 100 - rows.length));
+            if (rows.length > taken) {
                 otherLayoutText = more.shownFor;
+                markedText = more.shownFor !== "" ? more.shownFor : text;
+            }
         }
-        if (rows.length > 0)
-            shown.append(rows);
+        showRows(rows);
     }
 
     // Leaves the category limit: the next search covers the whole catalogue.
@@ -132,6 +210,12 @@ Item {
 
     ListModel {
         id: results
+    }
+
+    Timer {
+        id: typingTimer
+        interval: root.typingPause
+        onTriggered: root.showTyped()
     }
 
     ListModel {
@@ -201,6 +285,7 @@ Item {
                 closeWidth: 23
                 closeHeight: 20
                 onAccepted: root.startSearch()
+                onTextChanged: if (root.visible) typingTimer.restart()
             }
             Rectangle {
                 id: findButton
@@ -252,7 +337,10 @@ Item {
             anchors.topMargin: 35
             visible: false
             heading: "Ничего не найдено"
-            hint: "Поиск в каталоге ищет продукцию по названию или артикулу.Измените параметры запроса"
+            hint: root.checkDigitCode === ""
+                  ? "Поиск в каталоге ищет продукцию по названию или артикулу.Измените параметры запроса"
+                  : "Контрольная цифра штрихкода неверна: с верной цифрой код читается как " + root.checkDigitCode
+                    + (root.checkDigitFound ? ". Товар с этим кодом — ниже." : ". Товара с таким кодом в каталоге нет.")
         }
 
         Text {
@@ -286,7 +374,9 @@ Item {
             visible: shown.count > 0
             numberWidth: 25
             model: shown
-            listView.section.property: "resultGroup"
+            markedText: root.markedText
+            rowsTakeFocus: true
+            listView.section.property: "heading"
             listView.section.delegate: moreHeading
             basket: root.basket
             store: basketActions
@@ -324,33 +414,42 @@ Item {
         }
     }
 
-    // The line over the rows only the product index found.
+    // The lines over the rows only the product index found. Their height follows the section's
+    // name alone, so that a heading made for one search is laid out alike in the next.
     Component {
         id: moreHeading
         Item {
+            readonly property string kind: section.split("|")[0]
+            readonly property bool layoutLine: section.indexOf("|layout") >= 0
+            readonly property string title: kind === "more" ? "Возможно, вы искали"
+                                            : kind === "close" ? "Близкие совпадения"
+                                            : kind === "checkDigit" ? "Штрихкод " + root.checkDigitCode : ""
             width: parent ? parent.width : 0
-            height: section === "more" ? moreColumn.height + 10 : 0
-            visible: section === "more"
-            Column {
-                id: moreColumn
+            height: (title !== "" ? 20 : 0) + (layoutLine ? 18 : 0) + (title !== "" || layoutLine ? 10 : 0)
+            clip: true
+            readonly property bool inUse: root.shownHeadings.indexOf(section) >= 0
+            Text {
+                objectName: "moreHeadingText"
                 y: 5
-                spacing: 3
-                Text {
-                    objectName: "moreHeadingText"
-                    text: "Возможно, вы искали"
-                    font.family: droidSans.name
-                    font.pixelSize: 14
-                    font.bold: true
-                    color: "#303030"
-                }
-                Text {
-                    objectName: "otherLayoutText"
-                    visible: root.otherLayoutText !== ""
-                    text: "Показаны результаты для «" + root.otherLayoutText + "»"
-                    font.family: droidSans.name
-                    font.pixelSize: 12
-                    color: "#6d6d6d"
-                }
+                height: 20
+                visible: parent.inUse && parent.title !== ""
+                text: parent.title
+                font.family: droidSans.name
+                font.pixelSize: 14
+                font.bold: true
+                color: "#303030"
+            }
+            Text {
+                objectName: "otherLayoutText"
+                y: parent.title !== "" ? 25 : 5
+                height: 18
+                width: parent.width
+                visible: parent.inUse && parent.layoutLine
+                elide: Text.ElideRight
+                text: "Показаны результаты для «" + root.otherLayoutText + "»"
+                font.family: droidSans.name
+                font.pixelSize: 12
+                color: "#6d6d6d"
             }
         }
     }
@@ -358,9 +457,7 @@ Item {
     // The main form builds the product index of each catalogue from the start.
     Component.onCompleted: {
         // The product search of this screen reads only the products the index says can match.
-        Db.setProductCandidates(function (words, catalogueName) {
-            return ProductIndex.productCandidates(words, catalogueName);
-        });
+        Db.setProductCandidates(ProductIndex);
     }
 
     // Back from the basket or a product card: the result rows follow the store again. The cursor

@@ -103,149 +103,161 @@ Rectangle {
     }
 
     ScrollView {
+        objectName: "settingsScrollView"
         anchors.fill: parent
 
-        Column {
-            x: 25
-            y: 25
-            spacing: 10
+        // The margins belong to what scrolls, so the last line comes clear of the bottom edge.
+        Item {
+            width: content.width + 50
+            height: content.height + 50
 
-            CheckBox {
-                objectName: "vatSettingCheckBox"
-                text: "Цены с НДС 20%"
-                checked: setting.isVat
-                style: checkBoxStyle
-                onClicked: setting.isVat = checked
-            }
-
-            Text {
-                text: "Режим работы с медиафайлами (изображения, документы и др.):"
-                font.family: droidSans.name
-                font.pixelSize: 16
-            }
-
-            Repeater {
-                model: root.mediaModes
-                RadioButton {
-                    objectName: "mediaModeRadio" + modelData.value
-                    text: modelData.text
-                    exclusiveGroup: mediaGroup
-                    checked: setting.typeLoadFiles === modelData.value
-                    style: radioStyle
-                    onClicked: setting.typeLoadFiles = modelData.value
-                }
-            }
-
-            SettingsButton {
-                objectName: "loadAllFilesButton"
-                width: 150
-                labelOnly: true
-                text: "Загрузить все файлы"
-                visible: !root.loadingAll
-                onClicked: root.startLoadingAll()
-            }
-            SettingsButton {
-                objectName: "stopLoadFilesButton"
-                width: 150
-                labelOnly: true
-                text: "Отменить загрузку"
-                visible: root.loadingAll
-                onClicked: {
-                    root.loadingAll = false
-                    fileManager.stopLoadFiles()
-                }
-            }
-
-            Text {
-                text: "Обновление программы и данных"
-                font.family: droidSans.name
-                font.pixelSize: 16
-            }
-
-            CheckBox {
-                objectName: "autoUpdateCheckBox"
-                text: "Проверять обновления при каждом запуске программы"
-                checked: setting.autoUpdate
-                style: checkBoxStyle
-                onClicked: setting.autoUpdate = checked
-            }
-
-            Row {
-                objectName: "periodRow"
+            Column {
+                id: content
+                x: 25
+                y: 25
                 spacing: 10
-                visible: setting.autoUpdate
+
+                CheckBox {
+                    objectName: "vatSettingCheckBox"
+                    text: "Цены с НДС 20%"
+                    checked: setting.isVat
+                    style: checkBoxStyle
+                    onClicked: setting.isVat = checked
+                }
+
+                Text {
+                    text: "Режим работы с медиафайлами (изображения, документы и др.):"
+                    font.family: droidSans.name
+                    font.pixelSize: 16
+                }
+
                 Repeater {
-                    model: root.periods
+                    model: root.mediaModes
                     RadioButton {
-                        objectName: "periodRadio" + modelData.value
+                        objectName: "mediaModeRadio" + modelData.value
                         text: modelData.text
-                        exclusiveGroup: periodGroup
-                        checked: setting.updatePeriod === modelData.value
+                        exclusiveGroup: mediaGroup
+                        checked: setting.typeLoadFiles === modelData.value
                         style: radioStyle
-                        onClicked: setting.updatePeriod = modelData.value
+                        onClicked: setting.typeLoadFiles = modelData.value
                     }
                 }
-            }
 
-            Row {
-                spacing: 5
-                Text {
-                    text: "Текущая версия программы:"
-                    font.pixelSize: 14
-                }
-                Text {
-                    objectName: "appVersionText"
-                    text: about.getAppVersion()
-                    font.family: droidSans.name
-                    font.pixelSize: 14
-                }
-            }
-            Row {
-                spacing: 5
-                Text {
-                    text: "Версия QT:"
-                    font.pixelSize: 14
-                }
-                Text {
-                    objectName: "qtVersionText"
-                    text: about.getQtVersion()
-                    font.family: droidSans.name
-                    font.pixelSize: 14
-                }
-            }
-            Row {
-                spacing: 5
-                Text {
-                    text: "База данных от:"
-                    font.pixelSize: 14
-                }
-                Text {
-                    objectName: "dbVersionText"
-                    text: root.dbVersion
-                    font.family: droidSans.name
-                    font.pixelSize: 14
-                }
-            }
-
-            Row {
-                spacing: 10
                 SettingsButton {
-                    objectName: "updateDbButton"
-                    width: 130
-                    text: "Обновить базу"
-                    // the update icon's road: the download timer ends it with the catalogue date
-                    onClicked: mainWindow.checkForUpdates()
+                    objectName: "loadAllFilesButton"
+                    width: 150
+                    labelOnly: true
+                    text: "Загрузить все файлы"
+                    visible: !root.loadingAll
+                    onClicked: root.startLoadingAll()
                 }
                 SettingsButton {
-                    objectName: "updateAppButton"
-                    width: 180
-                    text: "Обновить программу"
-                    onClicked: fileManager.getSyncInfoApp()
+                    objectName: "stopLoadFilesButton"
+                    width: 150
+                    labelOnly: true
+                    text: "Отменить загрузку"
+                    visible: root.loadingAll
+                    onClicked: {
+                        root.loadingAll = false
+                        fileManager.stopLoadFiles()
+                    }
                 }
-            }
 
-            DealerSection {
-                objectName: "dealerSection"
+                Text {
+                    text: "Обновление программы и данных"
+                    font.family: droidSans.name
+                    font.pixelSize: 16
+                }
+
+                CheckBox {
+                    objectName: "autoUpdateCheckBox"
+                    text: "Проверять обновления при каждом запуске программы"
+                    checked: setting.autoUpdate
+                    style: checkBoxStyle
+                    onClicked: setting.autoUpdate = checked
+                }
+
+                Row {
+                    objectName: "periodRow"
+                    spacing: 10
+                    visible: setting.autoUpdate
+                    Repeater {
+                        model: root.periods
+                        RadioButton {
+                            objectName: "periodRadio" + modelData.value
+                            text: modelData.text
+                            exclusiveGroup: periodGroup
+                            checked: setting.updatePeriod === modelData.value
+                            style: radioStyle
+                            onClicked: setting.updatePeriod = modelData.value
+                        }
+                    }
+                }
+
+                Row {
+                    spacing: 5
+                    Text {
+                        text: "Текущая версия программы:"
+                        font.pixelSize: 14
+                    }
+                    Text {
+                        objectName: "appVersionText"
+                        text: about.getAppVersion()
+                        font.family: droidSans.name
+                        font.pixelSize: 14
+                    }
+                }
+                Row {
+                    spacing: 5
+                    Text {
+                        text: "Версия QT:"
+                        font.pixelSize: 14
+                    }
+                    Text {
+                        objectName: "qtVersionText"
+                        text: about.getQtVersion()
+                        font.family: droidSans.name
+                        font.pixelSize: 14
+                    }
+                }
+                Row {
+                    spacing: 5
+                    Text {
+                        text: "База данных от:"
+                        font.pixelSize: 14
+                    }
+                    Text {
+                        objectName: "dbVersionText"
+                        text: root.dbVersion
+                        font.family: droidSans.name
+                        font.pixelSize: 14
+                    }
+                }
+
+                Row {
+                    spacing: 10
+                    SettingsButton {
+                        objectName: "updateDbButton"
+                        width: 130
+                        text: "Обновить базу"
+                        // the update icon's road: the download timer ends it with the catalogue date
+                        onClicked: mainWindow.checkForUpdates()
+                    }
+                    SettingsButton {
+                        objectName: "updateAppButton"
+                        width: 180
+                        text: "Обновить программу"
+                        onClicked: fileManager.getSyncInfoApp()
+                    }
+                }
+
+                DealerSection {
+                    objectName: "dealerSection"
+                }
+
+                ProxySection {
+                    objectName: "proxySection"
+                }
             }
         }
     }

@@ -8,11 +8,14 @@ Item {
     // The file manager's progress object: active, kind ("catalogue", "program", "files"),
     // fraction (0 to 1, or -1 while the whole is unknown) and text.
     property var transfer: null
-    // The widest the figures may be; longer ones are cut short (the tooltip has them whole).
+    // The widest the figures may be; longer ones are cut short (the tooltip has them whole), and
+    // below 40 pixels they are left out.
     property int maximumTextWidth: 380
     property string fontFamily: ""
 
     readonly property bool shown: transfer !== null && transfer.active
+    // Its width without the figures.
+    readonly property real fixedWidth: 16 + bar.width + cross.width + 2 * row.spacing
     readonly property string title: {
         if (!shown)
             return ""
@@ -76,6 +79,7 @@ Item {
             objectName: "transferText"
             anchors.verticalCenter: parent.verticalCenter
             width: Math.min(implicitWidth, root.maximumTextWidth)
+            visible: root.maximumTextWidth >= 40
             elide: Text.ElideRight
             text: root.shown ? root.transfer.text : ""
             color: "#424243"

@@ -2,9 +2,10 @@ import QtQuick 2.5
 import QtQuick.Controls 1.4
 import QtQuick.Window 2.2
 import org.nevkApp.fileManager 1.0
-import org.nevkApp.platform 1.0
+import org.nevkApp.backend 1.0
 import org.nevkApp.settings 1.0 as Backend
 import "MessageKinds.js" as MessageKinds
+import "Format.js" as Format
 
 // The program's window: the settings and the file manager every screen uses, the main form,
 // the status bar with the maker's contacts and the catalogue state, and the message dialogs.
@@ -36,6 +37,19 @@ ApplicationWindow {
         onFileNotFoundOnDisk: fileNotFoundOnDisk.open()
         onAppIsNew: appIsNew.open()
         onFoundNewApp: updateApp.open()
+        onDbChanged: mainWindow.offerFilesAfterFirstInstall()
+    }
+
+    // Whether this run started without a catalogue, and whether the files were offered since.
+    property bool startedWithoutCatalogue: false
+    property bool filesOffered: false
+
+    function offerFilesAfterFirstInstall() {
+        if (!startedWithoutCatalogue || filesOffered || setting.typeLoadFiles === 2)
+            return
+        filesOffered = true
+        offerFiles.size = Format.fileSize(mainFrom.catalogueFilesSize())
+        offerFiles.open()
     }
 
     // Asks the server for a newer catalogue; the icon comes back once the download timer finds
@@ -48,6 +62,7 @@ ApplicationWindow {
 
     Component.onCompleted: {
         if (fileManager.firstLoad()) {
+            startedWithoutCatalogue = true
             updateImg.visible = false
             updateBase.open()
         } else if (setting.autoUpdate) {
@@ -153,6 +168,11 @@ ApplicationWindow {
             }
         }
 
+        // The room right of the contacts, shared by the download bar, the update icon and the
+        // status text; what does not fit is cut short, never drawn over the contacts.
+        readonly property real room: width - 10 - (contactsRow.x + contactsRow.width + 15)
+        readonly property real iconWidth: updateImg.visible ? updateImg.width + 5 : 0
+
         // Beside the status text while the catalogue, the program or all documents download.
         TransferBar {
             id: transferBar
@@ -163,6 +183,9 @@ ApplicationWindow {
             z: 1
             transfer: fileManager.transfer
             fontFamily: droidSans.name
+            // The status text keeps up to 150 pixels of its own beside it.
+            maximumTextWidth: Math.max(0, Math.min(380, statusBar.room - statusBar.iconWidth - fixedWidth - 10
+                                                          - Math.min(lastUpdate.implicitWidth, 150)))
             onCancelRequested: fileManager.cancelTransfer()
         }
 
@@ -172,10 +195,18 @@ ApplicationWindow {
             anchors.right: parent.right
             anchors.rightMargin: 10
             anchors.verticalCenter: parent.verticalCenter
+            width: Math.max(0, Math.min(implicitWidth, statusBar.room - statusBar.iconWidth
+                                        - (transferBar.visible ? transferBar.width + 10 : 0)))
+            elide: Text.ElideRight
             text: fileManager.status
             color: "#424243"
             font.family: droidSans.name
             font.pixelSize: 12
+
+            TooltipArea {
+                objectName: "lastUpdateTooltipArea"
+                text: lastUpdate.truncated ? lastUpdate.text : ""
+            }
         }
     }
 
@@ -189,6 +220,13 @@ ApplicationWindow {
         z: 10
         visible: false
         enabled: visible
+    }
+
+    // Over everything while a proxy server waits for a user name and password.
+    ProxyAuthDialog {
+        objectName: "proxyAuthDialog"
+        anchors.fill: parent
+        z: 20
     }
 
     // The message dialogs are made when first opened.
@@ -232,5 +270,41 @@ ApplicationWindow {
         text: "Запрашиваемый файл не найден на диске, загрузка файлов запрещена в настройках"
         icon: MessageKinds.icon.warning
         standardButtons: MessageKinds.button.ok
+        // Besides "OK", the way to the page where downloads are allowed.
+        dialog: Component {
+            ChoiceDialog {
+                objectName: "fileNotFoundChoice"
+                title: fileNotFoundOnDisk.title
+                text: fileNotFoundOnDisk.text
+                answers: ["Открыть настройки", "OK"]
+                onAnswered: {
+                    if (index === 0)
+                        mainFrom.openSettings()
+                }
+            }
+        }
+    }
+
+    // After the first catalogue, once: the pictures and documents for work without internet.
+    DeferredDialog {
+        id: offerFiles
+        objectName: "offerFilesDialog"
+        // The size of the catalogue's files, set when it opens.
+        property string size
+        title: "Файлы каталога"
+        text: "Загрузить сейчас изображения и документы каталога (около " + size
+              + "), чтобы работать с ними без интернета?"
+        dialog: Component {
+            ChoiceDialog {
+                objectName: "offerFilesChoice"
+                title: offerFiles.title
+                text: offerFiles.text
+                answers: ["Да", "Позже"]
+                onAnswered: {
+                    if (index === 0)
+                        mainFrom.loadAllFiles()
+                }
+            }
+        }
     }
 }

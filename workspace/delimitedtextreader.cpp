@@ -86,8 +86,9 @@ QChar DelimitedTextReader::detectDelimiter(const QString &text) {
     return best;
 }
 
-void DelimitedTextReader::read(const QByteArray &bytes) {
+void DelimitedTextReader::read(const QByteArray &bytes, int maxRows) {
     m_rows.clear();
+    m_rowCount = 0;
     const QString text = decode(bytes, &m_encoding);
     m_delimiter = detectDelimiter(text);
 
@@ -95,32 +96,41 @@ void DelimitedTextReader::read(const QByteArray &bytes) {
     QString field;
     bool quoted = false;
     bool fieldStarted = false;
+    bool rowBlank = true;  // no cell of the row holds more than spaces so far
     int line = 1;
+    const auto keeping = [&] { return maxRows < 0 || m_rowCount < maxRows; };
+    const auto append = [&](QChar c) {
+        if (!c.isSpace()) {
+            rowBlank = false;
+        }
+        if (keeping() && field.size() < kMaxFieldLength) {
+            field += c;
+        }
+    };
     auto endField = [&] {
-        row.cells.append(field);
+        if (keeping()) {
+            row.cells.append(field);
+        }
         field.clear();
         fieldStarted = false;
     };
     auto endRow = [&] {
         endField();
-        bool empty = true;
-        for (const QString &cell : row.cells) {
-            if (!cell.trimmed().isEmpty()) {
-                empty = false;
-                break;
+        if (!rowBlank) {
+            if (keeping()) {
+                m_rows.append(row);
             }
-        }
-        if (!empty) {
-            m_rows.append(row);
+            ++m_rowCount;
         }
         row = SheetRow{line, {}};
+        rowBlank = true;
     };
     for (int i = 0; i < text.size(); ++i) {
         const QChar c = text.at(i);
         if (quoted) {
             if (c == '"') {
                 if (i + 1 < text.size() && text.at(i + 1) == '"') {
-                    field += c;
+                    append(c);
                     ++i;
                 } else {
                     quoted = false;
@@ -129,7 +139,7 @@ void DelimitedTextReader::read(const QByteArray &bytes) {
                 if (c == '\n') {
                     ++line;
                 }
-                field += c;
+                append(c);
             }
         } else if (c == '"' && !fieldStarted) {
             quoted = true;
@@ -143,11 +153,11 @@ void DelimitedTextReader::read(const QByteArray &bytes) {
             ++line;
             endRow();
         } else {
-            field += c;
+            append(c);
             fieldStarted = true;
         }
     }
-    if (fieldStarted || !field.isEmpty() || !row.cells.isEmpty()) {
+    if (fieldStarted || !field.isEmpty() || !row.cells.isEmpty() || !rowBlank) {
         endRow();
     }
 }

@@ -9,7 +9,13 @@
 // "4607001010944 x 3". Blank lines are skipped.
 namespace PastedLines {
 
-ImportLines parse(const QString &text);
+// A line longer than this is no article and quantity: it is kept as a wrong line, shortened.
+constexpr int kMaxLineLength = 200;
+
+// The lines of `text`, at most `maxLines` of them (negative: all).
+ImportLines parse(const QString &text, int maxLines = -1);
+// One line, numbered `number`; `source` is not blank.
+ImportLine parseLine(const QString &source, int number);
 // The number of non-blank lines, counted before anything is parsed (the bound is checked first).
 int countLines(const QString &text);
 

@@ -30,6 +30,27 @@ QString tooManyLines(int lines) {
         .arg(count(lines), count(SpecificationImport::kMaxLines));
 }
 
+// A sheet read no further than its first rows: how many it has is not known.
+QString tooManyRows() {
+    return QStringLiteral("Слишком много строк: больше %1. За один раз можно добавить не больше %2.")
+        .arg(count(SpecificationImport::kMaxLines + SpecificationImport::kExtraRows),
+             count(SpecificationImport::kMaxLines));
+}
+
+QString tooLargeWorkbook(const QString &name, const XlsxSheetReader &reader) {
+    switch (reader.tooLarge()) {
+        case XlsxSheetReader::Bound::PartSize:
+            return QStringLiteral("Книга «%1» слишком большая: её часть «%2» без сжатия больше %3 МБ")
+                .arg(name, reader.tooLargePart(), count(reader.maxPartBytes() / 1024 / 1024));
+        case XlsxSheetReader::Bound::SharedStrings:
+            return QStringLiteral("Книга «%1» слишком большая: в ней больше %2 разных текстов")
+                .arg(name, count(reader.maxCells()));
+        default:
+            return QStringLiteral("Книга «%1» слишком большая: читается не больше %2 ячеек")
+                .arg(name, count(reader.maxCells()));
+    }
+}
+
 }  // namespace
 
 SpecificationImport::Result SpecificationImport::matched(const ImportLines &lines, const QString &emptyMessage) const {
@@ -54,7 +75,8 @@ SpecificationImport::Result SpecificationImport::fromText(const QString &text) c
     if (lines > kMaxLines) {
         return failure(tooManyLines(lines));
     }
-    return matched(PastedLines::parse(text), QStringLiteral("Нет ни одной строки с артикулом или штрихкодом"));
+    return matched(PastedLines::parse(text, kMaxLines),
+                   QStringLiteral("Нет ни одной строки с артикулом или штрихкодом"));
 }
 
 SpecificationImport::Result SpecificationImport::fromFile(const QString &path) const {
@@ -81,7 +103,7 @@ SpecificationImport::Result SpecificationImport::fromFile(const QString &path) c
     if (zip || ole || suffix == QLatin1String("xlsx") || suffix == QLatin1String("xls")) {
         file.close();
         XlsxSheetReader reader;
-        if (!reader.read(path)) {
+        if (!reader.read(path, kMaxLines + kExtraRows)) {
             qWarning().noquote() << "Import: workbook" << path << "not read:" << reader.errorDetail();
             switch (reader.error()) {
                 case XlsxSheetReader::Error::Encrypted:
@@ -89,13 +111,15 @@ SpecificationImport::Result SpecificationImport::fromFile(const QString &path) c
                                                   "сохраните её в Excel как XLSX без пароля")
                                        .arg(name));
                 case XlsxSheetReader::Error::TooLarge:
-                    return failure(QStringLiteral("Книга «%1» слишком большая: читается не больше %2 ячеек")
-                                       .arg(name, count(reader.maxCells())));
+                    return failure(tooLargeWorkbook(name, reader));
                 case XlsxSheetReader::Error::Damaged:
                     return failure(QStringLiteral("Книга «%1» повреждена и не прочитана").arg(name));
                 default:
                     return failure(QStringLiteral("Файл «%1» не является книгой Excel (XLSX)").arg(name));
             }
+        }
+        if (reader.rowLimitPassed()) {
+            return failure(tooManyRows());
         }
         switch (table.read(reader.rows())) {
             case ImportTable::Result::NoArticleColumn:
@@ -112,29 +136,35 @@ SpecificationImport::Result SpecificationImport::fromFile(const QString &path) c
     }
 
     const QByteArray bytes = file.readAll();
+    file.close();
     if (bytes.contains('\0') && !bytes.startsWith("\xFF\xFE") && !bytes.startsWith("\xFE\xFF")) {
         return failure(QStringLiteral("Файл «%1» не похож на таблицу CSV или текст").arg(name));
     }
     DelimitedTextReader reader;
-    reader.read(bytes);
+    reader.read(bytes, kMaxLines + kExtraRows + 1);
     qDebug().noquote() << "Import:" << reader.encoding() << "text, delimiter"
                        << (reader.delimiter().isNull()
                                ? QStringLiteral("none")
                                : QStringLiteral("U+%1").arg(reader.delimiter().unicode(), 4, 16, QLatin1Char('0')));
-    if (reader.rows().size() > kMaxLines + 20) {
-        return failure(tooManyLines(reader.rows().size()));
+    if (reader.rowCount() > kMaxLines + kExtraRows) {
+        return failure(tooManyLines(reader.rowCount()));
     }
     if (reader.delimiter().isNull()) {
         // One field a line: the same as pasted lines ("123456 10"), when any line starts with a number.
-        const QString text = DelimitedTextReader::decode(bytes);
-        const ImportLines lines = PastedLines::parse(text);
+        ImportLines lines;
+        for (const SheetRow &row : reader.rows()) {
+            const QString source = row.cells.value(0).trimmed();
+            if (!source.isEmpty()) {
+                lines.append(PastedLines::parseLine(source, row.number));
+            }
+        }
         const bool anyNumber = std::any_of(lines.cbegin(), lines.cend(), [](const ImportLine &line) {
             return !line.key.isEmpty() && line.key.at(0).isDigit();
         });
         if (!anyNumber) {
             return failure(QStringLiteral("В файле «%1» нет ни одной строки с артикулом или штрихкодом").arg(name));
         }
-        return fromText(text);
+        return matched(lines, QStringLiteral("Нет ни одной строки с артикулом или штрихкодом"));
     }
     switch (table.read(reader.rows())) {
         case ImportTable::Result::Lines:

@@ -13,6 +13,9 @@ public:
     static constexpr int kMaxLines = 5000;
     // Files larger than this are not read.
     static constexpr qint64 kMaxFileBytes = 32 * 1024 * 1024;
+    // Rows of a table read beyond kMaxLines: a header, title and totals rows. A table with more
+    // rows than both is refused without reading the rest.
+    static constexpr int kExtraRows = 20;
 
     struct Result {
         bool ok = false;

@@ -1,5 +1,8 @@
 #include "specificationrow.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
+
 namespace {
 
 // Empty text and null both mean "not set" on the QML side.
@@ -37,4 +40,34 @@ SpecificationRow SpecificationRow::fromVariantMap(const QVariantMap &map) {
     row.weight = optionalNumber(map.value(QStringLiteral("weight")));
     row.volume = optionalNumber(map.value(QStringLiteral("volume")));
     return row;
+}
+
+QString SpecificationRow::listToJson(const QVector<SpecificationRow> &rows) {
+    QJsonArray array;
+    for (const SpecificationRow &r : rows) {
+        array.append(QJsonArray{r.productId, r.quantity, r.title, r.measure,
+                                r.priceValue.isNull() ? QJsonValue() : QJsonValue(r.priceValue.toLongLong()),
+                                r.weight.isNull() ? QJsonValue() : QJsonValue(r.weight.toDouble()),
+                                r.volume.isNull() ? QJsonValue() : QJsonValue(r.volume.toDouble())});
+    }
+    return QString::fromUtf8(QJsonDocument(array).toJson(QJsonDocument::Compact));
+}
+
+QVector<SpecificationRow> SpecificationRow::listFromJson(const QString &json) {
+    QVector<SpecificationRow> rows;
+    const QJsonArray array = QJsonDocument::fromJson(json.toUtf8()).array();
+    rows.reserve(array.size());
+    for (const QJsonValue &value : array) {
+        const QJsonArray r = value.toArray();
+        SpecificationRow row;
+        row.productId = qint64(r.at(0).toDouble());
+        row.quantity = qint64(r.at(1).toDouble());
+        row.title = r.at(2).toString();
+        row.measure = r.at(3).toString();
+        row.priceValue = r.at(4).isDouble() ? QVariant(qint64(r.at(4).toDouble())) : QVariant();
+        row.weight = r.at(5).isDouble() ? QVariant(r.at(5).toDouble()) : QVariant();
+        row.volume = r.at(6).isDouble() ? QVariant(r.at(6).toDouble()) : QVariant();
+        rows.append(row);
+    }
+    return rows;
 }

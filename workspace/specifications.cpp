@@ -2,14 +2,16 @@
 
 #include "cataloguelookup.h"
 #include "specificationimport.h"
+#include "storage/offlinestorage.h"
 
 #include <QClipboard>
 #include <QDate>
 #include <QDebug>
 #include <QGuiApplication>
-#include <QJsonArray>
 #include <QJsonDocument>
+#include <QJsonObject>
 #include <QLocale>
+#include <QSet>
 #include <QUrl>
 
 #include <algorithm>
@@ -21,20 +23,6 @@ bool sameValue(const QVariant &a, const QVariant &b) {
         return a.isNull() == b.isNull();
     }
     return qFuzzyCompare(1.0 + a.toDouble(), 1.0 + b.toDouble());
-}
-
-// The rows as the basket store takes them in one statement: a JSON array of [product_id, quantity,
-// title, measure, price_value, weight, volume] arrays (null for what is not set). Much faster to
-// hand over than a list of objects.
-QString basketJson(const QVector<SpecificationRow> &rows) {
-    QJsonArray array;
-    for (const SpecificationRow &r : rows) {
-        array.append(QJsonArray{r.productId, r.quantity, r.title, r.measure,
-                                r.priceValue.isNull() ? QJsonValue() : QJsonValue(r.priceValue.toLongLong()),
-                                r.weight.isNull() ? QJsonValue() : QJsonValue(r.weight.toDouble()),
-                                r.volume.isNull() ? QJsonValue() : QJsonValue(r.volume.toDouble())});
-    }
-    return QString::fromUtf8(QJsonDocument(array).toJson(QJsonDocument::Compact));
 }
 
 QString stateName(ImportMatch::State state) {
@@ -78,7 +66,44 @@ SpecificationStore &Specifications::store() {
     if (!m_store) {
         m_store = std::make_unique<SpecificationStore>(m_storeFile);
     }
+    if (!m_restored) {
+        m_restored = true;
+        const SpecificationStore::CurrentState kept = m_store->loadCurrent();
+        OpenState state;
+        if (kept.openId != 0) {
+            // The saved one may have been deleted since; then the basket is a specification of its own.
+            if (const auto spec = m_store->load(kept.openId); spec && !spec->summary.cleared) {
+                state.id = kept.openId;
+                state.name = spec->summary.name;
+                state.customer = spec->summary.customer;
+                state.fingerprint = kept.fingerprint;
+            }
+        }
+        state.missing = kept.missing;
+        state.marks = QJsonDocument::fromJson(kept.marks.toUtf8()).object().toVariantMap();
+        m_checkedCatalogue = kept.checkedCatalogue;
+        setOpen(state);
+    }
     return *m_store;
+}
+
+void Specifications::restore() {
+    store();
+}
+
+void Specifications::persist() {
+    if (!m_store || !m_restored) {
+        return;
+    }
+    SpecificationStore::CurrentState state;
+    state.openId = m_openId;
+    state.fingerprint = m_fingerprint;
+    state.checkedCatalogue = m_checkedCatalogue;
+    state.marks = QString::fromUtf8(QJsonDocument(QJsonObject::fromVariantMap(m_marks)).toJson(QJsonDocument::Compact));
+    state.missing = m_missing;
+    if (!m_store->saveCurrent(state)) {
+        qWarning().noquote() << "The current specification's state is not kept:" << m_store->lastError();
+    }
 }
 
 void Specifications::setStatus(const QString &text) {
@@ -92,20 +117,23 @@ void Specifications::setStatus(const QString &text) {
 }
 
 Specifications::OpenState Specifications::currentState() const {
-    return OpenState{m_openId, m_openName, m_fingerprint, m_missing, m_marks};
+    return OpenState{m_openId, m_openName, m_openCustomer, m_fingerprint, m_missing, m_marks};
 }
 
 void Specifications::setOpen(const OpenState &state) {
     m_openId = state.id;
     m_openName = state.name;
+    m_openCustomer = state.customer;
     m_fingerprint = state.fingerprint;
     m_missing = state.missing;
     m_marks = state.marks;
+    persist();
     Q_EMIT openChanged();
     Q_EMIT marksChanged();
 }
 
 void Specifications::closeOpen() {
+    store();
     setOpen(OpenState{});
 }
 
@@ -183,19 +211,24 @@ qint64 Specifications::saveAs(const QString &name, const QVariantList &rows, con
     summary.customer = customer.trimmed();
     summary.note = note.trimmed();
     summary.catalogueDate = CatalogueLookup().catalogueDate();
+    store();
     const QVector<SpecificationRow> basketRows = rowsOf(rows);
-    // Rows the catalogue no longer has stay with the specification they came from only.
-    const qint64 id = store().create(summary, basketRows);
+    // The rows the catalogue no longer has are part of what the screen shows: they go with it, as
+    // do the lines outside the catalogue.
+    QVector<SpecificationRow> all = basketRows;
+    all += m_missing;
+    const qint64 id = store().create(summary, all, store().freeLines(0));
     if (id == 0) {
         setStatus(QStringLiteral("Спецификация не сохранена: ") + store().lastError());
         return 0;
     }
-    setOpen(OpenState{id, trimmed, fingerprint(basketRows), {}, {}});
+    setOpen(OpenState{id, trimmed, summary.customer, fingerprint(basketRows), m_missing, m_marks});
     setStatus(QStringLiteral("Спецификация «%1» сохранена").arg(trimmed));
     return id;
 }
 
 bool Specifications::saveOpen(const QVariantList &rows) {
+    store();
     if (m_openId == 0) {
         setStatus(QStringLiteral("Нет открытой спецификации"));
         return false;
@@ -203,11 +236,13 @@ bool Specifications::saveOpen(const QVariantList &rows) {
     const QVector<SpecificationRow> basketRows = rowsOf(rows);
     QVector<SpecificationRow> all = basketRows;
     all += m_missing;
-    if (!store().replaceRows(m_openId, all, CatalogueLookup().catalogueDate())) {
+    const QVector<FreeLine> freeLines = store().freeLines(0);
+    if (!store().replaceRows(m_openId, all, CatalogueLookup().catalogueDate(), &freeLines)) {
         setStatus(QStringLiteral("Спецификация не сохранена: ") + store().lastError());
         return false;
     }
     m_fingerprint = fingerprint(basketRows);
+    persist();
     Q_EMIT openChanged();
     setStatus(QStringLiteral("Спецификация «%1» сохранена").arg(m_openName));
     return true;
@@ -259,40 +294,28 @@ bool Specifications::remove(qint64 id) {
     return true;
 }
 
-QVariantMap Specifications::open(qint64 id) {
-    QVariantMap result;
-    const auto spec = store().load(id);
-    if (!spec) {
-        setStatus(QStringLiteral("Спецификация не открыта: ") + store().lastError());
-        result.insert(QStringLiteral("ok"), false);
-        return result;
-    }
-    // Compared with the installed catalogue in one query; without a catalogue nothing is marked.
+Specifications::Comparison Specifications::compare(const QVector<SpecificationRow> &rows) {
+    Comparison result;
     QList<qint64> articles;
-    articles.reserve(spec->rows.size());
-    for (const SpecificationRow &row : spec->rows) {
+    articles.reserve(rows.size());
+    for (const SpecificationRow &row : rows) {
         articles.append(row.productId);
     }
     CatalogueLookup lookup;
-    const bool compared = lookup.find(articles, {});
-    if (!compared) {
-        qWarning().noquote() << "Specification" << id << "not compared with the catalogue:" << lookup.error();
+    result.compared = lookup.find(articles, {});
+    if (!result.compared) {
+        qWarning().noquote() << "Specification rows not compared with the catalogue:" << lookup.error();
+        result.present = rows;
+        return result;
     }
-    QVector<SpecificationRow> present;
-    OpenState state;
-    state.id = spec->summary.cleared ? 0 : id;
-    state.name = spec->summary.cleared ? QString() : spec->summary.name;
-    int changed = 0;
-    for (const SpecificationRow &row : spec->rows) {
+    m_checkedCatalogue = OfflineStorage::currentCatalogueHash();
+    for (const SpecificationRow &row : rows) {
         const auto current = lookup.byArticle().constFind(row.productId);
-        if (compared && current == lookup.byArticle().constEnd()) {
-            state.missing.append(row);
+        if (current == lookup.byArticle().constEnd()) {
+            result.missing.append(row);
             continue;
         }
-        present.append(row);
-        if (!compared) {
-            continue;
-        }
+        result.present.append(row);
         const CatalogueProduct &p = current.value();
         const bool priceChanged = !sameValue(row.priceValue, p.priceValue);
         if (priceChanged || row.title != p.title || row.measure != p.measure) {
@@ -306,35 +329,106 @@ QVariantMap Specifications::open(qint64 id) {
             mark.insert(QStringLiteral("newTitle"), p.title);
             mark.insert(QStringLiteral("oldMeasure"), row.measure);
             mark.insert(QStringLiteral("newMeasure"), p.measure);
-            state.marks.insert(QString::number(row.productId), mark);
-            ++changed;
+            result.marks.insert(QString::number(row.productId), mark);
         }
     }
-    state.fingerprint = state.id ? fingerprint(present) : QString();
+    return result;
+}
+
+QVariantMap Specifications::open(qint64 id) {
+    QVariantMap result;
+    const auto spec = store().load(id);
+    if (!spec) {
+        setStatus(QStringLiteral("Спецификация не открыта: ") + store().lastError());
+        result.insert(QStringLiteral("ok"), false);
+        return result;
+    }
+    const Comparison comparison = compare(spec->rows);
+    OpenState state;
+    state.id = spec->summary.cleared ? 0 : id;
+    state.name = spec->summary.cleared ? QString() : spec->summary.name;
+    state.customer = spec->summary.cleared ? QString() : spec->summary.customer;
+    state.missing = comparison.missing;
+    state.marks = comparison.marks;
+    state.fingerprint = state.id ? fingerprint(comparison.present) : QString();
     setOpen(state);
+    // Its lines outside the catalogue become the current specification's.
+    if (!store().setFreeLines(0, spec->freeLines)) {
+        qWarning().noquote() << "Specification" << id
+                             << ": its lines outside the catalogue not taken:" << store().lastError();
+    }
+    Q_EMIT freeLinesChanged();
     result.insert(QStringLiteral("ok"), true);
     result.insert(QStringLiteral("name"), spec->summary.name);
-    result.insert(QStringLiteral("rows"), basketJson(present));
-    result.insert(QStringLiteral("rowCount"), present.size());
-    result.insert(QStringLiteral("changed"), changed);
-    result.insert(QStringLiteral("missing"), state.missing.size());
-    qDebug().noquote() << "Specification" << id << "opened:" << present.size() << "rows," << changed << "changed,"
-                       << state.missing.size() << "not in the catalogue";
+    result.insert(QStringLiteral("rows"), SpecificationRow::listToJson(comparison.present));
+    result.insert(QStringLiteral("rowCount"), comparison.present.size());
+    result.insert(QStringLiteral("changed"), comparison.marks.size());
+    result.insert(QStringLiteral("missing"), comparison.missing.size());
+    qDebug().noquote() << "Specification" << id << "opened:" << comparison.present.size() << "rows,"
+                       << comparison.marks.size() << "changed," << comparison.missing.size() << "not in the catalogue";
     setStatus(QStringLiteral("Открыта спецификация «%1»").arg(spec->summary.name));
     return result;
 }
 
+bool Specifications::needsCheck() {
+    store();
+    const QString installed = OfflineStorage::currentCatalogueHash();
+    return !installed.isEmpty() && installed != m_checkedCatalogue;
+}
+
+QVariantMap Specifications::checkCatalogue(const QVariantList &rows) {
+    store();
+    QVariantMap result;
+    const QVector<SpecificationRow> basketRows = rowsOf(rows);
+    const bool wasModified = m_openId == 0 || fingerprint(basketRows) != m_fingerprint;
+    const Comparison comparison = compare(basketRows + m_missing);
+    result.insert(QStringLiteral("ok"), comparison.compared);
+    if (!comparison.compared) {
+        return result;
+    }
+    OpenState state = currentState();
+    state.missing = comparison.missing;
+    state.marks = comparison.marks;
+    // Rows leaving for the catalogue's sake are no change of the user's.
+    if (!wasModified) {
+        state.fingerprint = fingerprint(comparison.present);
+    }
+    setOpen(state);
+    QList<qint64> before;
+    for (const SpecificationRow &row : basketRows) {
+        before.append(row.productId);
+    }
+    QList<qint64> after;
+    for (const SpecificationRow &row : comparison.present) {
+        after.append(row.productId);
+    }
+    result.insert(QStringLiteral("basketChanged"), before != after);
+    result.insert(QStringLiteral("rows"), SpecificationRow::listToJson(comparison.present));
+    result.insert(QStringLiteral("rowCount"), comparison.present.size());
+    result.insert(QStringLiteral("changed"), comparison.marks.size());
+    result.insert(QStringLiteral("missing"), comparison.missing.size());
+    qDebug().noquote() << "Current specification compared with the catalogue:" << comparison.present.size() << "rows,"
+                       << comparison.marks.size() << "changed," << comparison.missing.size() << "not in the catalogue";
+    if (!comparison.marks.isEmpty() || !comparison.missing.isEmpty()) {
+        setStatus(QStringLiteral("Спецификация сверена с каталогом от %1: изменились строк %2, нет в каталоге %3")
+                      .arg(CatalogueLookup().catalogueDate())
+                      .arg(comparison.marks.size())
+                      .arg(comparison.missing.size()));
+    }
+    return result;
+}
+
 bool Specifications::isModified(const QVariantList &rows) const {
-    return m_openId == 0 || fingerprint(rowsOf(rows)) != m_fingerprint;
+    return m_openId == 0 || fingerprint(rowsOf(rows)) != m_fingerprint ||
+           (m_store && m_store->freeLines(0) != m_store->freeLines(m_openId));
 }
 
 QVariantList Specifications::acceptNewPrices(const QVariantList &rows) {
-    QVector<SpecificationRow> basketRows = rowsOf(rows);
+    store();
+    const QVector<SpecificationRow> basketRows = rowsOf(rows);
     QList<qint64> articles;
     for (const SpecificationRow &row : basketRows) {
-        if (m_marks.contains(QString::number(row.productId))) {
-            articles.append(row.productId);
-        }
+        articles.append(row.productId);
     }
     CatalogueLookup lookup;
     if (!lookup.find(articles, {})) {
@@ -345,7 +439,10 @@ QVariantList Specifications::acceptNewPrices(const QVariantList &rows) {
     int accepted = 0;
     for (const SpecificationRow &row : basketRows) {
         const auto current = lookup.byArticle().constFind(row.productId);
-        if (m_marks.contains(QString::number(row.productId)) && current != lookup.byArticle().constEnd()) {
+        if (current == lookup.byArticle().constEnd()) {
+            // Never priced again: it joins the rows out of the totals.
+            m_missing.append(row);
+        } else if (m_marks.contains(QString::number(row.productId))) {
             result.append(rowOf(current.value(), row.quantity).toVariantMap());
             ++accepted;
         } else {
@@ -353,17 +450,44 @@ QVariantList Specifications::acceptNewPrices(const QVariantList &rows) {
         }
     }
     m_marks.clear();
+    m_checkedCatalogue = OfflineStorage::currentCatalogueHash();
+    persist();
     Q_EMIT marksChanged();
     setStatus(QStringLiteral("Приняты цены каталога: строк %1").arg(accepted));
     return result;
 }
 
+void Specifications::keepMarksOf(const QVariantList &rows) {
+    store();
+    if (m_marks.isEmpty()) {
+        return;
+    }
+    QSet<QString> articles;
+    for (const QVariant &row : rows) {
+        articles.insert(QString::number(row.toMap().value(QStringLiteral("product_id")).toLongLong()));
+    }
+    bool dropped = false;
+    for (auto it = m_marks.begin(); it != m_marks.end();) {
+        if (articles.contains(it.key())) {
+            ++it;
+        } else {
+            it = m_marks.erase(it);
+            dropped = true;
+        }
+    }
+    if (dropped) {
+        persist();
+        Q_EMIT marksChanged();
+    }
+}
+
 qint64 Specifications::keepCleared(const QVariantList &rows) {
-    if (rows.isEmpty()) {
+    store();
+    if (rows.isEmpty() && m_missing.isEmpty()) {
         return 0;
     }
-    const qint64 id =
-        store().keepCleared(rowsOf(rows), CatalogueLookup().catalogueDate(), QDateTime::currentDateTime());
+    const qint64 id = store().keepCleared(rowsOf(rows) + m_missing, CatalogueLookup().catalogueDate(),
+                                          QDateTime::currentDateTime(), store().freeLines(0));
     if (id == 0) {
         setStatus(QStringLiteral("Спецификация не очищена: не удалось сохранить её копию для отмены (%1)")
                       .arg(store().lastError()));
@@ -371,6 +495,8 @@ qint64 Specifications::keepCleared(const QVariantList &rows) {
     }
     m_clearedId = id;
     m_beforeClear = currentState();
+    store().setFreeLines(0, {});
+    Q_EMIT freeLinesChanged();
     closeOpen();
     setStatus(QStringLiteral("Спецификация очищена; её можно вернуть"));
     return id;
@@ -380,14 +506,21 @@ QVariantMap Specifications::restoreCleared(qint64 id) {
     const OpenState before = m_beforeClear;
     const bool same = id == m_clearedId;
     QVariantMap result = open(id);
-    if (result.value(QStringLiteral("ok")).toBool() && same && before.id != 0) {
+    if (!result.value(QStringLiteral("ok")).toBool()) {
+        return result;
+    }
+    if (same && before.id != 0) {
         // Back to the specification that was open, with its marks as they were.
-        OpenState state = before;
-        setOpen(state);
+        setOpen(before);
     }
-    if (result.value(QStringLiteral("ok")).toBool()) {
-        setStatus(QStringLiteral("Спецификация возвращена"));
+    // Back in the basket, the undo copy would be a second copy of the same rows.
+    if (!store().remove(id)) {
+        qWarning().noquote() << "The undo copy" << id << "stays:" << store().lastError();
     }
+    if (same) {
+        m_clearedId = 0;
+    }
+    setStatus(QStringLiteral("Спецификация возвращена"));
     return result;
 }
 
@@ -481,4 +614,52 @@ void Specifications::copyText(const QString &text) const {
     if (qobject_cast<QGuiApplication *>(QCoreApplication::instance())) {
         QGuiApplication::clipboard()->setText(text);
     }
+}
+
+// ---- lines outside the catalogue of the current specification ----
+
+QVariantList Specifications::freeLines() {
+    QVariantList lines;
+    for (const FreeLine &line : store().freeLines(0)) {
+        QVariantMap map = line.toVariantMap();
+        map.insert(QStringLiteral("cost"), line.priceValue * line.quantity);
+        lines.append(map);
+    }
+    return lines;
+}
+
+QString Specifications::changeFreeLine(int index, const QVariantMap &line, bool remove) {
+    QVector<FreeLine> lines = store().freeLines(0);
+    FreeLine parsed;
+    QString problem;
+    if (!remove && !FreeLine::fromVariantMap(line, &parsed, &problem)) {
+        return problem;
+    }
+    if (index < 0 || index > lines.size() || (index == lines.size() && remove)) {
+        return QStringLiteral("Нет такой строки");
+    }
+    if (remove) {
+        lines.remove(index);
+    } else if (index == lines.size()) {
+        lines.append(parsed);
+    } else {
+        lines[index] = parsed;
+    }
+    if (!store().setFreeLines(0, lines)) {
+        return QStringLiteral("Строка не сохранена: ") + store().lastError();
+    }
+    Q_EMIT freeLinesChanged();
+    return QString();
+}
+
+QString Specifications::addFreeLine(const QVariantMap &line) {
+    return changeFreeLine(store().freeLines(0).size(), line, false);
+}
+
+QString Specifications::updateFreeLine(int index, const QVariantMap &line) {
+    return changeFreeLine(index, line, false);
+}
+
+QString Specifications::removeFreeLine(int index) {
+    return changeFreeLine(index, {}, true);
 }

@@ -3,16 +3,11 @@
 #include "app/paths.h"
 #include "storage/offlinestorage.h"
 
-#include <QAtomicInteger>
 #include <QDebug>
-#include <QFileInfo>
-#include <QSaveFile>
 #include <QSqlError>
 #include <QSqlQuery>
 
 namespace {
-
-QAtomicInteger<quint64> connectionCounter;
 
 const char *const kLogicalName = "specifications";
 const char *const kTimeFormat = "yyyy-MM-ddTHH:mm:ss";
@@ -30,29 +25,13 @@ QDateTime timeOf(const QVariant &value) {
     return QDateTime::fromString(value.toString(), QString::fromLatin1(kTimeFormat));
 }
 
-// Without it the cleaning at start (every .sqlite without a descriptor is removed) would take the
-// store away.
-bool writeDescriptor(const QString &databaseFile) {
-    QFileInfo info(databaseFile);
-    const QString descriptor = info.path() + "/" + info.completeBaseName() + ".ini";
-    if (QFileInfo::exists(descriptor)) {
-        return true;
-    }
-    QSaveFile file(descriptor);
-    if (!file.open(QIODevice::WriteOnly)) {
-        return false;
-    }
-    file.write(
-        QByteArrayLiteral("[General]\nName=specifications\nVersion=0.1\nDescription=SpecificationsDatabase\n"
-                          "EstimatedSize=100\nDriver=QSQLITE"));
-    return file.commit();
-}
-
 const char *const kSelectSummaries =
     "SELECT s.id, s.name, s.created, s.changed, s.catalogue_date, s.customer, s.note, s.cleared,"
     " (SELECT COUNT(*) FROM specification_row r WHERE r.specification_id = s.id),"
     " (SELECT COALESCE(SUM(r.price_value * r.quantity), 0) FROM specification_row r"
-    "  WHERE r.specification_id = s.id) FROM specification s";
+    "  WHERE r.specification_id = s.id)"
+    " + (SELECT COALESCE(SUM(f.price_value * f.quantity), 0) FROM free_line f WHERE f.specification_id = s.id)"
+    " FROM specification s";
 
 SpecificationStore::Summary summaryOf(const QSqlQuery &q) {
     SpecificationStore::Summary s;
@@ -72,115 +51,74 @@ SpecificationStore::Summary summaryOf(const QSqlQuery &q) {
 }  // namespace
 
 SpecificationStore::SpecificationStore(const QString &file)
-    : m_connectionName(QStringLiteral("nevk-specifications-%1").arg(connectionCounter.fetchAndAddRelaxed(1))) {
-    m_open = openFile(file);
-    if (!m_open) {
-        qWarning().noquote() << "Specifications store" << file << "not opened:" << m_error;
-    }
-}
-
-SpecificationStore::~SpecificationStore() {
-    m_db.close();
-    m_db = QSqlDatabase();
-    QSqlDatabase::removeDatabase(m_connectionName);
+    : SqliteStore(QString::fromLatin1(kLogicalName), QStringLiteral("SpecificationsDatabase")) {
+    open(file, kSchemaVersion, [this](int from) { return migrate(from); });
 }
 
 QString SpecificationStore::defaultFile() {
-    return OfflineStorage::databasePath(OfflineStorage::baseName(QString::fromLatin1(kLogicalName)));
+    return fileOf(QString::fromLatin1(kLogicalName));
 }
 
-bool SpecificationStore::openFile(const QString &file) {
-    m_db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connectionName);
-    m_db.setDatabaseName(file);
-    if (!m_db.open()) {
-        m_error = m_db.lastError().text();
-        return false;
+bool SpecificationStore::migrate(int from) {
+    QStringList statements;
+    if (from < 1) {
+        statements << QStringLiteral(
+                          "CREATE TABLE IF NOT EXISTS specification ("
+                          " id INTEGER PRIMARY KEY AUTOINCREMENT NOT NULL,"
+                          " name TEXT NOT NULL,"
+                          " created TEXT NOT NULL,"
+                          " changed TEXT NOT NULL,"
+                          " catalogue_date TEXT NOT NULL DEFAULT '',"
+                          " customer TEXT NOT NULL DEFAULT '',"
+                          " note TEXT NOT NULL DEFAULT '',"
+                          " cleared INTEGER NOT NULL DEFAULT 0)")
+                   << QStringLiteral(
+                          "CREATE TABLE IF NOT EXISTS specification_row ("
+                          " specification_id INTEGER NOT NULL REFERENCES specification(id) ON DELETE CASCADE,"
+                          " position INTEGER NOT NULL,"
+                          " product_id INTEGER NOT NULL,"
+                          " quantity INTEGER NOT NULL,"
+                          " title TEXT NOT NULL,"
+                          " measure TEXT NOT NULL,"
+                          " price_value INTEGER NULL,"
+                          " weight REAL NULL,"
+                          " volume REAL NULL,"
+                          " PRIMARY KEY (specification_id, position))");
     }
-    if (!writeDescriptor(file)) {
-        qWarning().noquote() << "No descriptor written beside" << file;
+    if (from < 2) {
+        // Lines outside the catalogue; those of the current specification (the basket) have no
+        // specification id.
+        statements << QStringLiteral(
+                          "CREATE TABLE IF NOT EXISTS free_line ("
+                          " specification_id INTEGER NULL REFERENCES specification(id) ON DELETE CASCADE,"
+                          " position INTEGER NOT NULL,"
+                          " title TEXT NOT NULL,"
+                          " measure TEXT NOT NULL,"
+                          " quantity INTEGER NOT NULL,"
+                          " price_value INTEGER NOT NULL)")
+                   << QStringLiteral("CREATE INDEX IF NOT EXISTS free_line_of ON free_line (specification_id)");
+        // What the current specification is: the saved one it came from, whether it has changed
+        // since, and the catalogue its rows were last compared with (their marks and withdrawn rows).
+        statements << QStringLiteral(
+            "CREATE TABLE IF NOT EXISTS current_state ("
+            " id INTEGER PRIMARY KEY CHECK (id = 1),"
+            " open_id INTEGER NOT NULL DEFAULT 0,"
+            " fingerprint TEXT NOT NULL DEFAULT '',"
+            " checked_catalogue TEXT NOT NULL DEFAULT '',"
+            " marks TEXT NOT NULL DEFAULT '{}',"
+            " missing TEXT NOT NULL DEFAULT '[]')");
     }
-    QSqlQuery pragma(m_db);
-    pragma.exec(QStringLiteral("PRAGMA foreign_keys = ON"));
-    if (!pragma.exec(QStringLiteral("PRAGMA user_version")) || !pragma.next()) {
-        m_error = pragma.lastError().text();
-        return false;
-    }
-    const int version = pragma.value(0).toInt();
-    if (version > kSchemaVersion) {
-        m_error = QStringLiteral("schema version %1 is newer than this program's %2").arg(version).arg(kSchemaVersion);
-        return false;
-    }
-    return version == kSchemaVersion || createSchema();
-}
-
-bool SpecificationStore::createSchema() {
-    if (!begin()) {
-        return false;
-    }
-    QSqlQuery q(m_db);
-    const char *const statements[] = {
-        "CREATE TABLE IF NOT EXISTS specification ("
-        " id INTEGER PRIMARY KEY AUTOINCREMENT NOT NULL,"
-        " name TEXT NOT NULL,"
-        " created TEXT NOT NULL,"
-        " changed TEXT NOT NULL,"
-        " catalogue_date TEXT NOT NULL DEFAULT '',"
-        " customer TEXT NOT NULL DEFAULT '',"
-        " note TEXT NOT NULL DEFAULT '',"
-        " cleared INTEGER NOT NULL DEFAULT 0)",
-        "CREATE TABLE IF NOT EXISTS specification_row ("
-        " specification_id INTEGER NOT NULL REFERENCES specification(id) ON DELETE CASCADE,"
-        " position INTEGER NOT NULL,"
-        " product_id INTEGER NOT NULL,"
-        " quantity INTEGER NOT NULL,"
-        " title TEXT NOT NULL,"
-        " measure TEXT NOT NULL,"
-        " price_value INTEGER NULL,"
-        " weight REAL NULL,"
-        " volume REAL NULL,"
-        " PRIMARY KEY (specification_id, position))",
-        "PRAGMA user_version = 1",
-    };
-    for (const char *sql : statements) {
-        if (!q.exec(QString::fromLatin1(sql))) {
-            const QString error = q.lastError().text();
-            rollback();
-            return fail(QStringLiteral("schema"), error);
+    for (const QString &sql : statements) {
+        if (!execute(sql)) {
+            return false;
         }
     }
-    return commit();
-}
-
-bool SpecificationStore::fail(const QString &what, const QString &error) {
-    m_error = error;
-    qWarning().noquote() << "Specifications store:" << what << "failed:" << error;
-    return false;
-}
-
-bool SpecificationStore::begin() {
-    if (!m_db.transaction()) {
-        return fail(QStringLiteral("begin"), m_db.lastError().text());
-    }
     return true;
-}
-
-bool SpecificationStore::commit() {
-    if (!m_db.commit()) {
-        const QString error = m_db.lastError().text();
-        rollback();
-        return fail(QStringLiteral("commit"), error);
-    }
-    m_error.clear();
-    return true;
-}
-
-void SpecificationStore::rollback() {
-    m_db.rollback();
 }
 
 QVector<SpecificationStore::Summary> SpecificationStore::list() {
     QVector<Summary> result;
-    if (!m_open) {
+    if (!isOpen()) {
         return result;
     }
     QSqlQuery q(m_db);
@@ -195,7 +133,7 @@ QVector<SpecificationStore::Summary> SpecificationStore::list() {
 }
 
 std::optional<SpecificationStore::Specification> SpecificationStore::load(qint64 id) {
-    if (!m_open) {
+    if (!isOpen()) {
         return std::nullopt;
     }
     QSqlQuery q(m_db);
@@ -233,7 +171,71 @@ std::optional<SpecificationStore::Specification> SpecificationStore::load(qint64
         row.volume = rows.value(6).isNull() ? QVariant() : QVariant(rows.value(6).toDouble());
         spec.rows.append(row);
     }
+    spec.freeLines = freeLines(id);
     return spec;
+}
+
+QVector<FreeLine> SpecificationStore::freeLines(qint64 id) {
+    QVector<FreeLine> lines;
+    if (!isOpen()) {
+        return lines;
+    }
+    QSqlQuery q(m_db);
+    q.prepare(
+        QStringLiteral("SELECT title, measure, quantity, price_value FROM free_line WHERE specification_id IS ?"
+                       " ORDER BY position"));
+    q.addBindValue(id == 0 ? QVariant(QVariant::LongLong) : QVariant(id));
+    if (!q.exec()) {
+        fail(QStringLiteral("free lines"), q.lastError().text());
+        return lines;
+    }
+    while (q.next()) {
+        FreeLine line;
+        line.title = q.value(0).toString();
+        line.measure = q.value(1).toString();
+        line.quantity = q.value(2).toLongLong();
+        line.priceValue = q.value(3).toLongLong();
+        lines.append(line);
+    }
+    return lines;
+}
+
+bool SpecificationStore::setFreeLines(qint64 id, const QVector<FreeLine> &lines) {
+    if (!isOpen() || !begin()) {
+        return false;
+    }
+    if (!writeFreeLines(id, lines)) {
+        const QString error = m_error;
+        rollback();
+        m_error = error;
+        return false;
+    }
+    return commit();
+}
+
+bool SpecificationStore::writeFreeLines(qint64 id, const QVector<FreeLine> &lines) {
+    const QVariant key = id == 0 ? QVariant(QVariant::LongLong) : QVariant(id);
+    QSqlQuery q(m_db);
+    q.prepare(QStringLiteral("DELETE FROM free_line WHERE specification_id IS ?"));
+    q.addBindValue(key);
+    if (!q.exec()) {
+        return fail(QStringLiteral("free lines"), q.lastError().text());
+    }
+    q.prepare(
+        QStringLiteral("INSERT INTO free_line (specification_id, position, title, measure, quantity, price_value)"
+                       " VALUES (?, ?, ?, ?, ?, ?)"));
+    for (int i = 0; i < lines.size(); ++i) {
+        q.bindValue(0, key);
+        q.bindValue(1, i + 1);
+        q.bindValue(2, text(lines.at(i).title));
+        q.bindValue(3, text(lines.at(i).measure));
+        q.bindValue(4, lines.at(i).quantity);
+        q.bindValue(5, lines.at(i).priceValue);
+        if (!q.exec()) {
+            return fail(QStringLiteral("free line %1").arg(i + 1), q.lastError().text());
+        }
+    }
+    return true;
 }
 
 bool SpecificationStore::insertRows(qint64 id, const QVector<SpecificationRow> &rows) {
@@ -259,8 +261,9 @@ bool SpecificationStore::insertRows(qint64 id, const QVector<SpecificationRow> &
     return true;
 }
 
-qint64 SpecificationStore::create(const Summary &summary, const QVector<SpecificationRow> &rows) {
-    if (!m_open || !begin()) {
+qint64 SpecificationStore::create(const Summary &summary, const QVector<SpecificationRow> &rows,
+                                  const QVector<FreeLine> &freeLines) {
+    if (!isOpen() || !begin()) {
         return 0;
     }
     QSqlQuery q(m_db);
@@ -282,7 +285,7 @@ qint64 SpecificationStore::create(const Summary &summary, const QVector<Specific
         return 0;
     }
     const qint64 id = q.lastInsertId().toLongLong();
-    if (!insertRows(id, rows)) {
+    if (!insertRows(id, rows) || !writeFreeLines(id, freeLines)) {
         const QString error = m_error;
         rollback();
         m_error = error;
@@ -291,8 +294,9 @@ qint64 SpecificationStore::create(const Summary &summary, const QVector<Specific
     return commit() ? id : 0;
 }
 
-bool SpecificationStore::replaceRows(qint64 id, const QVector<SpecificationRow> &rows, const QString &catalogueDate) {
-    if (!m_open || !begin()) {
+bool SpecificationStore::replaceRows(qint64 id, const QVector<SpecificationRow> &rows, const QString &catalogueDate,
+                                     const QVector<FreeLine> *freeLines) {
+    if (!isOpen() || !begin()) {
         return false;
     }
     QSqlQuery q(m_db);
@@ -310,7 +314,7 @@ bool SpecificationStore::replaceRows(qint64 id, const QVector<SpecificationRow> 
         error = del.lastError().text();
     }
     if (ok) {
-        ok = insertRows(id, rows);
+        ok = insertRows(id, rows) && (!freeLines || writeFreeLines(id, *freeLines));
         error = m_error;
     }
     if (!ok) {
@@ -321,7 +325,7 @@ bool SpecificationStore::replaceRows(qint64 id, const QVector<SpecificationRow> 
 }
 
 bool SpecificationStore::rename(qint64 id, const QString &name) {
-    if (!m_open || !begin()) {
+    if (!isOpen() || !begin()) {
         return false;
     }
     QSqlQuery q(m_db);
@@ -347,27 +351,16 @@ qint64 SpecificationStore::duplicate(qint64 id, const QString &name) {
     copy.created = QDateTime();
     copy.changed = QDateTime();
     copy.cleared = false;
-    return create(copy, spec->rows);
+    return create(copy, spec->rows, spec->freeLines);
 }
 
 bool SpecificationStore::remove(qint64 id) {
-    if (!m_open || !begin()) {
-        return false;
-    }
-    QSqlQuery q(m_db);
-    q.prepare(QStringLiteral("DELETE FROM specification WHERE id = ?"));
-    q.addBindValue(id);
-    if (!q.exec()) {
-        const QString error = q.lastError().text();
-        rollback();
-        return fail(QStringLiteral("delete"), error);
-    }
-    return commit();
+    return deleteRow(QStringLiteral("specification"), id);
 }
 
 qint64 SpecificationStore::keepCleared(const QVector<SpecificationRow> &rows, const QString &catalogueDate,
-                                       const QDateTime &when) {
-    if (!m_open || !begin()) {
+                                       const QDateTime &when, const QVector<FreeLine> &freeLines) {
+    if (!isOpen() || !begin()) {
         return 0;
     }
     QSqlQuery q(m_db);
@@ -382,7 +375,7 @@ qint64 SpecificationStore::keepCleared(const QVector<SpecificationRow> &rows, co
     QString error = q.lastError().text();
     const qint64 id = ok ? q.lastInsertId().toLongLong() : 0;
     if (ok) {
-        ok = insertRows(id, rows);
+        ok = insertRows(id, rows) && writeFreeLines(id, freeLines);
         error = m_error;
     }
     if (ok) {
@@ -400,4 +393,46 @@ qint64 SpecificationStore::keepCleared(const QVector<SpecificationRow> &rows, co
         return 0;
     }
     return commit() ? id : 0;
+}
+
+SpecificationStore::CurrentState SpecificationStore::loadCurrent() {
+    CurrentState state;
+    if (!isOpen()) {
+        return state;
+    }
+    QSqlQuery q(m_db);
+    if (!q.exec(QStringLiteral("SELECT open_id, fingerprint, checked_catalogue, marks, missing FROM current_state"
+                               " WHERE id = 1"))) {
+        fail(QStringLiteral("current state"), q.lastError().text());
+        return state;
+    }
+    if (q.next()) {
+        state.openId = q.value(0).toLongLong();
+        state.fingerprint = q.value(1).toString();
+        state.checkedCatalogue = q.value(2).toString();
+        state.marks = q.value(3).toString();
+        state.missing = SpecificationRow::listFromJson(q.value(4).toString());
+    }
+    return state;
+}
+
+bool SpecificationStore::saveCurrent(const CurrentState &state) {
+    if (!isOpen() || !begin()) {
+        return false;
+    }
+    QSqlQuery q(m_db);
+    q.prepare(
+        QStringLiteral("INSERT OR REPLACE INTO current_state (id, open_id, fingerprint, checked_catalogue, marks,"
+                       " missing) VALUES (1, ?, ?, ?, ?, ?)"));
+    q.addBindValue(state.openId);
+    q.addBindValue(text(state.fingerprint));
+    q.addBindValue(text(state.checkedCatalogue));
+    q.addBindValue(state.marks.isEmpty() ? QStringLiteral("{}") : state.marks);
+    q.addBindValue(SpecificationRow::listToJson(state.missing));
+    if (!q.exec()) {
+        const QString error = q.lastError().text();
+        rollback();
+        return fail(QStringLiteral("current state"), error);
+    }
+    return commit();
 }

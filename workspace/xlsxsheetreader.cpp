@@ -110,10 +110,19 @@ bool XlsxSheetReader::fail(Error error, const QString &detail) {
     return false;
 }
 
-bool XlsxSheetReader::read(const QString &fileName) {
+bool XlsxSheetReader::tooLarge(Bound bound, const QString &part, const QString &detail) {
+    m_bound = bound;
+    m_boundPart = part;
+    return fail(Error::TooLarge, detail);
+}
+
+bool XlsxSheetReader::read(const QString &fileName, int maxRows) {
     m_rows.clear();
     m_error = Error::None;
     m_detail.clear();
+    m_bound = Bound::None;
+    m_boundPart.clear();
+    m_rowLimitPassed = false;
 
     QFile probe(fileName);
     if (!probe.open(QIODevice::ReadOnly)) {
@@ -140,7 +149,7 @@ bool XlsxSheetReader::read(const QString &fileName) {
             case PartResult::Encrypted:
                 return fail(Error::Encrypted, name + " is encrypted");
             case PartResult::TooLarge:
-                return fail(Error::TooLarge, name + " is larger than the bound");
+                return tooLarge(Bound::PartSize, name, name + " is larger than the bound");
             case PartResult::Failed:
                 break;
         }
@@ -214,7 +223,8 @@ bool XlsxSheetReader::read(const QString &fileName) {
             } else if (token == QXmlStreamReader::EndElement) {
                 if (xml.name() == QLatin1String("si")) {
                     if (strings.size() >= m_maxCells) {
-                        return fail(Error::TooLarge, QStringLiteral("more shared strings than cells allowed"));
+                        return tooLarge(Bound::SharedStrings, stringsPath,
+                                        QStringLiteral("more shared strings than cells allowed"));
                     }
                     strings.append(current);
                 } else if (xml.name() == QLatin1String("rPh")) {
@@ -255,7 +265,7 @@ bool XlsxSheetReader::read(const QString &fileName) {
                 value.clear();
                 inCell = true;
                 if (++cells > m_maxCells) {
-                    return fail(Error::TooLarge, QStringLiteral("more than %1 cells").arg(m_maxCells));
+                    return tooLarge(Bound::Cells, sheetPath, QStringLiteral("more than %1 cells").arg(m_maxCells));
                 }
             } else if (inCell && name == QLatin1String("v")) {
                 value = xml.readElementText();
@@ -291,6 +301,10 @@ bool XlsxSheetReader::read(const QString &fileName) {
                 }
             } else if (name == QLatin1String("row")) {
                 if (!row.cells.isEmpty()) {
+                    if (maxRows >= 0 && m_rows.size() >= maxRows) {
+                        m_rowLimitPassed = true;
+                        return true;
+                    }
                     m_rows.append(row);
                 }
             }

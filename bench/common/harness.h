@@ -4,6 +4,7 @@
 #include "app/settings.h"
 #include "storage/offlinestorage.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QSettings>
@@ -12,6 +13,14 @@
 // What the window benchmarks share: a catalogue installed as the current one of the installation
 // in the working directory, and calls of the harness window's functions.
 namespace bench {
+
+// The program's names (the native settings follow them) and no log lines: a benchmark prints its
+// figures only.
+inline void nameAsTheProgramQuietly() {
+    QCoreApplication::setOrganizationName(QStringLiteral("NEVK"));
+    QCoreApplication::setApplicationName(QStringLiteral("NEVK app"));
+    qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &) {});
+}
 
 inline bool installCatalogue(const QString &file, const QString &logicalName = QStringLiteral("0database01.03.2016")) {
     const QString base = OfflineStorage::baseName(logicalName);

@@ -1,5 +1,5 @@
 import QtQuick 2.5
-import org.nevkApp.choosing 1.0
+import org.nevkApp.backend 1.0
 import "qrc:/DbConnect.js" as DbConnect
 
 // Runs the catalogue queries for the query benchmark, as the screens call them: list results go

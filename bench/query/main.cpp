@@ -8,6 +8,7 @@
 #include "app/paths.h"
 #include "app/qmltypes.h"
 #include "basket/basketexport.h"
+#include "basket/basketstore.h"
 #include "storage/backendconnection.h"
 #include "storage/offlinestorage.h"
 
@@ -31,6 +32,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <limits>
 #include <memory>
 
 namespace {
@@ -137,10 +139,23 @@ double runSqlite(const QString &database, const QString &script) {
     return ms;
 }
 
-// Milliseconds the sqlite3 tool takes for the script, without its start and the opening of the
-// database: (time of the script repeated - time of an empty script) / repeats, median of runs.
-// A short script is repeated until a run takes some tens of milliseconds, so that the start's
-// jitter does not swamp it.
+// Milliseconds the sqlite3 tool takes for the script run once, as its first question after it
+// opened the database (its page cache empty): time of the script - time of an empty script,
+// median of runs. The reference of a query layer's first read of a catalogue.
+double coldReferenceMs(const QString &database, const QString &script) {
+    constexpr int kColdRuns = 15;
+    QVector<double> times;
+    for (int i = 0; i < kColdRuns; ++i) {
+        const double base = runSqlite(database, QStringLiteral("SELECT 1;\n"));
+        times << std::max(0.0, runSqlite(database, script) - base);
+    }
+    return median(times);
+}
+
+// Milliseconds the sqlite3 tool takes for the script asked again and again, its pages in its
+// cache: (time of the script repeated - time of an empty script) / repeats, median of runs. The
+// reference of what the query layer answers from the tables it keeps. A short script is repeated
+// until a run takes some tens of milliseconds, so that the start's jitter does not swamp it.
 double referenceMs(const QString &database, const QString &script) {
     const auto measure = [&](int repeats) {
         const QString repeated = script.repeated(repeats);
@@ -164,8 +179,9 @@ double referenceMs(const QString &database, const QString &script) {
 
 void printLine(const QString &figure, double ours, double reference, const QString &target, bool pass) {
     const QString ratio = reference > 0 ? QString::number(ours / reference, 'f', 1) : QStringLiteral("-");
-    out << figure << '\t' << QString::number(ours, 'f', 2) << " ms\t" << QString::number(reference, 'f', 2) << " ms\t"
-        << ratio << '\t' << target << '\t' << (pass ? "PASS" : "FAIL") << '\n';
+    out << figure << '\t' << QString::number(ours, 'f', 2) << " ms\t"
+        << (reference > 0 ? QString::number(reference, 'f', 2) + " ms" : QStringLiteral("-")) << '\t' << ratio << '\t'
+        << target << '\t' << (pass ? "PASS" : "FAIL") << '\n';
     out.flush();
 }
 
@@ -373,10 +389,7 @@ bool writeBasket(int rows) {
             return false;
         }
         QSqlQuery q(db);
-        q.exec(
-            "CREATE TABLE basket (basket_id INTEGER PRIMARY KEY AUTOINCREMENT NOT NULL, product_id INTEGER NOT NULL, "
-            "quantity INTEGER NOT NULL, title VARCHAR(255) NOT NULL, measure VARCHAR(12) NOT NULL, "
-            "price_value INTEGER NULL, weight REAL NULL, volume REAL NULL)");
+        q.exec(QString::fromLatin1(BasketStore::createTableStatement()));
         db.transaction();
         for (int i = 0; i < rows; ++i) {
             q.prepare(
@@ -440,6 +453,7 @@ int main(int argc, char *argv[]) {
         return 1;
     }
 
+    double smallestReference = std::numeric_limits<double>::max();
     for (const Case &c : chooseCases(installed)) {
         const QString argsJson = QString::fromUtf8(QJsonDocument(c.args).toJson(QJsonDocument::Compact));
         const auto open = [&](const QString &name) {
@@ -472,19 +486,25 @@ int main(int argc, char *argv[]) {
         if (qEnvironmentVariableIsSet("NEVK_BENCH_SHOW_SQL")) {
             err << referenceScript << "\n";
         }
-        const double reference = referenceMs(installed, referenceScript);
-        printFigure(c.figure, ours, reference, c.maxRatio);
+        // A first read is compared with the tool's first question, a kept answer with its
+        // repeated one.
+        const bool firstRead = c.selection == Case::Selection::Fresh;
+        const double reference =
+            firstRead ? coldReferenceMs(installed, referenceScript) : referenceMs(installed, referenceScript);
+        smallestReference = std::min(smallestReference, reference);
+        printFigure(firstRead ? c.figure + " (sqlite3: its first question)" : c.figure, ours, reference, c.maxRatio);
     }
 
     // What a call of the harness costs without an operation (the call from C++, the arguments'
-    // parse): part of every figure above, for information.
+    // parse): part of every figure above, so it must stay a small part of the smallest of them.
     {
         QVariant count;
         const double ours = medianMs([&] {
             QMetaObject::invokeMethod(bench.get(), "run", Q_RETURN_ARG(QVariant, count),
                                       Q_ARG(QVariant, QStringLiteral("none")), Q_ARG(QVariant, QStringLiteral("[]")));
         });
-        printLine(QStringLiteral("(the harness's call alone, in every figure)"), ours, 0, QStringLiteral("-"), true);
+        printLine(QStringLiteral("(the harness's call alone, in every figure)"), ours, 0,
+                  QStringLiteral("<= 0.25x the smallest ref"), ours <= 0.25 * smallestReference);
     }
 
     // The basket export of 1,000 rows: no query-layer operation but the writing of a workbook,

@@ -1,6 +1,6 @@
 import QtQuick 2.5
 import QtQuick.Window 2.2
-import org.nevkApp.choosing 1.0
+import org.nevkApp.backend 1.0
 import org.nevkApp.fileManager 1.0
 import org.nevkApp.settings 1.0
 import "qrc:/"

@@ -3,15 +3,19 @@
 // from a seed. After every cycle nothing may be lost: the catalogue in use opens, passes
 // quick_check and is one of the good ones, app.ini's dbHash is the MD5 of its dbName, the basket
 // is byte for byte as it was, and nothing lies outside the download area and the offline
-// storage. Memory is measured after the warm-up cycles and at the end.
+// storage. Each catalogue installed is read the way the screens read it, through the UI engine's
+// offline storage. Memory is measured after the warm-up cycles and at the end; the open file
+// descriptors after the first cycle and every 10 cycles, with the deleted files still open.
 //
 //   bench-soak CYCLES SEED TREE...     (cwd = ROOT/Win32 of a fresh installation folder)
 //
-// Output, one line: "cycles seed catalogues faults lost growth-MB"; the failures, one per line
-// on standard error.
+// Output, one line: "cycles seed catalogues faults lost growth-MB fds-first fds-most
+// deleted-open-most"; the failures, one per line on standard error.
+#include "../common/harness.h"
 #include "app/deployment.h"
 #include "app/paths.h"
 #include "catalogueserver.h"
+#include "openfiles.h"
 #include "storage/backendconnection.h"
 #include "storage/offlinestorage.h"
 #include "sync/filemanager.h"
@@ -21,6 +25,8 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QQmlComponent>
+#include <QQmlEngine>
 #include <QRandomGenerator>
 #include <QSettings>
 #include <QSqlQuery>
@@ -98,9 +104,7 @@ bool makeBasket() {
 
 int main(int argc, char *argv[]) {
     QCoreApplication app(argc, argv);
-    QCoreApplication::setOrganizationName("NEVK");
-    QCoreApplication::setApplicationName("NEVK app");
-    qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &) {});
+    bench::nameAsTheProgramQuietly();
     const QStringList args = app.arguments();
     if (args.size() < 4) {
         std::fprintf(stderr, "usage: bench-soak CYCLES SEED TREE...\n");
@@ -132,6 +136,27 @@ int main(int argc, char *argv[]) {
     }
 
     FileManager manager;
+    // The screens: every one reads the catalogue by its name once it has changed.
+    QQmlEngine engine;
+    engine.setOfflineStoragePath(dataDirectory());
+    QQmlComponent component(&engine);
+    component.setData(
+        "import QtQml 2.15\nimport QtQuick.LocalStorage 2.0 as Sql\n"
+        "QtObject { function read(name) { var date = '';"
+        " Sql.LocalStorage.openDatabaseSync(name, '0.1', 'MainDatabase', 100).readTransaction("
+        "function(tx) { date = tx.executeSql('SELECT date FROM info').rows.item(0).date; });"
+        " return date; } }",
+        QUrl("qrc:/soak-screens.qml"));
+    QScopedPointer<QObject> screens(component.create());
+    if (!screens) {
+        std::fprintf(stderr, "%s\n", qPrintable(component.errorString()));
+        return 1;
+    }
+    QObject::connect(&manager, &FileManager::dbChanged, screens.data(), [&] {
+        QVariant date;
+        QMetaObject::invokeMethod(screens.data(), "read", Q_RETURN_ARG(QVariant, date),
+                                  Q_ARG(QVariant, manager.dbName()));
+    });
     // The first catalogue, without a fault: from here on there is always one in use.
     QString date;
     if (!UpdateRoad::runToEnd(
@@ -145,6 +170,7 @@ int main(int argc, char *argv[]) {
 
     QRandomGenerator random(seed);
     int catalogues = 0, faulty = 0, lost = 0;
+    int fdsFirst = -1, fdsMost = 0, deletedMost = 0;
     qint64 warmKb = 0;
     const int warmUp = qMin(20, cycles / 4);
     for (int cycle = 1; cycle <= cycles; ++cycle) {
@@ -188,8 +214,20 @@ int main(int argc, char *argv[]) {
         if (cycle == warmUp) {
             warmKb = residentKb();
         }
+        if (cycle == 1 || cycle % 10 == 0 || cycle == cycles) {
+            const OpenFiles files = OpenFiles::now();
+            if (fdsFirst < 0) {
+                fdsFirst = files.open;
+            }
+            fdsMost = std::max(fdsMost, files.open);
+            deletedMost = std::max(deletedMost, int(files.deleted.size()));
+            if (!files.deleted.isEmpty()) {
+                std::fprintf(stderr, "cycle %d: open deleted: %s\n", cycle, qPrintable(files.deleted.join(", ")));
+            }
+        }
     }
     const double growthMb = qMax<qint64>(0, residentKb() - warmKb) / 1024.0;
-    std::printf("%d %u %d %d %d %.1f\n", cycles, seed, catalogues, faulty, lost, growthMb);
+    std::printf("%d %u %d %d %d %.1f %d %d %d\n", cycles, seed, catalogues, faulty, lost, growthMb, fdsFirst, fdsMost,
+                deletedMost);
     return 0;
 }

@@ -10,6 +10,7 @@
 //
 // Every mode but make-archive runs in the current directory's installation folder (cwd = ROOT/Win32)
 // with the deployment of $NEVK_DEPLOYMENT. Output: one line "seconds peak-growth-MB [files]".
+#include "../common/harness.h"
 #include "app/paths.h"
 #include "app/settings.h"
 #include "download/downloadprogress.h"
@@ -24,7 +25,9 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QNetworkReply>
 #include <QRandomGenerator>
+#include <QSet>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QSqlDatabase>
@@ -246,8 +249,8 @@ int progressCost(const QString &path, int runs) {
 
 // "Загрузить все файлы" on a catalogue: the longest the event loop stood still (a 5 ms timer's
 // longest gap) from the call until DOWNLOADS files have been fetched, the peak memory growth, the
-// files queued and whether the downloads went in the queue's order:
-// "stall-ms growth-MB queued queueing-s in-order".
+// files queued, whether the downloads started in the queue's order and the most at once:
+// "stall-ms growth-MB queued queueing-s in-order most-at-once".
 int bulkStall(const QString &catalogue, int downloads) {
     const QString name = QStringLiteral("0database01.03.2016");
     const QString base = OfflineStorage::baseName(name);
@@ -274,14 +277,26 @@ int bulkStall(const QString &catalogue, int downloads) {
     QTimer loader;  // the main form's file loader timer
     loader.setInterval(2000);
     QObject::connect(&loader, &QTimer::timeout, &manager, [&] { manager.checkExecute(); });
-    // The order downloads start in: the first, then the one each completion starts.
+    // The order downloads start in: the URLs of the worker's replies, each when first seen there
+    // (at every completion and every watch tick; the replies are kept in the order they started).
     QStringList fetched;
+    QSet<QString> seen;
     int finished = 0;
+    int mostAtOnce = 0;
+    const auto note = [&] {
+        const QList<QNetworkReply *> &active = manager.downloader()->activeReplies;
+        mostAtOnce = std::max(mostAtOnce, int(active.size()));
+        for (QNetworkReply *reply : active) {
+            const QString fid = reply->url().path().section('/', 2, 2);
+            if (!seen.contains(fid)) {
+                seen.insert(fid);
+                fetched << fid;
+            }
+        }
+    };
     QObject::connect(manager.downloader(), &FileDownloader::downloadFinish, [&] {
         ++finished;
-        if (!manager.currentItem().isEmpty()) {
-            fetched << manager.currentItem().value(0).toString();
-        }
+        note();
     });
     Measure measure;
     QElapsedTimer queueing;
@@ -299,9 +314,7 @@ int bulkStall(const QString &catalogue, int downloads) {
             queueingSeconds = queueing.nsecsElapsed() / 1e9;
             queued = manager.queueSize() + finished;
         }
-        if (fetched.isEmpty() && !manager.currentItem().isEmpty()) {
-            fetched << manager.currentItem().value(0).toString();
-        }
+        note();
         if (queueingSeconds > 0 && (finished >= downloads || manager.queueSize() == 0)) {
             loop.quit();
         }
@@ -314,19 +327,18 @@ int bulkStall(const QString &catalogue, int downloads) {
     QStringList sorted = fetched;
     std::sort(sorted.begin(), sorted.end());
     const bool inOrder = !fetched.isEmpty() && fetched == sorted;
-    measure.print(QStringLiteral("%1 %2 %3 %4")
+    measure.print(QStringLiteral("%1 %2 %3 %4 %5")
                       .arg(longestMs, 0, 'f', 1)
                       .arg(queued)
                       .arg(queueingSeconds, 0, 'f', 2)
-                      .arg(inOrder ? "yes" : "no"));
+                      .arg(inOrder ? "yes" : "no")
+                      .arg(mostAtOnce));
     return 0;
 }
 
 int main(int argc, char *argv[]) {
     QCoreApplication app(argc, argv);
-    QCoreApplication::setOrganizationName("NEVK");
-    QCoreApplication::setApplicationName("NEVK app");
-    qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &) {});
+    bench::nameAsTheProgramQuietly();
     const QStringList args = app.arguments();
     const QString mode = args.value(1);
     if (mode == "make-archive" && args.size() == 4) {

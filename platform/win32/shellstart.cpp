@@ -4,6 +4,7 @@
 // clang-format off
 #include <windows.h>
 #include <shellapi.h>
+#include <shlobj.h>
 // clang-format on
 
 namespace win32 {
@@ -23,6 +24,25 @@ unsigned long startWithShell(const std::wstring &file, const std::wstring &worki
         return error != ERROR_SUCCESS ? error : ERROR_GEN_FAILURE;
     }
     return ERROR_SUCCESS;
+}
+
+}  // namespace win32
+
+namespace win32 {
+
+unsigned long selectInExplorer(const std::wstring &file) {
+    PIDLIST_ABSOLUTE item = ILCreateFromPathW(file.c_str());
+    if (!item) {
+        return ERROR_FILE_NOT_FOUND;
+    }
+    const HRESULT initialised = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+    const HRESULT result = SHOpenFolderAndSelectItems(item, 0, nullptr, 0);
+    if (SUCCEEDED(initialised)) {
+        CoUninitialize();
+    }
+    ILFree(item);
+    return SUCCEEDED(result) ? ERROR_SUCCESS
+                             : (HRESULT_FACILITY(result) == FACILITY_WIN32 ? HRESULT_CODE(result) : ERROR_GEN_FAILURE);
 }
 
 }  // namespace win32

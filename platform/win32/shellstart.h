@@ -9,4 +9,7 @@ namespace win32 {
 // ERROR_FILE_NOT_FOUND). No dialog is ever shown on failure.
 unsigned long startWithShell(const std::wstring &file, const std::wstring &workingDirectory);
 
+// Opens Explorer on the folder of `file` with the file selected; 0, or the Windows error code.
+unsigned long selectInExplorer(const std::wstring &file);
+
 }  // namespace win32

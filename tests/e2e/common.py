@@ -91,9 +91,20 @@ class Scenario:
         sys.exit(status)
 
 
-def first_start(app, before_yes=None):
+FILES_OFFER = "Файлы каталога"
+
+
+def answer_files_offer(app, key="Escape"):
+    """After the first catalogue the program offers its pictures and documents: Escape is "Позже"."""
+    app.wait_prop("offerFilesDialog", "visible", True, timeout=20)
+    app.answer_dialog(FILES_OFFER, key)
+    app.wait_prop("offerFilesDialog", "visible", False, timeout=10)
+
+
+def first_start(app, before_yes=None, files_offer=None):
     """The first start: the dialog "Обновление данных" (shown to `before_yes`, when given), Yes,
-    the catalogue installed and the start page showing the tree."""
+    the catalogue installed, the offer of its files ("Позже", or given to `files_offer`) and the
+    start page showing the tree."""
     app.start()
     app.wait_prop("updateBaseDialog", "visible", True)
     app.dialog_window("Обновление данных")
@@ -103,6 +114,7 @@ def first_start(app, before_yes=None):
         before_yes(app)
     app.answer_dialog("Обновление данных")
     app.wait_prop("fileManager", "status", "Данные актуальны на " + TINY_DATE, timeout=40)
+    (files_offer or answer_files_offer)(app)
     app.wait_for(lambda: len(app.visible_items("categoryTitle")) == 4, 20, "the four top categories")
     app.wait_prop("updateImage", "visible", True, timeout=10)
 

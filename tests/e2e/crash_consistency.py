@@ -17,8 +17,10 @@ from common import Scenario, TINY_DATE, app_ini, check, equal, first_start, log_
 NEWER_DATE = "16.12.2026"
 POINT = sys.argv[2]
 EMPTY_NAME = md5("")
-BASKET_ROWS = [(111001, 3, "Выключатель автоматический ВА-101 1P 16А", "шт.", 45000, 0.12, 0.0001),
-               (111002, 1, "Выключатель автоматический ВА-101 1P 25А", "шт.", 47000, 0.12, 0.0001)]
+# Articles of both catalogues (rows of articles a catalogue lacks leave the basket for the list
+# of rows out of the totals), with the prices and titles of an older one.
+BASKET_ROWS = [(123456, 3, "Выключатель автоматический ВА-101 1P 16А", "шт.", 45000, 0.12, 0.0001),
+               (123457, 1, "Выключатель автоматический ВА-101 1P 25А", "шт.", 47000, 0.12, 0.0001)]
 
 
 def databases(app):
@@ -51,6 +53,7 @@ def leftovers(app, update_finished):
     entries and, once an update has finished, an unpacked catalogue beside its archive."""
     in_use = app_ini(app).get("dbHash", "")
     keep = {"app.ini", md5("basket") + ".sqlite", md5("basket") + ".ini",
+            md5("specifications") + ".sqlite", md5("specifications") + ".ini",
             EMPTY_NAME + ".sqlite", EMPTY_NAME + ".ini", in_use + ".sqlite", in_use + ".ini"}
     catalogue_file = re.compile(r"^[0-9a-f]{32}\.(sqlite|ini)$")
     found = ["Databases/" + f for f in os.listdir(databases(app))

@@ -3,10 +3,21 @@ the archive from the catalogue server and installs it, the status bar shows the 
 and the start page shows the category tree."""
 import os
 
-from common import Scenario, TINY_DATE, TOP_CATEGORIES, app_ini, catalogue_files, check, equal, first_start, md5, qm_dependencies
+from common import (Scenario, TINY_DATE, TOP_CATEGORIES, answer_files_offer, app_ini, catalogue_files, check, equal,
+                    first_start, md5, qm_dependencies)
 
 TOP_TITLES = ["Модульное оборудование", "Электроустановочные изделия",
               "Корпуса и кабеленесущие системы", "Светотехника"]
+
+
+def offer(app, server):
+    """Once the catalogue is in, its files are offered, with their size from its file list."""
+    app.wait_prop("offerFilesDialog", "visible", True, timeout=20)
+    text = app.prop("offerFilesDialog", "text")
+    check(text.startswith("Загрузить сейчас изображения и документы каталога (около ") and "КБ" in text, text)
+    app.screenshot_screen("e2e-first-start-files-offer")
+    answer_files_offer(app)
+    check("/f/2001/instrukciya-va-101.pdf" not in server.requests(), "nothing downloaded after \"Позже\"")
 
 
 def body(app, server):
@@ -16,7 +27,8 @@ def body(app, server):
     for catalogue in qm_dependencies(os.path.join(translations, "qt_ru.qm")):
         check(os.path.isfile(os.path.join(translations, catalogue + ".qm")),
               "the installation holds %s.qm, which qt_ru.qm loads" % catalogue)
-    first_start(app, before_yes=lambda a: a.screenshot_screen("e2e-first-start-dialog"))
+    first_start(app, before_yes=lambda a: a.screenshot_screen("e2e-first-start-dialog"),
+                files_offer=lambda a: offer(a, server))
     app.screenshot("e2e-first-start-tree")
 
     titles = [app.prop("categoryTitle", "text", i["index"]) for i in app.visible_items("categoryTitle")]

@@ -3,7 +3,7 @@
 the network is back, the icon installs the catalogue."""
 import os
 
-from common import Scenario, TINY_DATE, app_ini, check, equal
+from common import Scenario, TINY_DATE, answer_files_offer, app_ini, check, equal
 
 ABSENT = "Интернет-подключение отсутствует"
 
@@ -26,6 +26,7 @@ def body(app, server):
     server.start(port=port)
     app.click("updateImageArea")
     app.wait_prop("fileManager", "status", "Данные актуальны на " + TINY_DATE, timeout=40)
+    answer_files_offer(app)
     app.wait_for(lambda: len(app.visible_items("categoryTitle")) == 4, 20, "the four top categories")
     check(os.path.isfile(os.path.join(app.data_dir, "Databases", app_ini(app)["dbHash"] + ".sqlite")),
           "the catalogue is installed")

@@ -1,5 +1,6 @@
-"""A quote from the specification screen: with the dealer's details and logo in app.ini, add two
-products, open "Коммерческое предложение…", fill the form, save a
+"""A quote from the specification screen: with the dealer's details, requisites, numbering and logo
+in app.ini, add two products and a line outside the catalogue typed below them, open
+"Коммерческое предложение…", fill the form, save a
 PDF through the toolkit's save dialog, then both formats under the name of the workbook, where
 the program asks before it replaces the PDF. The workbook is read back with openpyxl (its
 formulas evaluated), the PDF with pdftotext, and its first page is rendered into the artefacts."""
@@ -7,12 +8,15 @@ import json
 import os
 import shutil
 import subprocess
+import time
 
 from common import Scenario, check, equal, first_start, item_in, open_product_group_111, product_rows, basket_count
 
 # Article, quantity, price in kopecks of the tiny catalogue's products.
 PRODUCTS = [(123456, 1, 38900), (123459, 1, 129000)]
 DISCOUNT = 5
+FREE_TITLE = "Installation works"
+FREE_PRICE = 150000
 COMPANY = "ООО «Электроснаб»"
 
 
@@ -24,7 +28,7 @@ def seed_logo(app):
     subprocess.run(["convert", "-size", "300x90", "xc:#325A81", "-fill", "#F86608", "-draw", "rectangle 20,20 120,70",
                     logo], check=True)
     with open(os.path.join(folder, "app.ini"), "w", encoding="utf-8") as ini:
-        ini.write("[dealer]\nlogo=%s\n" % logo)
+        ini.write("[dealer]\nlogo=%s\ninn=7801234567\nkpp=780101001\nnumberPrefix=E2E-\nnextNumber=7\n" % logo)
 
 
 def type_dealer(app):
@@ -85,6 +89,12 @@ def body(app, server):
         app.wait_for(lambda: basket_count(app) == "(%d)" % count, 10, "the counter after %d" % article)
     app.click("basketButton")
     app.wait_prop("basket", "visible", True, timeout=10)
+    # A line outside the catalogue, below the catalogue lines: stored when its price is entered.
+    app.type_into("freeLineTitle0", FREE_TITLE)
+    app.type_into("freeLinePrice0", "1500")
+    app.key("Return")
+    app.wait_prop("freeLinesTotalText", "visible", True, timeout=10)
+    app.screenshot("e2e-quote-free-line")
 
     out = os.path.join(app.root, "quotes")
     os.makedirs(out)
@@ -92,6 +102,7 @@ def body(app, server):
     app.wait_prop("quoteForm", "visible", True, timeout=10)
     equal(app.prop("quoteValidityField", "text"), "10", "validity by default")
     equal(app.prop("quoteDiscountField", "text"), "0", "discount by default")
+    equal(app.prop("quoteNumberText", "text"), "Номер: E2E-7 — присваивается при сохранении файла", "the next number")
     app.click("quoteCustomerField")
     app.type_text("Romashka LLC")
     app.click("quoteFormatRadio_pdf")
@@ -126,7 +137,7 @@ def body(app, server):
     app.screenshot("e2e-quote-saved")
 
     # The sums the buyer sees.
-    sums = [round2(q * round2(round2(p / 100) * (1 - DISCOUNT / 100))) for _, q, p in PRODUCTS]
+    sums = [round2(q * round2(round2(p / 100) * (1 - DISCOUNT / 100))) for _, q, p in PRODUCTS + [(0, 1, FREE_PRICE)]]
     without_vat = round2(sum(sums))
     vat = round2(without_vat * 0.2)
     with_vat = round2(without_vat + vat)
@@ -148,10 +159,17 @@ def body(app, server):
     equal(totals.get("Итого с НДС:"), with_vat, "total with VAT")
     check(any(row and row[0] == "Поставщик: " + COMPANY for row in cells), "the dealer heads the workbook")
     check(any(row and row[0] == "Телефон +7 (812) 000-00-00" for row in cells), "the dealer's phone")
+    free = book["rows"][header + 1 + len(PRODUCTS)]
+    equal([free[2]["value"], free[3]["value"], free[9]["value"]], ["вне каталога", FREE_TITLE, sums[-1]],
+          "the line outside the catalogue")
+    check(any(row and row[0] == "Коммерческое предложение № E2E-8 от " + time.strftime("%d.%m.%Y") for row in cells),
+          "the second quote's number")
 
     text = " ".join(subprocess.run(["pdftotext", "-layout", pdf, "-"], check=True, capture_output=True,
                                    text=True).stdout.split())
-    for expected in ("Поставщик: " + COMPANY, "Телефон +7 (812) 000-00-00", "Заказчик: Romashka LLC", "Скидка: 5 %",
+    for expected in ("Коммерческое предложение № E2E-8", "ИНН 7801234567, КПП 780101001", "вне каталога " + FREE_TITLE,
+                     "Итого: " + money(with_vat) + " руб. (", "в т. ч. НДС 20 % " + money(vat) + " руб.",
+                     "Поставщик: " + COMPANY, "Телефон +7 (812) 000-00-00", "Заказчик: Romashka LLC", "Скидка: 5 %",
                      "Итого без НДС: " + money(without_vat), "НДС 20 %: " + money(vat),
                      "Итого с НДС: " + money(with_vat), "Страница 1 из 1"):
         check(expected in text, "the PDF says %r" % expected)
@@ -159,6 +177,17 @@ def body(app, server):
                     os.path.join(app.artifacts, "e2e-quote-page1")], check=True)
     shutil.copy(workbook, os.path.join(app.artifacts, "e2e-quote.xlsx"))
     app.click("quoteCloseButton")
+
+    # The next start goes on with the numbering and keeps the line outside the catalogue.
+    app.stop()
+    app.start()
+    app.wait_for(lambda: len(app.visible_items("categoryTitle")) == 4, 30, "the four top categories")
+    app.click("basketButton")
+    app.wait_prop("basket", "visible", True, timeout=10)
+    app.wait_prop("freeLineTitle0", "text", FREE_TITLE, timeout=10)
+    app.click("quoteButton")
+    app.wait_prop("quoteNumberText", "text", "Номер: E2E-9 — присваивается при сохранении файла", timeout=10)
+    app.click("quoteCancelButton")
 
 
 Scenario("e2e_quote").run(body)

@@ -5,7 +5,7 @@ finally finished from the bytes kept: one Range request each time, from the byte
 import os
 import re
 
-from common import Scenario, check, equal, md5
+from common import Scenario, answer_files_offer, check, equal, md5
 
 FIGURES = re.compile(r"^[\d,]+ из [\d,]+ (КБ|МБ)( · [\d,]+ (Б|КБ|МБ)/с · осталось .+)?$")
 
@@ -63,6 +63,7 @@ def body(app, server):
     server.set_behaviour("rate=")
     app.click("updateImageArea")
     app.wait_prop("fileManager", "status", lambda s: s.startswith("Данные актуальны на "), timeout=40)
+    answer_files_offer(app)
     equal(ranges(server)[1:], ["GET /f/rest/catalogue.zip Range: bytes=%d-" % held], "the second resume")
     name = app.prop("fileManager", "dbName")
     installed = os.path.join(app.data_dir, "Databases", md5(name) + ".sqlite")

@@ -1,7 +1,7 @@
 """The search as people type it, in the real window: "Поиск" puts the cursor in its field, a
 scanner's 13 digits and Enter open the product's card at once (from the search screen and from the
 filter panel's field), and a word typed in the wrong keyboard layout shows what it meant under
-"Возможно, вы искали"."""
+the close matches' heading, the rows below both lines."""
 import os
 import sqlite3
 
@@ -43,11 +43,12 @@ def body(app, server):
     app.wait_prop("searchNotFound", "visible", True, timeout=10)
     app.visible_item("moreHeadingText", timeout=10)
     heading = app.visible_items("moreHeadingText")[0]
-    equal(app.prop("moreHeadingText", "text", heading["index"]), "Возможно, вы искали", "the heading")
+    equal(app.prop("moreHeadingText", "text", heading["index"]), "Близкие совпадения", "the heading")
     layout = app.visible_items("otherLayoutText")[0]
     equal(app.prop("otherLayoutText", "text", layout["index"]), "Показаны результаты для «автомат»",
           "the other-layout line")
-    rows = [row for row in app.visible_items("productRow") if row["y"] > heading["y"]]
+    rows = [row for row in app.visible_items("productRow") if row["y"] > layout["y"]]
+    equal(len(rows), len(app.visible_items("productRow")), "every row under the heading's lines")
     equal(len(rows) > 0, True, "rows under the heading")
     app.screenshot("e2e-search-other-layout")
 

@@ -27,6 +27,9 @@ class NevkApp:
         self.env.update({"HOME": os.path.join(self.root, "home"),
                          "XDG_CONFIG_HOME": os.path.join(self.root, "home", ".config")})
         self.env.update(env or {})
+        # The probe answers in the window's device-independent pixels; X input is in the
+        # screen's own, which a scale factor makes larger.
+        self.scale = float(self.env.get("QT_SCALE_FACTOR") or 1)
         self.args = list(args)
         self.process = None
         self.sock = None
@@ -120,11 +123,8 @@ class NevkApp:
     # -- real input through the X server -----------------------------------------------------
     def click(self, name, index=0, timeout=30, dx=None, dy=None):
         item = self.visible_item(name, index, timeout)
-        x = int(item["x"] + (item["w"] / 2 if dx is None else dx))
-        y = int(item["y"] + (item["h"] / 2 if dy is None else dy))
-        subprocess.run(["xdotool", "mousemove", "--sync", str(x), str(y)], check=True)
-        time.sleep(0.05)
-        subprocess.run(["xdotool", "click", "1"], check=True)
+        self.click_at(item["x"] + (item["w"] / 2 if dx is None else dx),
+                      item["y"] + (item["h"] / 2 if dy is None else dy))
         return item
 
     def type_text(self, text):
@@ -158,7 +158,9 @@ class NevkApp:
         return sorted(items, key=lambda i: (i["y"], i["x"]))
 
     def click_at(self, x, y):
-        subprocess.run(["xdotool", "mousemove", "--sync", str(int(x)), str(int(y))], check=True)
+        """A click at a point given in the window's device-independent pixels."""
+        x, y = int(x * self.scale), int(y * self.scale)
+        subprocess.run(["xdotool", "mousemove", "--sync", str(x), str(y)], check=True)
         time.sleep(0.05)
         subprocess.run(["xdotool", "click", "1"], check=True)
 

@@ -1,9 +1,9 @@
 // The sync answers: any body of "restapi/get-sync-info" and "restapi/register" goes through the
 // program's handlers (the catalogue question, the program question, the registration) without a
 // fault, and nothing lands outside the data directory's download area.
-#include "answerreply.h"
 #include "app/paths.h"
 #include "fuzzsetup.h"
+#include "sync/completedreply.h"
 #include "sync/restapi.h"
 #include "sync/sync.h"
 
@@ -37,7 +37,8 @@ QStringList filesOutsideTheDownloadArea() {
 }
 
 void answer(void (RestApi::*handler)(QNetworkReply *), const char *endpoint, const QByteArray &body) {
-    auto *reply = new AnswerReply(QUrl(QStringLiteral("http://127.0.0.1:9/restapi/") + endpoint), body);
+    auto *reply = new CompletedReply(QNetworkRequest(QUrl(QStringLiteral("http://127.0.0.1:9/restapi/") + endpoint)),
+                                     QNetworkAccessManager::GetOperation, body);
     (installer()->restApi()->*handler)(reply);
     // The handlers release the reply later and may send follow-up requests to the closed port;
     // let those fail and finish now, so no input leaves work for the next.

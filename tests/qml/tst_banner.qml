@@ -3,7 +3,7 @@ import QtQuick 2.5
 import QtQuick.LocalStorage 2.0
 import QtTest 1.1
 import org.nevkApp.fileManager 1.0
-import org.nevkApp.platform 1.0
+import org.nevkApp.backend 1.0
 import "qrc:/"
 import org.nevkApp.settings 1.0 as Backend
 

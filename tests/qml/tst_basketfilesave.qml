@@ -89,12 +89,18 @@ Item {
                 { tag: "open the file", button: "openFileButton", opens: "file" },
                 { tag: "open the folder", button: "openFolderButton", opens: "folder" },
                 { tag: "close", button: "closeSaveButton", opens: "" },
+                { tag: "Esc, the focus elsewhere", key: Qt.Key_Escape, opens: "" },
             ];
         }
         function test_buttons(data) {
             exportBasket();
             var folder = fileManager.getCurrentPath() + "Documents";
-            mouseClick(findChild(basketFileSave, data.button));
+            if (data.key) {
+                findChild(basket, "basketList").forceActiveFocus();
+                keyClick(data.key);
+            } else {
+                mouseClick(findChild(basketFileSave, data.button));
+            }
             if (data.opens === "file")
                 compare(desktopCapture.urls, ["file://" + fileManager.getCurrentBasket()]);
             else if (data.opens === "folder")

@@ -373,6 +373,32 @@ Item {
             compare(Store.getBasketQuantity(), 0);
         }
 
+        // A name on two lines keeps inside its row, clear of the next one; a short one leaves the
+        // row at its height.
+        function test_namesKeepInsideTheirRows_data() {
+            return [
+                { tag: "one line", title: "Лампа А60 10 Вт", lines: 1 },
+                { tag: "two lines", title: "Выключатель автоматический модульный трёхполюсный ВА-101 3P C25 "
+                      + "4,5 кА характеристика C, для распределительных щитов жилых и общественных зданий", lines: 2 },
+            ];
+        }
+        function test_namesKeepInsideTheirRows(data) {
+            Store.addToBasket(product(10000, 0.1, null, data.title), 1);
+            Store.addToBasket(product(10000, 0.1, null, "Следующий товар"), 1);
+            reopen();
+            var first = row(0);
+            var name = cell(0, "nameText");
+            compare(name.lineCount, data.lines);
+            var top = name.mapToItem(first, 0, 0).y;
+            verify(top >= 2, "the name begins " + top + " below the row's top");
+            verify(top + name.paintedHeight <= first.height - 2,
+                   "the name ends at " + (top + name.paintedHeight) + " in a row of " + first.height);
+            if (data.lines === 1)
+                compare(first.height, 30);
+            var next = row(1);
+            verify(next.y >= first.y + first.height, "the next row begins below this one");
+        }
+
         function test_rebuildOnShow() {
             add(100, 1);
             basket.visible = true;

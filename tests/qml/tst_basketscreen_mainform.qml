@@ -78,6 +78,45 @@ Item {
             tryCompare(question, "visible", false);
         }
 
+        // Before its screen is first opened, the specification is compared with a newly installed
+        // catalogue too: the rows it no longer has leave it, the header's count follows, and the
+        // screen shows them when opened. A form started on another catalogue than the rows were
+        // compared with compares them at once.
+        function test_0_installedCatalogueReachesTheUnopenedScreen() {
+            // A form of its own: the tests' form has its screen made.
+            var fresh = formComponent.createObject(root);
+            verify(fresh, "a form whose specification screen is not opened yet");
+            compare(findChild(fresh, "basket").item, null);
+            Store.addToBasket({ product_id: 2345, title: "Вспомогательный контакт ВА-201 \"Профи\"", measure: "шт",
+                                price_value: 24000, weight: 0.04, volume: null }, 3);
+            fresh.refreshBasketCount();
+            compare(fresh.bQuantity, "(6)");
+            var newer = "1database02.03.2016";
+            verify(testEnv.installCatalogue(testEnv.tinyCatalogue, newer, true));
+            LocalStorage.openDatabaseSync(newer, "0.1", "MainDatabase", 100).transaction(function (tx) {
+                tx.executeSql("DELETE FROM product WHERE product_id = 2345");
+            });
+            fileManager.newDb();
+            compare(fresh.bQuantity, "(3)");
+            compare(Store.getFromBasket()[2345], undefined);
+            compare(findChild(fresh, "basket").item, null, "the screen is still not made");
+            fresh.openBasket();
+            var missing = findChild(findChild(fresh, "basket").item, "missingRowsText");
+            tryCompare(missing, "visible", true);
+            compare(missing.text, "Не учтено в итогах строк: 1 (нет в текущем каталоге)");
+            fresh.destroy();
+
+            // Back on the first catalogue while no form runs: the next form compares at its start.
+            verify(testEnv.installCatalogue(testEnv.tinyCatalogue, "0database01.03.2016", true));
+            var later = formComponent.createObject(root);
+            verify(later, "a form started on another catalogue");
+            compare(findChild(later, "basket").item, null, "compared without making the screen");
+            compare(Store.getFromBasket()[2345], 3, "the article is back with the catalogue that has it");
+            compare(later.bQuantity, "(6)");
+            later.destroy();
+            form.refreshBasketCount();
+        }
+
         function test_basketButtonShowsTheScreen() {
             compare(basket().productListModel.count, 2);
             compare(findChild(row(1), "nameText").text, breaker.title);

@@ -287,4 +287,16 @@ TestCase {
         compare(stored[1].price_value, 2000);  // the catalogue's record of the import
         compare(Basket.getFromBasket()[4], 2);
     }
+
+    // The store makes the database where LocalStorage keeps "basket", with the descriptor that
+    // tells the catalogue installer's clean-up to leave it alone, and LocalStorage opens it as its own.
+    function test_databaseDescribedAsTheBasket() {
+        Basket.addToBasket(product(5), 1);
+        compare(testEnv.descriptorOf("basket"), "0.1 BasketDatabase");
+        var count = -1;
+        Sql.LocalStorage.openDatabaseSync("basket", "0.1", "BasketDatabase", 100).readTransaction(function (tx) {
+            count = tx.executeSql("SELECT COUNT(*) AS n FROM basket").rows.item(0).n;
+        });
+        compare(count, 1);
+    }
 }

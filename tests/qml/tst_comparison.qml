@@ -1,7 +1,7 @@
 // ctest-labels: window
 import QtQuick 2.5
 import QtTest 1.1
-import org.nevkApp.choosing 1.0
+import org.nevkApp.backend 1.0
 
 // The comparison: "Сравнить" on the rows and on the card (four products at most, of any groups),
 // the screen with every line and characteristic side by side, the rows where the products
@@ -26,6 +26,7 @@ ScreensFixture {
             form.bQuantity = "(0)";
             setting.isVat = false;
             form.openCatalogue();
+            form.height = fixture.height;
         }
 
         function openGroup(id) {
@@ -136,6 +137,29 @@ ScreensFixture {
             compare(Comparison.count, 3);
             form.openCatalogue();
             verify(!screen.visible);
+        }
+
+        // Four products in a table taller than the window: the last column ends before the scroll
+        // bar (the tiny catalogue's few characteristics need a lower form for that).
+        function test_fourColumnsClearOfTheScrollBar() {
+            form.height = 420;
+            [123456, 123459, 123461, 99999].forEach(function (id) { Comparison.add(id); });
+            clickItem(findItem(form, "comparisonButton"));
+            var screen = findItem(form, "comparison");
+            var table = findItem(screen, "comparisonTable");
+            var columns = findAll(screen, "comparisonColumn");
+            compare(columns.length, 4);
+            tryVerify(function () { return columns[3].x > columns[2].x; }, 3000);
+            verify(table.flickableItem.contentHeight > table.viewport.height, "the table scrolls");
+            var bar = table.__verticalScrollBar;
+            tryVerify(function () { return bar.visible && bar.width > 0; }, 3000, "the vertical scroll bar");
+            var barStart = bar.mapToItem(table, 0, 0).x;
+            var last = columns[3];
+            var end = last.mapToItem(table, last.width, 0).x;
+            verify(end <= barStart, "the fourth column ends at " + end + ", the bar begins at " + barStart);
+            findAll(screen, "comparisonCell").forEach(function (cell) {
+                verify(cell.mapToItem(table, cell.width, 0).x <= barStart, cell.text);
+            });
         }
 
         function test_emptyComparison() {

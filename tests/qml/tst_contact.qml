@@ -1,7 +1,7 @@
 // ctest-labels: window
 import QtQuick 2.5
 import QtTest 1.1
-import org.nevkApp.platform 1.0
+import org.nevkApp.backend 1.0
 import "qrc:/"
 
 // The contact page: its site links, its feedback e-mails and the map that falls back to the

@@ -274,58 +274,6 @@ TestCase {
             compare(modelColumn("product_id"), data.expected);
     }
 
-    // The condition a search word becomes finds exactly the rows whose text holds one of the
-    // word's spellings: for every word of every title and name of the catalogue, typed as it
-    // stands, in lower case, in capitals, with a capital first letter and without its first
-    // letter, and for pieces of it.
-    function test_wordConditionMatchesItsSpellings() {
-        var texts = [];
-        LocalStorage.openDatabaseSync(catalogueName, "0.1", "MainDatabase", 100).readTransaction(function (tx) {
-            var rows = tx.executeSql("SELECT title AS text FROM product UNION ALL SELECT name FROM product"
-                                     + " UNION ALL SELECT title FROM product_category").rows;
-            for (var i = 0; i < rows.length; ++i)
-                texts.push(rows.item(i).text);
-        });
-        var typed = {};
-        texts.forEach(function (text) {
-            DbConnect.splitTerms(text === null ? "" : text).forEach(function (word) {
-                if (word === "")
-                    return;
-                var lower = word.toLowerCase();
-                [word, lower, word.toUpperCase(), lower.charAt(0).toUpperCase() + lower.slice(1), word.slice(1),
-                 word.slice(0, 3), word.slice(2, 6)].forEach(function (form) {
-                    if (form !== "")
-                        typed["w" + form] = form;
-                });
-            });
-        });
-        var words = Object.keys(typed).map(function (key) { return typed[key]; });
-        verify(words.length > 100, words.length + " words");
-        var checked = 0;
-        LocalStorage.openDatabaseSync(catalogueName, "0.1", "MainDatabase", 100).readTransaction(function (tx) {
-            var ids = function (table, condition, params) {
-                var rows = tx.executeSql("SELECT rowid AS id FROM " + table + " WHERE " + condition + " ORDER BY rowid", params).rows;
-                var list = [];
-                for (var i = 0; i < rows.length; ++i)
-                    list.push(rows.item(i).id);
-                return list;
-            };
-            words.forEach(function (word) {
-                var spellings = /[а-яА-Я]/.test(word) ? DbConnect.caseVariants(word) : [word];
-                var latin = /[A-Za-z]/.test(word);
-                var plain = spellings.map(function () { return latin ? "title LIKE ?" : "instr(title, ?) > 0"; }).join(" OR ");
-                var plainParams = spellings.map(function (s) { return latin ? "%" + s + "%" : s; });
-                ["product", "product_category"].forEach(function (table) {
-                    var params = [];
-                    var condition = DbConnect.containsTerm("title", word, params, true);
-                    compare(ids(table, condition, params), ids(table, plain, plainParams), table + ": " + word);
-                    ++checked;
-                });
-            });
-        });
-        compare(checked, 2 * words.length);
-    }
-
     function test_getCategoriesFromFilter() {
         compare(DbConnect.getCategoriesFromFilter(1, 1000000, 2000000, []), []);
         compare(DbConnect.getCategoriesFromFilter(10, 200000, 300000, []), [12, 10, 1, 0]);

@@ -1,6 +1,7 @@
 import QtQuick 2.5
 import QtTest 1.1
 import QtQuick.LocalStorage 2.0
+import org.nevkApp.backend 1.0 as Backend
 import "qrc:/DbConnect.js" as DbConnect
 
 // What the query script keeps of an opened catalogue (the category table and its links with the
@@ -63,7 +64,7 @@ TestCase {
     function test_treeReadAheadOfAFileChangedSinceIsNotUsed() {
         write("UPDATE product_category SET title = 'Первое' WHERE product_category_id = 40");
         verify(DbConnect.getDatabase(catalogueName) !== null);
-        wait(200);  // the read ahead done (a tree of twelve rows)
+        tryVerify(function () { return !Backend.Catalogue.readingAhead(); }, 5000, "the read ahead done")
         write("UPDATE product_category SET title = 'Второе' WHERE product_category_id = 40");
         var titles = DbConnect.getAll().map(function (node) { return node.title; });
         verify(titles.indexOf("Второе") >= 0, titles);

@@ -1,7 +1,7 @@
 // ctest-labels: window
 import QtQuick 2.5
 import QtTest 1.1
-import org.nevkApp.quote 1.0
+import org.nevkApp.backend 1.0
 import "qrc:/"
 
 // The settings page's dealer section: what is typed is stored when the editing ends and a fresh
@@ -9,7 +9,7 @@ import "qrc:/"
 Item {
     id: root
     width: 800
-    height: 400
+    height: 900
 
     FontLoader { id: droidSans; source: "qrc:/content/DroidSans.ttf" }
 
@@ -31,6 +31,11 @@ Item {
                 { tag: "address", field: "dealerAddressField", property: "address", text: "Sadovaya 1, St Petersburg" },
                 { tag: "phone", field: "dealerPhoneField", property: "phone", text: "+7 812 000-00-00" },
                 { tag: "email", field: "dealerEmailField", property: "email", text: "sales@example.ru" },
+                { tag: "INN", field: "dealerInnField", property: "inn", text: "7801234567" },
+                { tag: "bank", field: "dealerBankField", property: "bank", text: "PAO Bank" },
+                { tag: "BIK", field: "dealerBikField", property: "bik", text: "044030001" },
+                { tag: "signer", field: "dealerSignerNameField", property: "signerName", text: "Petrov P. P." },
+                { tag: "number prefix", field: "dealerNumberPrefixField", property: "numberPrefix", text: "KP-" },
             ];
         }
 
@@ -40,6 +45,33 @@ Item {
             typeText(field, data.text);
             keyClick(Qt.Key_Tab);
             compare(createTemporaryObject(detailsComponent, root)[data.property], data.text);
+        }
+
+        // The next number: a whole number from 1; what else is typed leaves the stored one.
+        function test_nextNumber_data() {
+            return [
+                { tag: "a number", text: "41", stored: 41 },
+                { tag: "zero is refused", text: "0", stored: 41 },
+            ];
+        }
+
+        function test_nextNumber(data) {
+            var field = findItem(section, "dealerNextNumberField");
+            field.text = "";
+            typeText(field, data.text);
+            keyClick(Qt.Key_Tab);
+            compare(createTemporaryObject(detailsComponent, root).nextNumber, data.stored);
+            tryCompare(field, "text", String(data.stored));
+        }
+
+        function test_missingStampIsPointedOut() {
+            var field = findItem(section, "dealerStampField");
+            typeText(field, "/nowhere/stamp.png");
+            keyClick(Qt.Key_Return);
+            compare(section.dealer.stampFile, "/nowhere/stamp.png");
+            compare(findItem(section, "dealerStampProblemText").text, "Файл печати не найден");
+            clickItem(findItem(section, "dealerStampClearButton"));
+            compare(section.dealer.stampFile, "");
         }
 
         function test_missingLogoIsPointedOut() {

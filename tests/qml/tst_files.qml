@@ -1,7 +1,7 @@
 // ctest-labels: window
 import QtQuick 2.5
 import QtTest 1.1
-import org.nevkApp.platform 1.0
+import org.nevkApp.backend 1.0
 import org.nevkApp.settings 1.0 as Backend
 
 // The documents page inside the real main window over the tiny catalogue: groups by file

@@ -1,7 +1,7 @@
 // ctest-labels: window
 import QtQuick 2.5
 import QtTest 1.1
-import org.nevkApp.platform 1.0
+import org.nevkApp.backend 1.0
 import "qrc:/Basket.js" as Store
 import QtQuick.Dialogs 1.2
 import "qrc:/MessageKinds.js" as MessageKinds

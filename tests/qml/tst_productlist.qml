@@ -1,7 +1,7 @@
 import QtQuick 2.5
 import QtTest 1.1
 import QtQuick.LocalStorage 2.0 as Sql
-import org.nevkApp.choosing 1.0
+import org.nevkApp.backend 1.0
 import "qrc:/DbConnect.js" as DbConnect
 
 // The product group's backend list against the list model the query layer fills: for every
@@ -98,7 +98,8 @@ TestCase {
             { tag: "an empty word asks for a title", group: 10, search: " ", count: 4 },
             { tag: "two words", group: 10, search: "ва 1p", count: 1 },
             { tag: "a word nobody has", group: 10, search: "щиток", count: 0 },
-            { tag: "price from", group: 10, priceFrom: 26000, count: 4 },
+            // the price "по запросу" is no price: outside any bound
+            { tag: "price from", group: 10, priceFrom: 26000, count: 3 },
             { tag: "price range", group: 10, priceFrom: 26000, priceTo: 50000, count: 2 },
             { tag: "values of one characteristic", group: 10, selected: { 1: ["16", "25"] }, count: 4 },
             { tag: "two characteristics", group: 10, selected: { 1: ["16", null], 2: ["2"] }, count: 2 },
@@ -223,5 +224,34 @@ TestCase {
         DbConnect.getDatabase(catalogueName);
         DbConnect.getProducts(actual, 10);
         compare(actual.count, 6, "the catalogue again");
+    }
+
+    // A catalogue put in place of the one the list read, under the same name (an update), is
+    // read anew, not through the connection the list kept to the file it replaced.
+    function test_replacedFileIsReadAgain_data() {
+        return [
+            { tag: "demo replaced by tiny", first: testEnv.demoCatalogue, group: 154, before: 31,
+              then: testEnv.tinyCatalogue, after: 0 },
+            { tag: "tiny replaced by demo", first: testEnv.tinyCatalogue, group: 111, before: 8,
+              then: testEnv.demoCatalogue, after: 26 }
+        ];
+    }
+
+    function test_replacedFileIsReadAgain(data) {
+        var name = "0database03.03.2016";
+        var list = createTemporaryObject(freshList, root);
+        try {
+            verify(testEnv.installCatalogue(data.first, name, false));
+            DbConnect.getDatabase(name);
+            DbConnect.getProducts(list, data.group);
+            compare(list.count, data.before);
+            verify(testEnv.installCatalogue(data.then, name, false));
+            list.clear();
+            DbConnect.getDatabase(name);
+            DbConnect.getProducts(list, data.group);
+            compare(list.count, data.after);
+        } finally {
+            DbConnect.getDatabase(catalogueName);
+        }
     }
 }

@@ -1,7 +1,7 @@
 // ctest-labels: window
 import QtQuick 2.5
 import QtTest 1.1
-import org.nevkApp.search 1.0
+import org.nevkApp.backend 1.0
 import "qrc:/DbConnect.js" as Db
 
 // What the search screen shows beyond the product search: the index's rows after the search's
@@ -99,7 +99,8 @@ ScreensFixture {
             if (data.more.length > 0) {
                 var heading = null;
                 tryVerify(function () { heading = findItem(table, "moreHeadingText", shown); return heading !== null; });
-                compare(heading.text, "Возможно, вы искали");
+                // Close matches when the product search found nothing, else what was perhaps meant.
+                compare(heading.text, data.found.length === 0 ? "Близкие совпадения" : "Возможно, вы искали");
                 var line = findItem(table, "otherLayoutText", shown);
                 compare(line !== null, data.layout !== "");
                 if (data.layout !== "")
@@ -208,6 +209,115 @@ ScreensFixture {
             type("4607009410778");  // wrong check digit
             verify(search.visible);
             verify(!findItem(form, "productPage").visible);
+        }
+
+        // Keys typed into the field, one by one as the keyboard sends them.
+        function typeKeys(text) {
+            typeText(findItem(search, "searchField").input, text);
+        }
+
+        // The index's rows follow the keys before Enter, the typed words marked in the names;
+        // Enter then runs the product search as before.
+        function test_resultsWhileTyping_data() {
+            return [
+                { tag: "a word of a name", keys: "pruzhinnaya", rows: [941077], marked: "" },
+                { tag: "the beginning of a word", keys: "otvet", rows: [109410], marked: "" },
+                { tag: "one letter left out", keys: "pruzhinaya", rows: [941077], marked: "" },
+                { tag: "two letters swapped", keys: "vintvoaya", rows: [9410], marked: "" },
+                { tag: "a fragment of an article", keys: "9410", rows: [9410, 941077, 109410], marked: "" },
+                { tag: "the other layout, marked in the titles", keys: "rktvvf", rows: [9410, 941077],
+                  marked: "<b>Клемма</b> винтовая КВ-16" },
+                { tag: "nothing", keys: "qqqqqq", rows: [], marked: "" }
+            ];
+        }
+        function test_resultsWhileTyping(data) {
+            typeKeys(data.keys);
+            tryVerify(function () { return search.shownText === data.keys; }, 5000, "the rows follow the keys");
+            compare(rows("typed"), data.rows);
+            compare(search.productListModel.count, 0, "no product search before Enter");
+            verify(!findItem(search, "searchNotFound").visible);
+            var list = findItem(findItem(search, "searchTable"), "productList");
+            if (data.marked !== "")
+                compare(findItem(productRow(list, data.rows[0]), "productNameLink").text, data.marked);
+            keyClick(Qt.Key_Return);
+            verify(rows("typed").length === 0, "Enter replaces the rows as typed");
+            compare(findItem(search, "searchNotFound").visible, search.productListModel.count === 0);
+        }
+
+        // The rows follow each key, not only the last: a longer text narrows them.
+        function test_rowsFollowEachKey() {
+            typeKeys("klemma");
+            tryVerify(function () { return search.shownText === "klemma"; });
+            compare(rows("typed"), [9410, 941077]);
+            typeKeys(" v");
+            tryVerify(function () { return search.shownText === "klemma v"; });
+            compare(rows("typed"), [9410]);
+        }
+
+        // The heading's lines and the rows under them, whatever the searches before.
+        function test_headingAboveTheRows() {
+            var texts = ["rktvvf", "9410", "rktvvf", "klemma", "rktvvf"];
+            var table = findItem(search, "searchTable");
+            var list = findItem(table, "productList");
+            for (var i = 0; i < texts.length; ++i) {
+                type(texts[i]);
+                var line = null;
+                if (texts[i] === "rktvvf") {
+                    tryVerify(function () { line = findItem(table, "otherLayoutText", shown); return line !== null; });
+                    var first = productRow(list, 9410);
+                    verify(first !== null);
+                    var lineBottom = line.mapToItem(table, 0, line.height).y;
+                    var rowTop = first.mapToItem(table, 0, 0).y;
+                    verify(rowTop >= lineBottom, "search " + (i + 1) + ": the row at " + rowTop
+                           + " begins below the line ending at " + lineBottom);
+                }
+            }
+        }
+
+        // A bar code with a wrong check digit says so and offers the product whose code differs
+        // only there; a code of zeros is no product's that has none.
+        function test_barcodeCheckDigit_data() {
+            return [
+                { tag: "a product has the right code", text: "4607009410778", rows: [941077],
+                  hint: "Контрольная цифра штрихкода неверна: с верной цифрой код читается как 4607009410777. Товар с этим кодом — ниже." },
+                { tag: "no product has it", text: "4607009410001", rows: [],
+                  hint: "Контрольная цифра штрихкода неверна: с верной цифрой код читается как 4607009410005. Товара с таким кодом в каталоге нет." },
+                { tag: "zeros", text: "0000000000000", rows: [],
+                  hint: "Поиск в каталоге ищет продукцию по названию или артикулу.Измените параметры запроса" }
+            ];
+        }
+        function test_barcodeCheckDigit(data) {
+            type(data.text);
+            var notFound = findItem(search, "searchNotFound");
+            verify(notFound.visible);
+            compare(notFound.hint, data.hint);
+            compare(rows("checkDigit"), data.rows);
+            compare(search.shownRows.count, data.rows.length, "nothing else is offered");
+        }
+
+        // Tab goes from the field to the article-only box and to the results; there the arrows
+        // choose a row and Enter opens its card.
+        function test_tabReachesTheResults() {
+            type("klemma");
+            var input = findItem(search, "searchField").input;
+            var box = findItem(search, "articleOnlyCheckBox");
+            var list = findItem(findItem(search, "searchTable"), "productList");
+            input.forceActiveFocus();
+            var reached = [];
+            for (var i = 0; i < 6 && !list.activeFocus; ++i) {
+                keyClick(Qt.Key_Tab);
+                if (box.activeFocus)
+                    reached.push("box");
+            }
+            compare(reached, ["box"], "the article-only box on the way");
+            verify(list.activeFocus, "the results are reached");
+            compare(list.currentIndex, 0);
+            keyClick(Qt.Key_Down);
+            compare(list.currentIndex, 1);
+            keyClick(Qt.Key_Return);
+            var card = findItem(form, "productPage");
+            tryVerify(function () { return card.visible; });
+            compare(card.productId, 941077);
         }
 
         function test_cursorInTheFieldOnOpening() {

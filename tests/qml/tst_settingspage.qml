@@ -233,6 +233,31 @@ TestCase {
         compare(fileManager.status, "Интернет-подключение отсутствует")
     }
 
+    // In the smallest window the page scrolls down to the end of the dealer section, whose
+    // message about the logo is then above the status bar.
+    function test_smallWindowScrollsToTheLastLine() {
+        window.height = window.minimumHeight
+        var field = item("dealerLogoField")
+        field.text = testEnv.sourceDir + "/tests/fixtures/workbooks/letter.txt"
+        field.editingFinished()
+        var problem = item("dealerLogoProblemText")
+        tryCompare(problem, "visible", true)
+        compare(problem.text, "Файл логотипа не читается как PNG или JPEG")
+        waitForRendering(window.contentItem)  // the columns place the message
+        var flickable = item("settingsScrollView").flickableItem
+        flickable.contentY = Math.max(0, flickable.contentHeight - flickable.height)
+        waitForRendering(window.contentItem)
+        var bottom = problem.mapToItem(window.contentItem, 0, problem.height).y
+        var statusTop = item("statusBar").mapToItem(window.contentItem, 0, 0).y
+        verify(bottom <= statusTop, "the message ends at " + bottom + ", the status bar begins at " + statusTop)
+        var pageBottom = page.mapToItem(window.contentItem, 0, page.height).y
+        verify(pageBottom <= statusTop, "the page ends above the status bar")
+        field.text = ""
+        field.editingFinished()
+        flickable.contentY = 0
+        window.height = 730
+    }
+
     function test_z_databaseDateFollowsANewCatalogue() {
         // A newer catalogue: the same tiny catalogue with another date, installed as current.
         verify(testEnv.installCatalogue(testEnv.tinyCatalogue, "catalogue-newer", true))

@@ -4,6 +4,7 @@ import QtQuick.Dialogs 1.2
 import QtQuick.LocalStorage 2.0
 import QtTest 1.1
 import org.nevkApp.fileManager 1.0
+import org.nevkApp.backend 1.0
 import org.nevkApp.settings 1.0 as Backend
 import "qrc:/"
 import "qrc:/Basket.js" as Store
@@ -26,6 +27,8 @@ Item {
     Item { id: rec1; property bool isActive: false }
     Item { id: filter; property var selectedSpec: [] }
     Item { id: productPage; function setup(productId) {} }
+
+    QuoteMaker { id: quoteMaker }
 
     Basket {
         id: basket
@@ -86,7 +89,7 @@ Item {
                 list.positionViewAtIndex(i, ListView.Contain);
                 var row = list.itemAtIndex(i);
                 var shown = row ? findChild(row, "savedName").text : "";
-                if (shown === name || shown.indexOf(name + " · ") === 0)  // " · " and the customer
+                if (shown === name)
                     return row;
             }
             return null;
@@ -105,6 +108,8 @@ Item {
             verify(testEnv.installCatalogue(testEnv.tinyCatalogue, catalogueName));
         }
         function init() {
+            // The tiny catalogue as installed, whatever a test before changed or installed.
+            verify(testEnv.installCatalogue(testEnv.tinyCatalogue, catalogueName));
             ["saveAsPanel", "saveFirstQuestion", "savedListPanel", "importPanel"].forEach(function (name) {
                 item(name).visible = false;
             });
@@ -134,6 +139,18 @@ Item {
             click("saveOpenButton");
             tryCompare(item("specificationTitleText"), "text", "«Щит этажа 1»");
             compare(item("specificationsStatusText").text, "Спецификация «Щит этажа 1» сохранена");
+
+            // The customer has a column of its own in the list, and the quote form takes it.
+            click("savedListButton");
+            tryCompare(item("savedListPanel"), "visible", true);
+            var saved = savedRowNamed("Щит этажа 1");
+            verify(saved, "the saved one under its name alone");
+            compare(findChild(saved, "savedCustomer").text, "ООО «Ток»");
+            item("savedListPanel").visible = false;
+            click("quoteButton");
+            tryCompare(item("quoteForm"), "visible", true);
+            compare(item("quoteCustomerField").text, "ООО «Ток»");
+            item("quoteForm").close();
         }
 
         function test_clearCanBeUndone() {
@@ -141,7 +158,12 @@ Item {
             Store.addToBasket(contact, 7);
             reopen();
             saveAs("До очистки");
+            var copies = function () {
+                return tools().list().filter(function (s) { return /^Очищено /.test(s.name); }).length;
+            };
+            var copiesBefore = copies();
             clearThroughTheButton();
+            compare(copies(), copiesBefore + 1);
             compare(basket.productListModel.count, 0);
             compare(item("specificationTitleText").text, "");
             click("undoClearButton");
@@ -150,9 +172,10 @@ Item {
             compare(quantities()[2345], 7);
             compare(item("specificationTitleText").text, "«До очистки»");
             verify(!item("undoClearButton").visible);
-            // The copy stays among the saved ones.
+            // Back in the basket, the rows are not kept a second time as the undo copy.
+            compare(copies(), copiesBefore);
             var names = tools().list().map(function (s) { return s.name; });
-            verify(names.some(function (n) { return /^Очищено \d\d\.\d\d\.\d{4} \d\d:\d\d:\d\d$/.test(n); }), names);
+            compare(names.filter(function (n) { return n === "До очистки"; }).length, 1);
         }
 
         // When the copy for undo cannot be written, the clear does not happen and the status says why.
@@ -278,6 +301,126 @@ Item {
             verify(!findChild(list.itemAtIndex(0), "priceChangeMark").visible);
             verify(!item("acceptPricesButton").visible);
             verify(testEnv.installCatalogue(testEnv.tinyCatalogue, catalogueName));
+        }
+
+        // Four lines, then a newer catalogue is installed: two dearer, one withdrawn. The screen
+        // marks the two, leaves the withdrawn one out of the totals and says so, and the quote
+        // form lists both kinds before it writes a quote without the withdrawn article.
+        function test_installedCatalogueMarksTheCurrentSpecification() {
+            var lamp = { product_id: 99999, title: "Лампа светодиодная А60 10 Вт", measure: "шт",
+                         price_value: 12900, weight: 0.05, volume: null };
+            var breaker25 = { product_id: 123457, title: "Выключатель автоматический ВА-101 1P C25",
+                              measure: "шт", price_value: 41200, weight: 0.115, volume: null };
+            Store.addToBasket(breaker, 2);
+            Store.addToBasket(breaker25, 1);
+            Store.addToBasket(contact, 5);
+            Store.addToBasket(lamp, 10);
+            reopen();
+            saveAs("Щит к обновлению");
+            var money = function (kopecks) { return (kopecks / 100).toLocaleString(Qt.locale("ru_RU"), "f", 2); };
+            compare(item("totalText").text, "Без учета НДС = " + money(38900 * 2 + 41200 + 24000 * 5 + 12900 * 10) + " р");
+
+            var newer = "1database16.12.2026";
+            verify(testEnv.installCatalogue(testEnv.tinyCatalogue, newer));
+            LocalStorage.openDatabaseSync(newer, "0.1", "MainDatabase", 100).transaction(function (tx) {
+                tx.executeSql("UPDATE product SET price_value = 42000 WHERE product_id = 123456");
+                tx.executeSql("UPDATE product SET price_value = 13500 WHERE product_id = 99999");
+                tx.executeSql("DELETE FROM product WHERE product_id = 2345");
+                tx.executeSql("UPDATE info SET date = '16.12.2026'");
+            });
+            fileManager.newDb();
+
+            tryCompare(basket.productListModel, "count", 3);
+            compare(quantities()[2345], undefined);
+            compare(item("totalText").text, "Без учета НДС = " + money(38900 * 2 + 41200 + 12900 * 10) + " р");
+            compare(item("missingRowsText").text, "Не учтено в итогах строк: 1 (нет в текущем каталоге)");
+            compare(findChild(basket, "missingRow").text,
+                    "2345 Вспомогательный контакт ВА-201 \"Профи\" — нет в текущем каталоге");
+            compare(item("changedRowsText").text, "В каталоге изменились цены или описания строк: 2");
+            var list = findChild(basket, "basketList");
+            list.forceLayout();
+            var marks = [0, 1, 2].map(function (i) { return findChild(list.itemAtIndex(i), "priceChangeMark"); });
+            compare(marks.map(function (m) { return m.visible; }), [true, false, true]);
+            compare(marks[0].text, "→ 420,00");
+            compare(marks[2].text, "→ 135,00");
+            // The catalogue took the rows out, not the user: as saved, nothing to save.
+            compare(item("specificationTitleText").text, "«Щит к обновлению»");
+
+            click("quoteButton");
+            var form = item("quoteForm");
+            tryCompare(form, "visible", true);
+            verify(item("quoteRowsNotice").visible);
+            var marked = item("quoteMarkedText").text;
+            verify(marked.indexOf("В каталоге изменились цены или описания строк: 2") === 0, marked);
+            verify(marked.indexOf("123456 Выключатель автоматический ВА-101 1P C16: 389,00 → 420,00") > 0, marked);
+            verify(marked.indexOf("99999 Лампа светодиодная А60 10 Вт: 129,00 → 135,00") > 0, marked);
+            compare(item("quoteMissingText").text, "Нет в текущем каталоге, в предложение не войдут строк: 1\n"
+                    + "2345 Вспомогательный контакт ВА-201 \"Профи\"");
+            grabImage(mainFrom).save(testEnv.artifactsDir + "/quote-form-marked-rows.png");
+            item("quoteCustomerField").text = "ООО Ток";
+            click("quoteFormatRadio_xlsx");
+            var path = quoteMaker.proposedPath("ООО Ток", "xlsx");
+            form.makeAt(path);
+            compare(form.savedFiles, [path]);
+            form.close();
+            // Read back: the withdrawn article is not in the quote.
+            var quoted = tools().importFile(path);
+            verify(quoted.ok, quoted.message);
+            compare(quoted.rows.map(function (r) { return r.product_id + "×" + r.quantity; }),
+                    ["123456×2", "123457×1", "99999×10"]);
+
+            // A marked row deleted: its mark goes with it, here and in the quote form.
+            mouseClick(findChild(list.itemAtIndex(2), "rowCheckBox"));
+            click("deleteButton");
+            tryCompare(basket.productListModel, "count", 2);
+            compare(item("changedRowsText").text, "В каталоге изменились цены или описания строк: 1");
+            click("quoteButton");
+            tryCompare(form, "visible", true);
+            verify(item("quoteMarkedText").text.indexOf("99999") < 0, item("quoteMarkedText").text);
+            form.close();
+
+            click("acceptPricesButton");
+            compare(item("totalText").text, "Без учета НДС = " + money(42000 * 2 + 41200) + " р");
+            compare(item("missingRowsText").text, "Не учтено в итогах строк: 1 (нет в текущем каталоге)");
+            verify(testEnv.installCatalogue(testEnv.tinyCatalogue, catalogueName));
+        }
+
+        // Esc closes each panel of the screen wherever the keyboard focus is; of two panels up at
+        // once, the one opened last goes first.
+        function test_escapeClosesThePanels_data() {
+            return [
+                { tag: "Сохранить как…", button: "saveAsButton", panel: "saveAsPanel" },
+                { tag: "Мои спецификации", button: "savedListButton", panel: "savedListPanel" },
+                { tag: "Импорт", button: "importButton", panel: "importPanel" },
+                { tag: "Коммерческое предложение", button: "quoteButton", panel: "quoteForm" },
+            ];
+        }
+        function test_escapeClosesThePanels(data) {
+            Store.addToBasket(breaker, 1);
+            reopen();
+            click(data.button);
+            tryCompare(item(data.panel), "visible", true);
+            keyClick(Qt.Key_Escape);
+            tryCompare(item(data.panel), "visible", false);
+            click(data.button);
+            tryCompare(item(data.panel), "visible", true);
+            item("basketList").forceActiveFocus();  // the focus left on the screen below
+            keyClick(Qt.Key_Escape);
+            tryCompare(item(data.panel), "visible", false);
+        }
+        function test_escapeClosesTheLastPanelFirst() {
+            click("savedListButton");
+            tryCompare(item("savedListPanel"), "visible", true);
+            var answers = [];
+            var question = item("saveFirstQuestion");
+            question.answered.connect(function (index) { answers.push(index); });
+            question.ask("Открыть спецификацию", "Сохранить текущую?", ["Сохранить", "Не сохранять", "Отмена"]);
+            keyClick(Qt.Key_Escape);
+            compare(question.visible, false);
+            compare(answers, [2]);  // the way out
+            verify(item("savedListPanel").visible);
+            keyClick(Qt.Key_Escape);
+            compare(item("savedListPanel").visible, false);
         }
 
         function test_importPastedLines() {

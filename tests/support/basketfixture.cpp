@@ -1,6 +1,7 @@
 #include "basketfixture.h"
 
 #include "app/paths.h"
+#include "basket/basketstore.h"
 #include "storage/offlinestorage.h"
 
 #include <QDir>
@@ -31,12 +32,7 @@ bool write(const QList<QVariantList> &rows, QString *error) {
             failure = db.lastError().text();
         }
         check(failure.isEmpty() && q.exec(QStringLiteral("DROP TABLE IF EXISTS basket")));
-        check(failure.isEmpty() &&
-              q.exec(
-                  QStringLiteral("CREATE TABLE basket (basket_id INTEGER PRIMARY KEY AUTOINCREMENT NOT NULL, "
-                                 "product_id INTEGER NOT NULL, quantity INTEGER NOT NULL, title VARCHAR(255) NOT NULL, "
-                                 "measure VARCHAR(12) NOT NULL, price_value INTEGER NULL, weight REAL NULL, "
-                                 "volume REAL NULL)")));
+        check(failure.isEmpty() && q.exec(QString::fromLatin1(BasketStore::createTableStatement())));
         for (int r = 0; r < rows.size() && failure.isEmpty(); ++r) {
             q.prepare(
                 QStringLiteral("INSERT INTO basket (product_id, quantity, title, measure, price_value, weight, "

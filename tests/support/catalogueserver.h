@@ -18,12 +18,15 @@
 // Behaviours (name, value; an empty value switches one off; `catalogue-server --help` explains):
 //   error-num [1] | [1, 1] | [5] | null   (error-num-times N: that many answers, default 1, 0 all)
 //   register-error "text"   token abc      db-size 0      app-version 0.0.18      app-size 10
-//   http-status 404 | 500 (http-status-path REGEX)     rest-body not-json | empty
+//   http-status 404 | 500 (http-status-path REGEX)     rest-body not-json | empty | gzip-bomb | oversized
+//   rest-headers N (REST answers carry N extra header fields)
+//   latency MS (every answer that much later)
 //   slow MS (slow-path REGEX)     cut-file BYTES (cut-file-path)     drop-file BYTES (drop-file-path)
 //   redirect /f/... (redirect-path)     reachability empty
 //   archive corrupt | escape | padded | bomb-first | empty-info     zip-url f/rest/other.zip
 //   stall BYTES (stall-path)     content-encoding gzip (content-encoding-path)
-//   validators none (file answers carry ETag and Last-Modified and answer 304 unless so)
+//   validators none | etag-only | date-only (file answers carry ETag and Last-Modified and answer 304
+//   unless so; or only the one named)
 //   catch-all BODY (unknown GET paths answered 200 with it)
 //   missing-files BODY (documents of /f/ the tree does not hold answered 200 with it)
 //   rate BYTES_PER_SECOND (rate-path)     range ignore | shifted | wrong-total     if-range ignore

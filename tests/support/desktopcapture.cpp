@@ -1,7 +1,11 @@
 #include "desktopcapture.h"
 
+#include "app/desktop.h"
+
 #include <QDebug>
 #include <QDesktopServices>
+#include <QDir>
+#include <QPdfWriter>
 
 namespace {
 const char *const kSchemes[] = {"http", "https", "mailto", "file"};
@@ -14,6 +18,7 @@ DesktopCapture::~DesktopCapture() {
         for (const char *scheme : kSchemes) {
             QDesktopServices::unsetUrlHandler(QLatin1String(scheme));
         }
+        setDesktopRequestHandler(nullptr);
     }
 }
 
@@ -21,12 +26,30 @@ void DesktopCapture::install() {
     for (const char *scheme : kSchemes) {
         QDesktopServices::setUrlHandler(QLatin1String(scheme), this, "handleUrl");
     }
+    setDesktopRequestHandler([this](const DesktopRequest &request) {
+        if (request.kind == DesktopRequest::Kind::Mail) {
+            m_requests.append(QStringLiteral("mail %1\t%2").arg(request.file, request.subject));
+            Q_EMIT requestsChanged();
+            return !m_refuseMail;
+        }
+        m_requests.append(QStringLiteral("print ") + request.subject);
+        m_printedFile = QDir(m_printouts.path()).filePath(QStringLiteral("printout-%1.pdf").arg(m_requests.size()));
+        QPdfWriter printer(m_printedFile);
+        printer.setResolution(300);
+        printer.setPageLayout(request.layout);
+        const bool printed = request.paint(&printer);
+        Q_EMIT requestsChanged();
+        return printed;
+    });
     m_installed = true;
 }
 
 void DesktopCapture::clear() {
     m_urls.clear();
+    m_requests.clear();
+    m_printedFile.clear();
     Q_EMIT urlsChanged();
+    Q_EMIT requestsChanged();
 }
 
 void DesktopCapture::handleUrl(const QUrl &url) {

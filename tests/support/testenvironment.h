@@ -12,6 +12,7 @@ class TestEnvironment : public QObject {
     Q_PROPERTY(QString binaryDir READ binaryDir CONSTANT)
     Q_PROPERTY(QString artifactsDir READ artifactsDir CONSTANT)
     Q_PROPERTY(QString tinyCatalogue READ tinyCatalogue CONSTANT)
+    Q_PROPERTY(QString demoCatalogue READ demoCatalogue CONSTANT)
 public:
     explicit TestEnvironment(QObject *parent = nullptr) : QObject(parent) {}
 
@@ -20,6 +21,8 @@ public:
     QString artifactsDir() const;
     // The tiny hand-checkable catalogue the build makes (see tools/catalogue-maker).
     static QString tinyCatalogue() { return NEVK_BINARY_DIR "/fixtures/tiny.sqlite"; }
+    // The demo catalogue (3,000 generated products, seed 1), made by the build as well.
+    static QString demoCatalogue() { return NEVK_BINARY_DIR "/fixtures/demo.sqlite"; }
 
     // Copies a catalogue database into the offline storage under `logicalName`, with its
     // descriptor; with `makeCurrent` it also records it as "dbHash"/"dbName" in app.ini.

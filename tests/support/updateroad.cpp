@@ -4,6 +4,7 @@
 #include "storage/backendconnection.h"
 #include "storage/offlinestorage.h"
 #include "sync/filemanager.h"
+#include "workspace/specificationstore.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -143,11 +144,13 @@ QStringList offlineStorageLeftovers() {
     const QString inUse = ini.value("dbHash").toString();
     const QString basket = OfflineStorage::baseName(OfflineStorage::kBasketName);
     const QString emptyName = OfflineStorage::baseName(QString());
+    const QString specifications = QFileInfo(SpecificationStore::defaultFile()).completeBaseName();
     QStringList found;
     for (const QString &entry : QDir(databasesDirectory()).entryList(QDir::Files | QDir::Hidden)) {
         const QString base = entry.section('.', 0, 0);
         const bool halfDone = entry.startsWith('.') || entry.endsWith(QLatin1String(".part"));
-        if (halfDone || (isCatalogueFileName(entry) && base != inUse && base != basket && base != emptyName)) {
+        const bool programStore = base == basket || base == emptyName || base == specifications;
+        if (halfDone || (isCatalogueFileName(entry) && base != inUse && !programStore)) {
             found << entry;
         }
     }

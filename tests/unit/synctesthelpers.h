@@ -4,6 +4,7 @@
 // nothing reachable, hand-made catalogue databases and zip archives.
 #include "app/deployment.h"
 #include "app/paths.h"
+#include "storage/cataloguecheck.h"
 #include "sync/reachability.h"
 
 #include <QCoreApplication>
@@ -54,7 +55,8 @@ struct FileRow {
     qint64 size;
 };
 
-// A catalogue database with an `info` row and the given `files` rows.
+// A catalogue database with an `info` row and the given `files` rows; the other tables a
+// catalogue has are there, empty.
 inline bool makeCatalogue(const QString &path, const QString &date, const QList<FileRow> &files = {}) {
     const QString connectionName = QUuid::createUuid().toString();
     bool ok = true;
@@ -70,6 +72,9 @@ inline bool makeCatalogue(const QString &path, const QString &date, const QList<
         ok = ok && query.exec(
                        "CREATE TABLE files (file_id INTEGER, url TEXT, filename TEXT, size INTEGER, size_str TEXT, "
                        "ext TEXT, title TEXT, file_category_id INTEGER, sort_order INTEGER)");
+        for (const QString &table : CatalogueCheck::requiredTables()) {
+            ok = ok && query.exec("CREATE TABLE IF NOT EXISTS " + table + " (id INTEGER)");
+        }
         for (const FileRow &row : files) {
             ok = ok && query.prepare("INSERT INTO files (file_id, url, filename, size) VALUES (?, ?, ?, ?)");
             query.addBindValue(row.fileId);
@@ -82,6 +87,39 @@ inline bool makeCatalogue(const QString &path, const QString &date, const QList<
     }
     QSqlDatabase::removeDatabase(connectionName);
     return ok;
+}
+
+// Fills a catalogue made by makeCatalogue() with a few hundred kB of document rows, then writes
+// garbage over pages in its second half: its date still reads (the `info` table lies in its
+// first pages), but the rest is "database disk image is malformed".
+inline bool brokenPagesCatalogue(const QString &path) {
+    const QString connectionName = QUuid::createUuid().toString();
+    bool ok = true;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", connectionName);
+        db.setDatabaseName(path);
+        ok = db.open() && db.transaction();
+        QSqlQuery query(db);
+        for (int i = 0; ok && i < 3000; ++i) {
+            ok = query.exec(QStringLiteral("INSERT INTO files (file_id, url, filename, size) VALUES (%1, '/f/%1/a "
+                                           "rather long document file name.pdf', 'a rather long document file "
+                                           "name.pdf', 1234)")
+                                .arg(100000 + i));
+        }
+        ok = ok && db.commit();
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(connectionName);
+    QFile file(path);
+    if (!ok || !file.open(QIODevice::ReadWrite) || file.size() < 64 * 4096) {
+        return false;
+    }
+    const qint64 pageSize = 4096;
+    for (qint64 page = file.size() / pageSize / 2; page < file.size() / pageSize / 2 + 4; ++page) {
+        file.seek(page * pageSize);
+        file.write(QByteArray(int(pageSize), '\xA5'));
+    }
+    return true;
 }
 
 // A fresh database file made by these statements.

@@ -1,5 +1,6 @@
 // The basket workbook, written from a real basket database and read back with openpyxl.
 #include "app/paths.h"
+#include "app/qmltypes.h"
 #include "basket/basketexport.h"
 #include "basketfixture.h"
 #include "currentfolder.h"
@@ -222,9 +223,10 @@ private Q_SLOTS:
         }
     }
 
-    // The basket store's own database, written through LocalStorage by the basket script, is
-    // what the export reads.
+    // The basket store's own database, written by the basket script through the backend's store,
+    // is what the export reads.
     void exportsWhatTheBasketStoreWrote() {
+        registerQmlTypes();
         QQmlEngine engine;
         engine.setOfflineStoragePath(dataDirectory());
         QQmlComponent component(&engine);

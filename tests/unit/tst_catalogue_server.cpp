@@ -35,6 +35,7 @@ struct Answer {
     QByteArray lastModified;
     QByteArray contentEncoding;
     QByteArray contentRange;
+    int headerFields = 0;
 };
 
 QByteArray fileBytes(const QString &path) {
@@ -83,6 +84,7 @@ class TestCatalogueServer : public QObject {
         answer.lastModified = reply->rawHeader("Last-Modified");
         answer.contentEncoding = reply->rawHeader("Content-Encoding");
         answer.contentRange = reply->rawHeader("Content-Range");
+        answer.headerFields = reply->rawHeaderPairs().size();
         delete reply;
         return answer;
     }
@@ -237,6 +239,30 @@ private Q_SLOTS:
         }
     }
 
+    // Sync answers past what a client should take: encoded although nobody asked, large, or with
+    // a great many header fields.
+    void restAnswersPastBounds() {
+        using Headers = QList<QPair<QByteArray, QByteArray>>;
+        const Headers identity{{"Accept-Encoding", "identity"}};
+        QVERIFY(m_server.setBehaviour("rest-body", "gzip-bomb"));
+        const Answer bomb = fetch("/restapi/get-sync-info", QByteArray(), true, identity);
+        QCOMPARE(bomb.contentEncoding, QByteArray("gzip"));
+        QVERIFY2(bomb.body.size() > (512 << 10) && bomb.body.size() < (2 << 20),
+                 qPrintable(QString::number(bomb.body.size())));
+        QVERIFY(bomb.body.startsWith("\x1f\x8b"));  // the gzip magic, left as it came
+
+        QVERIFY(m_server.setBehaviour("rest-body", "oversized"));
+        const Answer large = fetch("/restapi/get-sync-info", QByteArray(), true, identity);
+        QVERIFY(large.body.size() > (2 << 20));
+        QVERIFY(QJsonDocument::fromJson(large.body.trimmed()).object().contains("db"));
+
+        QVERIFY(m_server.setBehaviour("rest-body", ""));
+        QVERIFY(m_server.setBehaviour("rest-headers", "500"));
+        const Answer many = fetch("/restapi/get-sync-info", QByteArray(), true, identity);
+        QVERIFY2(many.headerFields >= 500, qPrintable(QString::number(many.headerFields)));
+        QVERIFY(QJsonDocument::fromJson(many.body).object().contains("db"));
+    }
+
     void slowAnswer() {
         QVERIFY(m_server.setBehaviour("slow", "400"));
         QVERIFY(m_server.setBehaviour("slow-path", "^/restapi/"));
@@ -244,6 +270,28 @@ private Q_SLOTS:
         timer.start();
         QCOMPARE(fetch("/restapi/get-sync-info").status, 200);
         QVERIFY(timer.elapsed() >= 400);
+    }
+
+    // Every kind of answer is late by the latency; the control requests are not.
+    void latency_data() {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<int>("status");
+        QTest::newRow("REST") << "/restapi/get-sync-info" << 200;
+        QTest::newRow("file") << "/f/1001/va-101.png" << 200;
+        QTest::newRow("missing file") << "/f/9999/none.png" << 404;
+        QTest::newRow("internet test") << "/reachability" << 200;
+    }
+    void latency() {
+        QFETCH(QString, path);
+        QFETCH(int, status);
+        QVERIFY(m_server.setBehaviour("latency", "300"));
+        QElapsedTimer timer;
+        timer.start();
+        QCOMPARE(fetch(path).status, status);
+        QVERIFY2(timer.elapsed() >= 300, qPrintable(QString::number(timer.elapsed())));
+        timer.restart();
+        QVERIFY(m_server.resetBehaviours());
+        QVERIFY2(timer.elapsed() < 300, qPrintable(QString::number(timer.elapsed())));
     }
 
     void fileArea_data() {
@@ -387,6 +435,17 @@ private Q_SLOTS:
         QCOMPARE(
             fetch(path, QByteArray(), true, Headers{{"If-Modified-Since", "Mon, 01 Jan 2001 00:00:00 GMT"}}).status,
             200);
+        // A server that sends one validator only: the other matches nothing.
+        QVERIFY(m_server.setBehaviour("validators", "etag-only"));
+        const Answer tagOnly = fetch(path);
+        QVERIFY(!tagOnly.etag.isEmpty() && tagOnly.lastModified.isEmpty());
+        QCOMPARE(fetch(path, QByteArray(), true, Headers{{"If-None-Match", plain.etag}}).status, 304);
+        QCOMPARE(fetch(path, QByteArray(), true, Headers{{"If-Modified-Since", plain.lastModified}}).status, 200);
+        QVERIFY(m_server.setBehaviour("validators", "date-only"));
+        const Answer dateOnly = fetch(path);
+        QVERIFY(dateOnly.etag.isEmpty() && !dateOnly.lastModified.isEmpty());
+        QCOMPARE(fetch(path, QByteArray(), true, Headers{{"If-None-Match", plain.etag}}).status, 200);
+        QCOMPARE(fetch(path, QByteArray(), true, Headers{{"If-Modified-Since", plain.lastModified}}).status, 304);
         // A server without validators.
         QVERIFY(m_server.setBehaviour("validators", "none"));
         const Answer bare = fetch(path, QByteArray(), true, Headers{{"If-None-Match", plain.etag}});

@@ -206,6 +206,8 @@ private Q_SLOTS:
         QTest::newRow("escaping") << "/../../x" << false << "";
         QTest::newRow("escaping encoded") << "/f/%2e%2e/%2e%2e/%2e%2e/x" << false << "";
         QTest::newRow("empty") << "" << false << "";
+        QTest::newRow("encoded NUL") << "/f/rest/nevk-app.exe%00.zip" << false << "";
+        QTest::newRow("encoded NUL in a folder") << "/f/1%002/Manual.pdf" << false << "";
     }
 
     // What each kind of queue entry may be: documents in the file area, the archive and the
@@ -227,6 +229,8 @@ private Q_SLOTS:
                                                  << int(DownloadQueue::typeCatalogue) << false;
         QTest::newRow("archive leaving rest")
             << "/f/rest/../../Databases/x.zip" << int(DownloadQueue::typeCatalogue) << false;
+        QTest::newRow("archive cut to the installer by an encoded NUL")
+            << "/f/rest/nevk-app.exe%00.zip" << int(DownloadQueue::typeCatalogue) << false;
         QTest::newRow("installer") << "/f/rest/nevk-app.exe" << int(DownloadQueue::typeProgram) << true;
         QTest::newRow("installer outside rest") << "/Win32/nevk-app" << int(DownloadQueue::typeProgram) << false;
     }

@@ -4,6 +4,7 @@
 // bulk download, and completions arriving inside the queue's own reachability tests.
 #include "app/settings.h"
 #include "desktopcapture.h"
+#include "download/downloadprogress.h"
 #include "download/filedownloader.h"
 #include "messagecapture.h"
 #include "scriptedserver.h"
@@ -190,7 +191,7 @@ private Q_SLOTS:
     // the transfer timeout (plus 3 s) with a failure line, and the previous copy stays.
     void badServers_data() {
         QTest::addColumn<QByteArray>("answer");
-        QTest::addColumn<int>("end");  // ScriptedServer::End
+        QTest::addColumn<int>("end");  // ScriptedServer::End; -1: nothing listens
         QTest::newRow("garbage, then close")
             << QByteArray("\x16\x03 this is not HTTP at all\r\n\r\n\x01\x02", 36) << int(ScriptedServer::End::Close);
         QTest::newRow("garbage, connection held")
@@ -200,6 +201,7 @@ private Q_SLOTS:
         QTest::newRow("closes at once") << QByteArray() << int(ScriptedServer::End::Close);
         QTest::newRow("closes at once, with close_notify") << QByteArray() << int(ScriptedServer::End::CloseNotify);
         QTest::newRow("never answers") << QByteArray() << int(ScriptedServer::End::Hold);
+        QTest::newRow("nothing listens on the port") << QByteArray() << -1;
         QTest::newRow("a head without an end, then silence")
             << QByteArray("HTTP/1.1 200 OK\r\nContent-Length: 10\r\nX-Long: ") << int(ScriptedServer::End::Hold);
     }
@@ -213,6 +215,10 @@ private Q_SLOTS:
         bad.setScript([&](const QByteArray &, const QByteArray &) {
             return ScriptedServer::Answer{{ScriptedServer::Piece{answer, 0}}, ScriptedServer::End(end)};
         });
+        const QString origin = bad.origin();
+        if (end < 0) {
+            bad.close();  // the connection is refused
+        }
         QVERIFY(SyncTest::writeFile(dataDirectory() + kPdf, "the previous copy"));
         FileDownloader downloader;
         downloader.saveFilePath = dataDirectory();
@@ -220,12 +226,12 @@ private Q_SLOTS:
         MessageCapture log;
         QElapsedTimer clock;
         clock.start();
-        downloader.download(QUrl(bad.origin() + kPdf));
+        downloader.download(QUrl(origin + kPdf));
         QVERIFY(finished.wait(kTimeoutMs + 3000));
         QVERIFY2(clock.elapsed() < kTimeoutMs + 3000, qPrintable(QString::number(clock.elapsed())));
         QCOMPARE(finished.count(), 1);
         QVERIFY(!downloader.lastSucceeded());
-        QCOMPARE(log.startingWith("Download of " + bad.origin() + kPdf + " failed: ").size(), 1);
+        QCOMPARE(log.startingWith("Download of " + origin + kPdf + " failed: ").size(), 1);
         QCOMPARE(SyncTest::readAll(dataDirectory() + kPdf), QByteArray("the previous copy"));
         QCOMPARE(strays(dataDirectory() + "f/2005", {"pasport-kabel-kanal.pdf"}), QStringList());
     }
@@ -786,14 +792,35 @@ private Q_SLOTS:
         QFETCH(bool, cross);
         QVERIFY(installCatalogueFile(CatalogueServer::tinyDatabase(), "0database01.01.2016"));
         // Bodies that take seconds: the stop comes while all six are moving.
-        QVERIFY(m_server.setBehaviour("rate", "2000"));
+        QVERIFY(m_server.setBehaviour("rate", "1000"));
         FileManager manager;
         QSignalSpy all(&manager, &FileManager::loadAllFilesFinished);
         QSignalSpy custom(&manager, &FileManager::loadCustomFilesFinished);
         manager.loadAllFiles();
+        const int queued = manager.queue().size();
         QVERIFY(manager.checkExecute());
         QCOMPARE(manager.downloader()->activeReplies.size(), 6);
         QTRY_COMPARE(ServerTest::requests(m_server, "GET /f/").size(), 6);
+        // The figures add the bytes of every file under way: a kilobyte or more of each of the
+        // six before any has ended.
+        const auto *progress = qobject_cast<DownloadProgress *>(manager.transfer());
+        QVERIFY(progress);
+        QTRY_VERIFY(
+            std::all_of(manager.downloader()->activeReplies.cbegin(), manager.downloader()->activeReplies.cend(),
+                        [&](QNetworkReply *reply) { return manager.downloader()->heldBytes(reply->url()) >= 1024; }));
+        // The catalogue's sizes are those of the served files.
+        const qint64 queuedBytes = [&] {
+            qint64 bytes = 0;
+            for (QDirIterator it(m_server.tree() + "/f", QDir::Files, QDirIterator::Subdirectories); it.hasNext();) {
+                const QString file = it.next();
+                if (!file.contains("/f/rest/")) {
+                    bytes += QFileInfo(file).size();
+                }
+            }
+            return bytes;
+        }();
+        QTRY_VERIFY2(manager.queue().size() == queued && progress->fraction() * queuedBytes >= 6 * 1024 - 1,
+                     qPrintable(progress->text()));
         QElapsedTimer clock;
         clock.start();
         if (cross) {

@@ -8,6 +8,8 @@
 #include "testinstallation.h"
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -288,6 +290,43 @@ private Q_SLOTS:
         QCOMPARE(spy.count(), 1);
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression("Filter counts: cannot open the catalogue"));
         QCOMPARE(counter.count(kGroup, QString(), QVariant(), QVariant(), QVariantMap()).value("total").toInt(), -1);
+    }
+
+    // A file put in place of the one the groups were read from (an update installed under the
+    // same name) is read again: its new product counts.
+    void replacedFileReadsAgain() {
+        FacetCounter counter;
+        counter.setDatabaseName(kCatalogue);
+        QCOMPARE(counter.count(kGroup, QString(), QVariant(), QVariant(), QVariantMap()).value("total").toInt(), 8);
+        const QString file = OfflineStorage::databasePath(OfflineStorage::baseName(kCatalogue));
+        const QString before = file + ".before";
+        QVERIFY(QFile::copy(file, before));
+        const auto replaceWith = [&](const QString &statement) {
+            const QString next = file + ".next";
+            QFile::remove(next);
+            QVERIFY(QFile::copy(before, next));
+            {
+                QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "replacement");
+                db.setDatabaseName(next);
+                QVERIFY(db.open());
+                QSqlQuery q(db);
+                QVERIFY(q.exec(statement));
+            }
+            QSqlDatabase::removeDatabase("replacement");
+            QFile moved(next);
+            QVERIFY(moved.open(QIODevice::ReadWrite));
+            // later than the file it replaces, even on a coarse clock
+            QVERIFY(moved.setFileTime(QFileInfo(file).lastModified().addSecs(5), QFileDevice::FileModificationTime));
+            moved.close();
+            QVERIFY(QFile::remove(file));
+            QVERIFY(QFile::rename(next, file));
+        };
+        replaceWith(
+            QStringLiteral("INSERT INTO product VALUES (109, %1, 'Автомат ВА-3', 'avtomat va-3', 5000)").arg(kGroup));
+        QCOMPARE(counter.count(kGroup, QString(), QVariant(), QVariant(), QVariantMap()).value("total").toInt(), 9);
+        replaceWith(QStringLiteral("SELECT 1"));
+        QFile::remove(before);
+        QCOMPARE(counter.count(kGroup, QString(), QVariant(), QVariant(), QVariantMap()).value("total").toInt(), 8);
     }
 };
 

@@ -2,6 +2,7 @@
 #include "app/paths.h"
 #include "app/settings.h"
 #include "storage/backendconnection.h"
+#include "storage/downloadrecords.h"
 #include "storage/offlinestorage.h"
 #include "testinstallation.h"
 
@@ -23,6 +24,64 @@ private Q_SLOTS:
     void init() {
         QDir(databasesDirectory()).removeRecursively();
         QDir().mkpath(databasesDirectory());
+    }
+
+    // The archive a catalogue came from is recorded with what the server sent: an entity tag, a
+    // date, or both; one alone is enough to ask later whether the archive changed.
+    void downloadRecords_data() {
+        QTest::addColumn<QString>("etag");
+        QTest::addColumn<QString>("lastModified");
+        QTest::newRow("both") << "\"5a-1\""
+                              << "Wed, 16 Dec 2026 10:00:00 GMT";
+        QTest::newRow("an ETag only") << "\"5a-1\"" << QString();
+        QTest::newRow("a Last-Modified only") << QString() << "Wed, 16 Dec 2026 10:00:00 GMT";
+    }
+    void downloadRecords() {
+        QFETCH(QString, etag);
+        QFETCH(QString, lastModified);
+        DownloadValidators sent;
+        sent.etag = etag;
+        sent.lastModified = lastModified;
+        sent.totalSize = 2633;
+        QVERIFY(DownloadRecords::storeCatalogueArchive("abc", "https://h/f/rest/catalogue.zip", sent));
+        const DownloadValidators read = DownloadRecords::catalogueArchive("abc");
+        QCOMPARE(read.etag, etag);
+        QCOMPARE(read.lastModified, lastModified);
+        QCOMPARE(read.totalSize, qint64(2633));
+        QVERIFY(read.sameVersion(sent));
+        QVERIFY(DownloadRecords::catalogueArchive("other").isEmpty());
+    }
+
+    // A store of the first version (both validators required) keeps its record and then takes
+    // one validator alone.
+    void downloadRecordsOfTheFirstVersionAreMigrated() {
+        QFile(DownloadRecords::filePath()).open(QIODevice::WriteOnly);  // an empty file is an empty database
+        {
+            BackendConnection connection(DownloadRecords::filePath(), false);
+            QSqlQuery query(connection.database());
+            QVERIFY(
+                query.exec("CREATE TABLE catalogue_archive (catalogue TEXT PRIMARY KEY, url TEXT NOT NULL, etag "
+                           "TEXT NOT NULL, last_modified TEXT NOT NULL, total_size INTEGER NOT NULL)"));
+            QVERIFY(
+                query.exec("INSERT INTO catalogue_archive VALUES ('abc', 'https://h/f/rest/catalogue.zip', "
+                           "'\"5a-1\"', 'Wed, 16 Dec 2026 10:00:00 GMT', 2633)"));
+            QVERIFY(query.exec("PRAGMA user_version = 1"));
+        }
+        const DownloadValidators kept = DownloadRecords::catalogueArchive("abc");
+        QCOMPARE(kept.etag, QString("\"5a-1\""));
+        QCOMPARE(kept.lastModified, QString("Wed, 16 Dec 2026 10:00:00 GMT"));
+        QCOMPARE(kept.totalSize, qint64(2633));
+
+        DownloadValidators tagOnly;
+        tagOnly.etag = "\"5b-2\"";
+        tagOnly.totalSize = 2700;
+        QVERIFY(DownloadRecords::storeCatalogueArchive("def", "https://h/f/rest/catalogue.zip", tagOnly));
+        QCOMPARE(DownloadRecords::catalogueArchive("def").etag, tagOnly.etag);
+        QVERIFY(DownloadRecords::catalogueArchive("abc").isEmpty());  // one catalogue's archive is kept
+        BackendConnection connection(DownloadRecords::filePath());
+        QSqlQuery query(connection.database());
+        QVERIFY(query.exec("PRAGMA user_version") && query.next());
+        QCOMPARE(query.value(0).toInt(), 2);
     }
 
     void baseNames_data() {

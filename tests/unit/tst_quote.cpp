@@ -1,9 +1,11 @@
 // The quote documents made from a real specification and catalogue: the workbook read back by
 // openpyxl (with its formulas evaluated there), the PDF read by poppler's tools, the page breaks
 // of the PDF, the file names, the dealer's details in app.ini, and the input the quote refuses.
+#include "app/desktop.h"
 #include "app/paths.h"
 #include "app/settings.h"
 #include "basketfixture.h"
+#include "desktopcapture.h"
 #include "quote/dealerdetails.h"
 #include "quote/quote.h"
 #include "quote/quotefiles.h"
@@ -11,8 +13,11 @@
 #include "quote/quotepdf.h"
 #include "quote/quotepdflayout.h"
 #include "quote/quotesource.h"
+#include "quote/quotetexts.h"
 #include "testenvironment.h"
 #include "testinstallation.h"
+#include "workspace/customerstore.h"
+#include "workspace/specificationstore.h"
 
 #include <QApplication>
 #include <QDir>
@@ -22,8 +27,10 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QPainter>
 #include <QPdfWriter>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -53,6 +60,44 @@ QString run(const QString &program, const QStringList &arguments) {
         return QString();
     }
     return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+// The workbook's values as LibreOffice computes them on load, after the edits ("F12=10").
+QJsonObject recalculated(const QString &path, const QStringList &edits = {}) {
+    const QString script = QStringLiteral(NEVK_SOURCE_DIR "/tests/support/quote_recalc.py");
+    return QJsonDocument::fromJson(run(python(), QStringList{script, path} + edits).toUtf8()).object();
+}
+
+QByteArray pictureFile(const QColor &colour, int width, int height) {
+    QImage image(width, height, QImage::Format_ARGB32);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(colour, 6));
+    painter.setBrush(colour);
+    painter.drawEllipse(QRect(8, 8, width - 16, height - 16));
+    painter.end();
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return png;
+}
+
+// Whether a picture holds pixels near the colour (a rendered stamp or signature).
+int pixelsNear(const QImage &image, const QColor &colour) {
+    int count = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor pixel = image.pixelColor(x, y);
+            count += qAbs(pixel.red() - colour.red()) + qAbs(pixel.green() - colour.green()) +
+                                 qAbs(pixel.blue() - colour.blue()) <
+                             60
+                         ? 1
+                         : 0;
+        }
+    }
+    return count;
 }
 
 QJsonObject readWorkbook(const QString &path) {
@@ -132,6 +177,15 @@ class TestQuote : public QObject {
 
     static QStringList filesIn(const QString &folder) {
         return QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+    }
+
+    static void clearDealerRequisites() {
+        DealerDetails dealer;
+        for (const char *property : {"inn", "kpp", "ogrn", "account", "bank", "bik", "correspondentAccount",
+                                     "signerName", "signerPosition", "signatureFile", "stampFile", "numberPrefix"}) {
+            dealer.setProperty(property, QString());
+        }
+        QVERIFY(SpecificationStore().setFreeLines(0, {}));
     }
 
     static void setDealer(const QString &logo) {
@@ -256,8 +310,13 @@ private Q_SLOTS:
         }
         QVERIFY(header > 0);
         const QDate today = QDate::currentDate();
-        const QStringList expectedBlock = {"Коммерческое предложение",
-                                           "Поставщик: ООО «Электроснаб»",
+        // The title carries the quote's number (one per quote written in this run) and the date.
+        QVERIFY2(QRegularExpression("^Коммерческое предложение № \\d+ от " +
+                                    QRegularExpression::escape(today.toString("dd.MM.yyyy")) + "$")
+                     .match(block.value(0))
+                     .hasMatch(),
+                 qPrintable(block.value(0)));
+        const QStringList expectedBlock = {"Поставщик: ООО «Электроснаб»",
                                            "Заказчик: ООО «Заказчик» и партнёры",
                                            "Проект: ЖК «Северный», корпус 2",
                                            "Дата: " + today.toString("dd.MM.yyyy"),
@@ -479,6 +538,325 @@ private Q_SLOTS:
                                                                  layout.columnWidth(3) - 2 * layout.cellPadding()));
         QCOMPARE(layout.rowHeight(0),
                  layout.titleLines(0) * QFontMetricsF(titleFont, &writer).lineSpacing() + 2 * layout.cellPadding());
+    }
+
+    // The total in words with the Russian forms of roubles, kopecks, thousands and millions.
+    void amountInWords_data() {
+        QTest::addColumn<double>("roubles");
+        QTest::addColumn<QString>("words");
+        QTest::newRow("zero") << 0.0 << "ноль рублей 00 копеек";
+        QTest::newRow("one kopeck") << 0.01 << "ноль рублей 01 копейка";
+        QTest::newRow("one") << 1.0 << "один рубль 00 копеек";
+        QTest::newRow("two, two kopecks") << 2.02 << "два рубля 02 копейки";
+        QTest::newRow("five") << 5.0 << "пять рублей 00 копеек";
+        QTest::newRow("eleven to fourteen are many") << 11.14 << "одиннадцать рублей 14 копеек";
+        QTest::newRow("twenty-one") << 21.21 << "двадцать один рубль 21 копейка";
+        QTest::newRow("one hundred twelve") << 112.5 << "сто двенадцать рублей 50 копеек";
+        QTest::newRow("one thousand") << 1000.0 << "одна тысяча рублей 00 копеек";
+        QTest::newRow("two thousand two") << 2002.0 << "две тысячи два рубля 00 копеек";
+        QTest::newRow("five thousand") << 5000.0 << "пять тысяч рублей 00 копеек";
+        QTest::newRow("eleven thousand") << 11000.0 << "одиннадцать тысяч рублей 00 копеек";
+        QTest::newRow("twenty-one thousand") << 21001.0 << "двадцать одна тысяча один рубль 00 копеек";
+        QTest::newRow("the issue's amount")
+            << 136564.16 << "сто тридцать шесть тысяч пятьсот шестьдесят четыре рубля 16 копеек";
+        QTest::newRow("one million") << 1000000.0 << "один миллион рублей 00 копеек";
+        QTest::newRow("two million one") << 2000001.0 << "два миллиона один рубль 00 копеек";
+        QTest::newRow("five million, thousands skipped") << 5000300.0 << "пять миллионов триста рублей 00 копеек";
+        QTest::newRow("billions") << 1234567890.99
+                                  << "один миллиард двести тридцать четыре миллиона пятьсот шестьдесят семь тысяч "
+                                     "восемьсот девяносто рублей 99 копеек";
+        QTest::newRow("kopecks rounded, not cut") << 10.995 << "одиннадцать рублей 00 копеек";
+    }
+
+    void amountInWords() {
+        QFETCH(double, roubles);
+        QFETCH(QString, words);
+        QCOMPARE(QuoteTexts::roublesInWords(roubles), words);
+    }
+
+    // Which discount a line gets: its own, else the customer's closest condition, else the general one.
+    void discountChoice_data() {
+        QTest::addColumn<int>("brand");
+        QTest::addColumn<QList<qlonglong>>("categories");  // the line's group, then up the tree
+        QTest::addColumn<bool>("outside");
+        QTest::addColumn<QVariant>("own");
+        QTest::addColumn<double>("percent");
+        QTest::addColumn<int>("source");  // Quote::DiscountSource
+        const int general = int(Quote::DiscountSource::General);
+        const int customer = int(Quote::DiscountSource::Customer);
+        const int own = int(Quote::DiscountSource::Own);
+        const QList<qlonglong> breaker{111, 11, 10};
+        QTest::newRow("the brand's condition")
+            << 1 << QList<qlonglong>{41, 40} << false << QVariant() << 5.0 << customer;
+        QTest::newRow("a category above beats the brand") << 1 << breaker << false << QVariant() << 12.0 << customer;
+        QTest::newRow("a nearer category beats one above")
+            << 3 << QList<qlonglong>{112, 11, 10} << false << QVariant() << 20.0 << customer;
+        QTest::newRow("brand and category beat the category alone")
+            << 3 << QList<qlonglong>{211, 21, 20} << false << QVariant() << 7.0 << customer;
+        QTest::newRow("no condition names it")
+            << 3 << QList<qlonglong>{31, 30} << false << QVariant() << 2.0 << general;
+        QTest::newRow("the line's own beats every condition") << 1 << breaker << false << QVariant(0.0) << 0.0 << own;
+        QTest::newRow("a markup of its own") << 1 << breaker << false << QVariant(-3.5) << -3.5 << own;
+        QTest::newRow("outside the catalogue: no condition")
+            << 0 << QList<qlonglong>{} << true << QVariant() << 2.0 << general;
+    }
+
+    void discountChoice() {
+        QFETCH(int, brand);
+        QFETCH(QList<qlonglong>, categories);
+        QFETCH(bool, outside);
+        QFETCH(QVariant, own);
+        QFETCH(double, percent);
+        QFETCH(int, source);
+        Quote quote;
+        quote.discountPercent = 2;
+        quote.conditions = {{1, 0, 5}, {0, 11, 12}, {0, 112, 20}, {0, 20, 6}, {3, 20, 7}, {0, 0, 1}};
+        quote.conditions.removeLast();  // a condition on everything would name every line
+        QuoteLine line;
+        line.brandId = brand;
+        line.categoryPath = QVector<qlonglong>(categories.begin(), categories.end());
+        line.outsideCatalogue = outside;
+        line.hasOwnDiscount = own.isValid();
+        line.ownDiscount = own.toDouble();
+        Quote::DiscountSource found = Quote::DiscountSource::General;
+        QCOMPARE(quote.discountFor(line, &found), percent);
+        QCOMPARE(int(found), source);
+    }
+
+    // The quote as a buyer's accounts department reads it: numbered, with the seller's requisites,
+    // the customer's conditions and a line's own discount applied, the lines outside the catalogue
+    // in the table and the totals, the total in words and the signature block; the workbook read
+    // by openpyxl and recalculated by LibreOffice (also after the buyer changes a quantity), the
+    // PDF read by pdftotext and its first page rendered.
+    void buyersReading() {
+        writeBasket({{123456, 4, QStringLiteral("Выключатель автоматический ВА-101 1P C16"), 38900, 0.115, 0.00018},
+                     {123459, 2, QStringLiteral("Выключатель автоматический ВА-101 3P C16"), 129000, 0.345, 0.00054},
+                     {890123, 4, QStringLiteral("Светильник светодиодный ДПО-36 Вт"), QVariant(), 1.1, 0.009},
+                     {777001, 1, QStringLiteral("Кабельный ввод PG-16"), 999, 0.2, 0.001}});
+        QVERIFY(SpecificationStore().setFreeLines(
+            0, {{QStringLiteral("Монтаж щита"), QStringLiteral("усл."), 1, 1500000},
+                {QStringLiteral("Кабель ВВГнг-LS 3×2,5 (другой производитель)"), QStringLiteral("м"), 100, 8550},
+                {QStringLiteral("Доставка"), QStringLiteral("рейс"), 1, 250000}}));
+        CustomerStore customers;
+        const qint64 customer = customers.save({0,
+                                                QStringLiteral("ООО «Заказчик» и партнёры"),
+                                                QStringLiteral("7812345678"),
+                                                QStringLiteral("Иванов, +7 921 000-00-00"),
+                                                {{1, 0, QString(), 5}, {0, 11, QStringLiteral("Автоматические"), 12}}});
+        QVERIFY2(customer > 0, qPrintable(customers.lastError()));
+        const QString signature = outPath("signature.png");
+        const QString stamp = outPath("stamp.png");
+        const QColor signatureInk(0x10, 0x20, 0xA0);
+        const QColor stampInk(0x20, 0xA0, 0x40);
+        for (const auto &picture : {qMakePair(signature, pictureFile(signatureInk, 300, 100)),
+                                    qMakePair(stamp, pictureFile(stampInk, 200, 200))}) {
+            QFile file(picture.first);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(picture.second);
+        }
+        DealerDetails dealer;
+        dealer.setInn("7801234567");
+        dealer.setKpp("780101001");
+        dealer.setOgrn("1027800000001");
+        dealer.setAccount("40702810000000000001");
+        dealer.setBank(QStringLiteral("ПАО «Банк»"));
+        dealer.setBik("044030001");
+        dealer.setCorrespondentAccount("30101810000000000001");
+        dealer.setSignerName(QStringLiteral("Петров П. П."));
+        dealer.setSignerPosition(QStringLiteral("Директор"));
+        dealer.setSignatureFile(signature);
+        dealer.setStampFile(stamp);
+        dealer.setNumberPrefix(QStringLiteral("КП-"));
+        dealer.setNextNumber(41);
+
+        QVariantMap values = form(2, false, "both");
+        values.insert("customerId", customer);
+        values.insert("lineDiscounts", QVariantMap{{"a123459", "15"}, {"f0", "0"}});
+        QuoteMaker maker;
+        const QVariantMap preview = maker.preview(values);
+        QVERIFY2(preview["ok"].toBool(), qPrintable(preview["message"].toString()));
+        QCOMPARE(preview["number"].toString(), QStringLiteral("КП-41"));
+        const QVariantMap result = maker.make(values, outPath("КП-41.xlsx"));
+        clearDealerRequisites();
+        QVERIFY2(result["ok"].toBool(), qPrintable(result["message"].toString()));
+        QCOMPARE(result["number"].toString(), QStringLiteral("КП-41"));
+
+        // Per line: discount %, discounted price, sum; the preview shows what the files hold.
+        struct Expected {
+            QString article;
+            QString discount;
+            QString source;
+            QString sum;
+        };
+        const QList<Expected> lines = {
+            {"123456", "12", "customer", "1 369,28"},    {"123459", "15", "own", "2 193,00"},
+            {"890123", "5", "customer", QString()},      {"777001", "2", "general", "9,79"},
+            {"вне каталога", "0", "own", "15 000,00"},   {"вне каталога", "2", "general", "8 379,00"},
+            {"вне каталога", "2", "general", "2 450,00"}};
+        const QVariantList shown = preview["lines"].toList();
+        QCOMPARE(shown.size(), lines.size());
+        for (int i = 0; i < lines.size(); ++i) {
+            const QVariantMap line = shown.at(i).toMap();
+            QCOMPARE(line["article"].toString(), lines.at(i).article);
+            QCOMPARE(line["discount"].toString(), lines.at(i).discount);
+            QCOMPARE(line["discountSource"].toString(), lines.at(i).source);
+            QCOMPARE(line["sum"].toString(), lines.at(i).sum);
+        }
+        const QString words = QStringLiteral(
+            "Итого: 35 281,28 руб. (тридцать пять тысяч двести восемьдесят один рубль 28 копеек), в т. ч. НДС 20 % "
+            "5 880,21 руб.");
+        QCOMPARE(preview["totals"].toMap()["words"].toString(), words);
+        QCOMPARE(preview["totals"].toMap()["withoutVat"].toString(), QStringLiteral("29 401,07"));
+
+        // The workbook, by openpyxl.
+        const QJsonObject book = readWorkbook(outPath("КП-41.xlsx"));
+        const QJsonArray rows = book["rows"].toArray();
+        auto value = [&](int row, int column) { return rows.at(row).toArray().at(column).toObject().value("value"); };
+        QStringList texts;
+        int header = -1;
+        for (int r = 0; r < rows.size(); ++r) {
+            texts << value(r, 0).toString() << value(r, 3).toString();
+            if (header < 0 && value(r, 0).toString() == QStringLiteral("№")) {
+                header = r;
+            }
+        }
+        const QString today = QDate::currentDate().toString("dd.MM.yyyy");
+        for (const QString &expected :
+             {"Коммерческое предложение № КП-41 от " + today,
+              QStringLiteral("ИНН 7801234567, КПП 780101001, ОГРН 1027800000001"),
+              QStringLiteral("Банковские реквизиты: р/с 40702810000000000001, ПАО «Банк», БИК 044030001, к/с "
+                             "30101810000000000001"),
+              QStringLiteral("Заказчик: ООО «Заказчик» и партнёры, ИНН 7812345678"), words,
+              QStringLiteral("Директор ____________________ Петров П. П.")}) {
+            QVERIFY2(texts.contains(expected), qPrintable(expected));
+        }
+        QVERIFY(header > 0);
+        const double sums[] = {1369.28, 2193.00, 0, 9.79, 15000.00, 8379.00, 2450.00};
+        const double discounts[] = {12, 15, 5, 2, 0, 2, 2};
+        for (int i = 0; i < lines.size(); ++i) {
+            if (i == 2) {
+                continue;  // price on request
+            }
+            QCOMPARE(value(header + 1 + i, 7).toDouble(), discounts[i]);
+            QCOMPARE(value(header + 1 + i, 9).toDouble(), sums[i]);
+        }
+        // The signature and the stamp are pictures in the sheet.
+        QCOMPARE(run("unzip", {"-Z1", outPath("КП-41.xlsx")}).split('\n').filter(QStringLiteral("xl/media/")).size(),
+                 2);
+        QCOMPARE(value(header + 5, 2).toString(), QStringLiteral("вне каталога"));
+        QVERIFY(value(header + 5, 1).toString().isEmpty());
+        QCOMPARE(value(header + 5, 3).toString(), QStringLiteral("Монтаж щита"));
+
+        // LibreOffice recalculating on load: the same sums and totals; then a quantity changed by
+        // the buyer, and the line and the totals follow.
+        const int first = header + 2;  // the first line's spreadsheet row
+        const int last = first + lines.size() - 1;
+        auto at = [](const QJsonObject &cells, char column, int row) {
+            return cells.value(QString(QLatin1Char(column)) + QString::number(row)).toDouble();
+        };
+        const QJsonObject computed = recalculated(outPath("КП-41.xlsx"));
+        QVERIFY2(!computed.isEmpty(), "LibreOffice did not read the workbook (scripts/install-deps --tests)");
+        for (int i = 0; i < lines.size(); ++i) {
+            QCOMPARE(at(computed, 'J', first + i), sums[i]);
+        }
+        QCOMPARE(at(computed, 'J', last + 2), 29401.07);
+        QCOMPARE(at(computed, 'J', last + 3), 5880.21);
+        QCOMPARE(at(computed, 'J', last + 4), 35281.28);
+        const QJsonObject changed = recalculated(outPath("КП-41.xlsx"), {QStringLiteral("F%1=10").arg(first)});
+        QCOMPARE(at(changed, 'J', first), 3423.20);
+        QCOMPARE(at(changed, 'J', last + 2), 31454.99);
+        QCOMPARE(at(changed, 'J', last + 4), 37745.99);
+
+        // The PDF, by pdftotext, and its first page as a picture.
+        const QString pdf = outPath("КП-41.pdf");
+        const QString text = pdfText(pdf).simplified();
+        for (const QString &expected :
+             {"Коммерческое предложение № КП-41 от " + today,
+              QStringLiteral("ИНН 7801234567, КПП 780101001, ОГРН 1027800000001"),
+              QStringLiteral("БИК 044030001, к/с 30101810000000000001"), QStringLiteral("ИНН 7812345678"),
+              QStringLiteral("вне каталога"), QStringLiteral("Монтаж щита"), QStringLiteral("15 000,00"),
+              QStringLiteral("1 369,28"), QStringLiteral("Итого без НДС: 29 401,07"), words,
+              QStringLiteral("Директор ____________________ Петров П. П."), QStringLiteral("М. П.")}) {
+            QVERIFY2(text.contains(expected), qPrintable(expected));
+        }
+        // Seven lines, the requisites, the totals and the signature block fit one A4 page (the
+        // README's picture of the quote is this page).
+        const QString picture = QDir(TestInstallation::artifactsDirectory()).filePath("quote-buyer-page1");
+        QCOMPARE(pdfPages(pdf), 1);
+        run("pdftoppm", {"-png", "-r", "110", "-f", "1", "-l", "1", "-singlefile", pdf, picture});
+        const QImage page(picture + ".png");
+        QVERIFY(page.width() > 1000);
+        QVERIFY2(pixelsNear(page, stampInk) > 500, "the stamp is on the page");
+        QVERIFY2(pixelsNear(page, signatureInk) > 200, "the signature is on the page");
+    }
+
+    // The number is the prefix and the next number, taken only when a file is written, and read
+    // afresh from app.ini by the next start.
+    void numbering() {
+        {
+            DealerDetails dealer;
+            dealer.setNumberPrefix(QStringLiteral("НЭ/"));
+            dealer.setNextNumber(7);
+            dealer.setNextNumber(0);  // refused: numbers start at 1
+            QCOMPARE(dealer.nextNumber(), 7);
+        }
+        QuoteMaker maker;
+        QCOMPARE(maker.upcomingNumber(), QStringLiteral("НЭ/7"));
+        QVERIFY(maker.preview(form(0, false))["ok"].toBool());
+        QVERIFY(!maker.make(form(150, false), outPath("refused.xlsx"))["ok"].toBool());
+        QFile blocker(outPath("not-a-folder"));
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+        QVERIFY(!maker.make(form(0, false), outPath("not-a-folder/КП.xlsx"))["ok"].toBool());
+        QCOMPARE(DealerDetails().nextNumber(), 7);  // a preview or a failed save takes none
+        QCOMPARE(maker.make(form(0, false, "xlsx"), outPath("a.xlsx"))["number"].toString(), QStringLiteral("НЭ/7"));
+        QCOMPARE(maker.make(form(0, false, "pdf"), outPath("b.pdf"))["number"].toString(), QStringLiteral("НЭ/8"));
+        // The next start reads the file again.
+        QCOMPARE(QSettings(Settings::filePath(), QSettings::IniFormat).value("dealer/nextNumber").toInt(), 9);
+        QCOMPARE(DealerDetails().nextNumber(), 9);
+        QVERIFY(pdfText(outPath("b.pdf")).contains(QStringLiteral("№ НЭ/8 от")));
+        DealerDetails().setNumberPrefix(QString());
+    }
+
+    // "Печать" paints the written quote for the printer the system's dialog gives; "Отправить по
+    // почте" attaches its PDF to a new mail, or, without a mail program, shows it in its folder.
+    void printAndMail() {
+        DesktopCapture desktop;
+        desktop.install();
+        QuoteMaker maker;
+        QVERIFY(!maker.print()["ok"].toBool());
+        QVERIFY(!maker.mail()["ok"].toBool());
+        QVERIFY(desktop.requests().isEmpty());
+        const QString folder = QDir(dataDirectory()).filePath("Documents");
+        QDir().mkpath(folder);
+        const QString path = QDir(folder).filePath("КП печать.xlsx");
+        const QVariantMap made = maker.make(form(0, false, "both"), path);
+        QVERIFY(made["ok"].toBool());
+        const QString title = QStringLiteral("Коммерческое предложение № %1 от %2")
+                                  .arg(made["number"].toString(), QDate::currentDate().toString("dd.MM.yyyy"));
+
+        QVariantMap printed = maker.print();
+        QVERIFY2(printed["ok"].toBool(), qPrintable(printed["message"].toString()));
+        QCOMPARE(desktop.requests(), QStringList{"print " + title});
+        QVERIFY(pdfText(desktop.printedFile()).simplified().contains(title));
+        QCOMPARE(pdfPages(desktop.printedFile()), pdfPages(QDir(folder).filePath("КП печать.pdf")));
+
+        QVariantMap mailed = maker.mail();
+        QVERIFY(mailed["ok"].toBool());
+        QCOMPARE(desktop.requests().last(), "mail " + QDir(folder).filePath("КП печать.pdf") + "\t" + title);
+        QVERIFY(mailed["message"].toString().startsWith(QStringLiteral("Открыта почтовая программа")));
+        QCOMPARE(desktop.count(), 0);
+
+        desktop.setProperty("refuseMail", true);
+        mailed = maker.mail();
+        QVERIFY(mailed["ok"].toBool());
+        QVERIFY2(mailed["message"].toString().contains(QStringLiteral("показан в папке")),
+                 qPrintable(mailed["message"].toString()));
+        QCOMPARE(desktop.lastUrl(), QString::fromUtf8(QUrl::fromLocalFile(folder).toEncoded()));
+
+        // A file gone since it was written is neither mailed nor shown.
+        QVERIFY(QFile::remove(QDir(folder).filePath("КП печать.pdf")));
+        QVERIFY(!maker.mail()["ok"].toBool());
     }
 
     void refused_data() {

@@ -20,6 +20,8 @@
 #include <QTextCodec>
 #include <QtTest>
 
+#include <zip.h>
+
 namespace {
 
 QString python() {
@@ -57,6 +59,69 @@ QStringList rowsToAdd(const QVariantMap &preview) {
 }
 
 const char *kBarcode123456 = "4607001234562";
+
+// A workbook of a first sheet with this XML, as the reader needs it and no more.
+bool writeWorkbook(const QString &path, const QByteArray &sheet) {
+    int error = 0;
+    zip_t *archive = zip_open(QFile::encodeName(path).constData(), ZIP_CREATE | ZIP_TRUNCATE, &error);
+    if (!archive) {
+        return false;
+    }
+    static const QByteArray workbook = "<workbook><sheets><sheet name=\"S\" sheetId=\"1\"/></sheets></workbook>";
+    const QList<QPair<const char *, const QByteArray *>> parts = {{"xl/workbook.xml", &workbook},
+                                                                  {"xl/worksheets/sheet1.xml", &sheet}};
+    for (const auto &part : parts) {
+        zip_source_t *source = zip_source_buffer(archive, part.second->constData(), part.second->size(), 0);
+        if (!source || zip_file_add(archive, part.first, source, 0) < 0) {
+            zip_source_free(source);
+            zip_discard(archive);
+            return false;
+        }
+    }
+    return zip_close(archive) == 0;
+}
+
+// The sheet XML of `rows` rows of `cells` number cells each.
+QByteArray sheetOf(int rows, int cells) {
+    QByteArray row = "<row>";
+    for (int c = 0; c < cells; ++c) {
+        row += "<c><v>123456</v></c>";
+    }
+    row += "</row>";
+    QByteArray xml = "<worksheet><sheetData>";
+    xml.reserve(xml.size() + rows * row.size() + 32);
+    for (int r = 0; r < rows; ++r) {
+        xml += row;
+    }
+    return xml + "</sheetData></worksheet>";
+}
+
+// The resident memory's peak (kB) while `work` runs, over what was resident before; -1 where
+// the system does not say.
+template <typename Work>
+qint64 peakGrowthKb(Work work) {
+    const auto status = [](const char *key) {
+        QFile file(QStringLiteral("/proc/self/status"));
+        if (!file.open(QIODevice::ReadOnly)) {
+            return qint64(-1);
+        }
+        for (const QByteArray &line : file.readAll().split('\n')) {
+            if (line.startsWith(key)) {
+                return line.mid(int(qstrlen(key))).trimmed().split(' ').first().toLongLong();
+            }
+        }
+        return qint64(-1);
+    };
+    QFile reset(QStringLiteral("/proc/self/clear_refs"));
+    if (!reset.open(QIODevice::WriteOnly) || reset.write("5") != 1) {
+        return -1;  // the peak cannot be reset
+    }
+    reset.close();
+    const qint64 before = status("VmRSS:");
+    work();
+    const qint64 peak = status("VmHWM:");
+    return before < 0 || peak < 0 ? -1 : peak - before;
+}
 
 }  // namespace
 
@@ -268,6 +333,74 @@ private Q_SLOTS:
         QCOMPARE(specifications.status(), preview.value("message").toString());
         QVERIFY(preview.value("lines").toList().isEmpty());
         QVERIFY(preview.value("rows").toList().isEmpty());
+    }
+
+    // Files at or past the bounds: the message names the bound passed, and reading stops there,
+    // so that memory stays within a few times the file's size.
+    void oversizedFiles_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("CSV of 30 MB of short lines")
+            << "csv-lines"
+            << QStringLiteral(
+                   "Слишком много строк: 3\u00a0932\u00a0160. За один раз можно добавить не "
+                   "больше 5\u00a0000.");
+        QTest::newRow("CSV of one 30 MB field")
+            << "csv-field" << QStringLiteral("нет ни одной строки с артикулом или штрихкодом");
+        QTest::newRow("workbook of 6,000 rows")
+            << "xlsx-rows"
+            << QStringLiteral(
+                   "Слишком много строк: больше 5\u00a0020. За один раз можно добавить не "
+                   "больше 5\u00a0000.");
+        QTest::newRow("workbook of 400,100 cells in 100 rows")
+            << "xlsx-cells" << QStringLiteral("слишком большая: читается не больше 400\u00a0000 ячеек");
+        QTest::newRow("workbook whose sheet unpacks past 64 MB")
+            << "xlsx-part"
+            << QStringLiteral("слишком большая: её часть «xl/worksheets/sheet1.xml» без сжатия больше 64 МБ");
+    }
+    void oversizedFiles() {
+        QFETCH(QString, kind);
+        QFETCH(QString, message);
+        QString path;
+        if (kind == "csv-lines") {
+            path = write("lines.csv", QByteArray("1234567\n").repeated(3932160));
+        } else if (kind == "csv-field") {
+            path = write("field.csv", QByteArray(30 << 20, 'a') + "\n");
+        } else {
+            path = m_dir.filePath(kind + ".xlsx");
+            const QByteArray sheet = kind == "xlsx-rows"    ? sheetOf(6000, 2)
+                                     : kind == "xlsx-cells" ? sheetOf(100, 4001)
+                                                            : sheetOf(1, 1) + QByteArray(65 << 20, ' ');
+            QVERIFY(writeWorkbook(path, sheet));
+        }
+        QVERIFY(!path.isEmpty());
+        const qint64 fileKb = QFileInfo(path).size() / 1024;
+        Specifications specifications;
+        QVariantMap preview;
+        const qint64 growthKb = peakGrowthKb([&] { preview = specifications.importFile(path); });
+        QVERIFY(!preview.value("ok").toBool());
+        QVERIFY2(preview.value("message").toString().contains(message),
+                 qPrintable(preview.value("message").toString()));
+        QVERIFY(preview.value("lines").toList().isEmpty());
+        if (growthKb >= 0 && kind.startsWith("csv")) {
+            QVERIFY2(growthKb <= 6 * fileKb,
+                     qPrintable(QStringLiteral("%1 kB for a file of %2 kB").arg(growthKb).arg(fileKb)));
+        }
+    }
+
+    // A pasted line of 30 MB is one wrong line, shown by its start.
+    void longPastedLine() {
+        Specifications specifications;
+        QVariantMap preview;
+        const QString text = "123456 " + QString(15 << 20, '7');
+        const qint64 growthKb = peakGrowthKb([&] { preview = specifications.importText(text); });
+        const QVariantList lines = preview.value("lines").toList();
+        QCOMPARE(lines.size(), 1);
+        QCOMPARE(lines.first().toMap().value("detail").toString(), QStringLiteral("слишком длинная строка"));
+        QVERIFY(lines.first().toMap().value("source").toString().size() <= 201);
+        if (growthKb >= 0) {
+            QVERIFY2(growthKb <= 4 * 30 * 1024, qPrintable(QStringLiteral("%1 kB").arg(growthKb)));
+        }
     }
 
     void tooManyLines() {

@@ -1,7 +1,8 @@
 // A saved specification reopened on a newer catalogue: changed prices, titles and units are
 // marked, articles the catalogue no longer has are kept apart and saved again, nothing is
-// repriced until the new prices are accepted; and a cleared basket comes back with the
-// specification that was open.
+// repriced until the new prices are accepted; the current specification gets the same marks when
+// a newer catalogue is installed; what it is stays across restarts; and a cleared basket comes
+// back with the specification that was open.
 #include "app/paths.h"
 #include "storage/offlinestorage.h"
 #include "testenvironment.h"
@@ -61,6 +62,14 @@ QVariantList basketRows(const QVariantMap &opened) {
                                 {"volume", r.at(6).toVariant()}});
     }
     return rows;
+}
+
+// A newer catalogue installed under a name of its own: 123456 dearer, 99999 renamed, 2345 withdrawn.
+void installNewerCatalogue(const QString &logicalName) {
+    QVERIFY(installCatalogueFile(TestEnvironment::tinyCatalogue(), logicalName));
+    changeCatalogue({"UPDATE product SET price_value = 42000 WHERE product_id = 123456",
+                     "UPDATE product SET title = 'Лампа А60 10 Вт' WHERE product_id = 99999",
+                     "DELETE FROM product WHERE product_id = 2345", "UPDATE info SET date = '16.12.2026'"});
 }
 
 QList<qint64> articles(const QVariantList &rows) {
@@ -154,6 +163,209 @@ private Q_SLOTS:
         QCOMPARE(specifications.openId(), id);
         QCOMPARE(specifications.openName(), QStringLiteral("Щит 2"));
         QVERIFY(!specifications.isModified(basketRows(back)));
+        // Back in the basket, the rows are not kept a second time.
+        for (const QVariant &saved : specifications.list()) {
+            QVERIFY2(!saved.toMap().value("cleared").toBool(), qPrintable(saved.toMap().value("name").toString()));
+        }
+    }
+
+    // The rows out of the totals are part of the specification: a clear keeps them for the undo.
+    void clearedRowsOutOfTheCatalogueComeBackToo() {
+        Specifications specifications;
+        installNewerCatalogue(QStringLiteral("1database16.12.2026"));
+        const QVariantMap checked = specifications.checkCatalogue(savedBasket());
+        QCOMPARE(checked.value("missing").toInt(), 1);
+        const qint64 cleared = specifications.keepCleared(basketRows(checked));
+        QVERIFY(cleared > 0);
+        QVERIFY(specifications.missingRows().isEmpty());
+        const QVariantMap back = specifications.restoreCleared(cleared);
+        QCOMPARE(articles(basketRows(back)), (QList<qint64>{123456, 123457, 99999}));
+        QCOMPARE(articles(specifications.missingRows()), QList<qint64>{2345});
+    }
+
+    // After an install the basket is compared as an opened specification is: the rows the new
+    // catalogue no longer has leave it (and its totals), the others are marked where they differ.
+    void currentSpecificationFollowsANewCatalogue_data() {
+        QTest::addColumn<bool>("saved");
+        QTest::addColumn<bool>("changedByUser");
+        QTest::addColumn<bool>("modifiedAfter");
+        QTest::newRow("never saved") << false << false << true;
+        QTest::newRow("saved, as saved") << true << false << false;
+        QTest::newRow("saved, then changed") << true << true << true;
+    }
+    void currentSpecificationFollowsANewCatalogue() {
+        QFETCH(bool, saved);
+        QFETCH(bool, changedByUser);
+        QFETCH(bool, modifiedAfter);
+        Specifications specifications;
+        QVariantList basket = savedBasket();
+        if (saved) {
+            QVERIFY(specifications.saveAs(QStringLiteral("Щит 4"), basket) > 0);
+        }
+        if (changedByUser) {
+            QVariantMap first = basket.first().toMap();
+            first.insert("quantity", 7);
+            basket[0] = first;
+        }
+        QVERIFY(specifications.needsCheck());  // never compared
+        const QVariantMap same = specifications.checkCatalogue(basket);
+        QVERIFY(!same.value("basketChanged").toBool());
+        QVERIFY(specifications.marks().isEmpty());
+        QVERIFY(!specifications.needsCheck());
+        installNewerCatalogue(QStringLiteral("1database16.12.2026"));
+        QVERIFY(specifications.needsCheck());
+
+        const QVariantMap result = specifications.checkCatalogue(basket);
+        QVERIFY(result.value("ok").toBool());
+        QVERIFY(result.value("basketChanged").toBool());
+        const QVariantList rows = basketRows(result);
+        QCOMPARE(articles(rows), (QList<qint64>{123456, 123457, 99999}));
+        QCOMPARE(rows.first().toMap().value("price_value").toLongLong(), 38900);  // nothing repriced
+        QCOMPARE(specifications.marks().keys(), (QStringList{"123456", "99999"}));
+        QCOMPARE(specifications.marks().value("123456").toMap().value("newPrice").toLongLong(), 42000);
+        QCOMPARE(articles(specifications.missingRows()), QList<qint64>{2345});
+        QCOMPARE(specifications.isModified(rows), modifiedAfter);
+        QVERIFY(!specifications.needsCheck());
+        QVERIFY(specifications.status().startsWith("Спецификация сверена с каталогом от 16.12.2026"));
+
+        // Once more on the same catalogue: nothing moves, the marks stay.
+        const QVariantMap again = specifications.checkCatalogue(rows);
+        QVERIFY(!again.value("basketChanged").toBool());
+        QCOMPARE(specifications.marks().size(), 2);
+        QCOMPARE(specifications.missingRows().size(), 1);
+
+        // A later catalogue that has the article again brings the row back, at its old price.
+        QVERIFY(installCatalogueFile(TestEnvironment::tinyCatalogue(), QStringLiteral("2database17.12.2026")));
+        const QVariantMap back = specifications.checkCatalogue(rows);
+        QVERIFY(back.value("basketChanged").toBool());
+        QCOMPARE(articles(basketRows(back)), (QList<qint64>{123456, 123457, 99999, 2345}));
+        QVERIFY(specifications.missingRows().isEmpty());
+        QVERIFY(specifications.marks().isEmpty());
+    }
+
+    // A row whose article left the catalogue since the marks were made is never priced again.
+    void acceptingNewPricesLeavesWithdrawnRowsOut() {
+        Specifications specifications;
+        installNewerCatalogue(QStringLiteral("1database16.12.2026"));
+        const QVariantMap checked = specifications.checkCatalogue(savedBasket());
+        changeCatalogue({"DELETE FROM product WHERE product_id = 123456"});
+        const QVariantList accepted = specifications.acceptNewPrices(basketRows(checked));
+        QCOMPARE(articles(accepted), (QList<qint64>{123457, 99999}));
+        QCOMPARE(accepted.last().toMap().value("title").toString(), QStringLiteral("Лампа А60 10 Вт"));
+        QCOMPARE(articles(specifications.missingRows()), (QList<qint64>{2345, 123456}));
+        QVERIFY(specifications.marks().isEmpty());
+    }
+
+    // What the current specification is survives a restart: the saved one it came from (with its
+    // customer and whether it has changed), its marks and its rows out of the catalogue.
+    void currentStateSurvivesARestart() {
+        QVariantList rows;
+        {
+            Specifications before;
+            const qint64 id = before.saveAs(QStringLiteral("Щит 5"), savedBasket(), QStringLiteral("ООО Ток"));
+            QVERIFY(id > 0);
+            installNewerCatalogue(QStringLiteral("1database16.12.2026"));
+            rows = basketRows(before.checkCatalogue(savedBasket()));
+        }
+        Specifications after;
+        after.restore();
+        QVERIFY(after.openId() > 0);
+        QCOMPARE(after.openName(), QStringLiteral("Щит 5"));
+        QCOMPARE(after.openCustomer(), QStringLiteral("ООО Ток"));
+        QVERIFY(!after.isModified(rows));
+        QVERIFY(after.isModified(savedBasket()));
+        QCOMPARE(after.marks().keys(), (QStringList{"123456", "99999"}));
+        QCOMPARE(after.marks().value("123456").toMap().value("oldPrice").toLongLong(), 38900);
+        QCOMPARE(articles(after.missingRows()), QList<qint64>{2345});
+        QVERIFY(!after.needsCheck());
+        // Saved again after the restart: over the same one, with the row out of the catalogue.
+        QVERIFY(after.saveOpen(rows));
+        QCOMPARE(after.list().size(), 1);
+        QCOMPARE(after.list().first().toMap().value("rows").toInt(), 4);
+
+        // Started on another catalogue than the rows were compared with: they are compared again.
+        QVERIFY(installCatalogueFile(TestEnvironment::tinyCatalogue(), QStringLiteral("2database17.12.2026")));
+        Specifications later;
+        QVERIFY(later.needsCheck());
+        // The saved one deleted meanwhile: the basket is a specification of its own.
+        QVERIFY(later.remove(later.openId()));
+        Specifications last;
+        last.restore();
+        QCOMPARE(last.openId(), qint64(0));
+        QCOMPARE(last.openName(), QString());
+    }
+
+    // The current specification's lines outside the catalogue go with "Сохранить как…" and
+    // "Сохранить", come back with the specification opened, count as a change, and are kept with
+    // a cleared specification to come back with it.
+    void freeLinesGoWithTheSpecification() {
+        Specifications specifications;
+        QSignalSpy changed(&specifications, &Specifications::freeLinesChanged);
+        QVERIFY(changed.isValid());
+        QCOMPARE(specifications.addFreeLine(
+                     {{"title", "Монтаж щита"}, {"measure", "усл."}, {"quantity", "1"}, {"price", "15 000,50"}}),
+                 QString());
+        QCOMPARE(specifications.freeLines().first().toMap().value("price_value").toLongLong(), 1500050);
+        QCOMPARE(changed.count(), 1);
+        const qint64 first = specifications.saveAs(QStringLiteral("С монтажом"), savedBasket());
+        QVERIFY(!specifications.isModified(savedBasket()));
+        QCOMPARE(specifications.addFreeLine({{"title", "Доставка"}, {"quantity", "2"}, {"price", "2500"}}), QString());
+        QCOMPARE(specifications.freeLines().last().toMap().value("measure").toString(), QStringLiteral("шт"));
+        QCOMPARE(specifications.freeLines().last().toMap().value("cost").toLongLong(), 500000);
+        QVERIFY(specifications.isModified(savedBasket()));
+        QVERIFY(specifications.saveOpen(savedBasket()));
+        QVERIFY(!specifications.isModified(savedBasket()));
+
+        const qint64 second = specifications.saveAs(QStringLiteral("Без работ"), savedBasket());
+        QCOMPARE(specifications.removeFreeLine(0), QString());
+        QCOMPARE(specifications.removeFreeLine(0), QString());
+        QCOMPARE(specifications.removeFreeLine(0), QStringLiteral("Нет такой строки"));
+        QVERIFY(specifications.saveOpen(savedBasket()));
+
+        QVERIFY(specifications.open(first).value("ok").toBool());
+        QCOMPARE(specifications.freeLines().size(), 2);
+        QVERIFY(specifications.open(second).value("ok").toBool());
+        QVERIFY(specifications.freeLines().isEmpty());
+        QVERIFY(specifications.open(first).value("ok").toBool());
+
+        const qint64 cleared = specifications.keepCleared(savedBasket());
+        QVERIFY(cleared > 0);
+        QVERIFY(specifications.freeLines().isEmpty());
+        QVERIFY(specifications.restoreCleared(cleared).value("ok").toBool());
+        QCOMPARE(specifications.freeLines().size(), 2);
+        QCOMPARE(specifications.updateFreeLine(1, {{"title", "Доставка"}, {"quantity", "3"}, {"price", "2500"}}),
+                 QString());
+        QCOMPARE(specifications.freeLines().at(1).toMap().value("quantity").toLongLong(), 3);
+    }
+
+    void freeLineRefused_data() {
+        QTest::addColumn<QVariantMap>("line");
+        QTest::addColumn<QString>("problem");
+        const QVariantMap good{{"title", "Монтаж"}, {"measure", "ч"}, {"quantity", "2"}, {"price", "1500"}};
+        auto with = [&](const char *key, const QVariant &value) {
+            QVariantMap line = good;
+            line.insert(key, value);
+            return line;
+        };
+        QTest::newRow("no title") << with("title", "   ") << "Укажите наименование";
+        QTest::newRow("title too long") << with("title", QString(2001, QChar(0x0416))) << "длиннее 2000";
+        QTest::newRow("a unit of ten letters") << with("measure", "километров") << QString();
+        QTest::newRow("unit longer than 12") << with("measure", "квадратных метров") << "Единица измерения";
+        QTest::newRow("quantity 0") << with("quantity", "0") << "Количество";
+        QTest::newRow("quantity a fraction") << with("quantity", "1,5") << "Количество";
+        QTest::newRow("price negative") << with("price", "-10") << "Цена";
+        QTest::newRow("price three decimals") << with("price", "10,555") << "Цена";
+        QTest::newRow("price words") << with("price", "дёшево") << "Цена";
+        QTest::newRow("price with spaces and comma") << with("price", "1 234,5") << QString();
+    }
+
+    void freeLineRefused() {
+        QFETCH(QVariantMap, line);
+        QFETCH(QString, problem);
+        Specifications specifications;
+        const QString answer = specifications.addFreeLine(line);
+        QVERIFY2(problem.isEmpty() ? answer.isEmpty() : answer.contains(problem), qPrintable(answer));
+        QCOMPARE(specifications.freeLines().size(), problem.isEmpty() ? 1 : 0);
     }
 
     void namesAndListOperations() {

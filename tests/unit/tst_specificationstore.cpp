@@ -194,6 +194,65 @@ private Q_SLOTS:
         QSqlDatabase::removeDatabase(QStringLiteral("rows"));
     }
 
+    // Lines outside the catalogue: kept with their specification (in its total, copied with it,
+    // deleted with it) and, under id 0, for the current one, each set apart from the others.
+    void freeLines() {
+        SpecificationStore store;
+        const QVector<FreeLine> work = {{QStringLiteral("Монтаж щита"), QStringLiteral("усл."), 1, 1500000},
+                                        {QStringLiteral("Доставка"), QStringLiteral("рейс"), 2, 250000}};
+        const qint64 id = store.create({0, QStringLiteral("С работами")}, threeRows(), work);
+        QVERIFY2(id > 0, qPrintable(store.lastError()));
+        QVERIFY(store.freeLines(0).isEmpty());
+        QCOMPARE(store.load(id)->freeLines, work);
+        QCOMPARE(store.list().first().total, qint64(38900 * 3 + 12900 * 20 + 1500000 + 2 * 250000));
+
+        QVERIFY(store.setFreeLines(0, {work.at(1)}));
+        const QVector<FreeLine> current = store.freeLines(0);
+        QVERIFY(store.replaceRows(id, threeRows(), QString(), &current));
+        QCOMPARE(store.load(id)->freeLines, current);
+        QVERIFY(store.replaceRows(id, threeRows(), QString()));  // no lines given: they stay
+        QCOMPARE(store.load(id)->freeLines, current);
+
+        const qint64 copy = store.duplicate(id, QStringLiteral("Копия"));
+        QCOMPARE(store.load(copy)->freeLines, current);
+        QVERIFY(store.remove(id));
+        QCOMPARE(store.freeLines(id), QVector<FreeLine>());
+        QCOMPARE(store.freeLines(copy), current);
+        QCOMPARE(store.freeLines(0), current);
+
+        // A failing write of the lines leaves the specification as it was.
+        execOnFile(m_file, QStringLiteral("CREATE TRIGGER full BEFORE INSERT ON free_line WHEN NEW.position = 2 "
+                                          "BEGIN SELECT RAISE(ABORT, 'disk full'); END"));
+        QVERIFY(!store.replaceRows(copy, {}, QString(), &work));
+        QCOMPARE(store.load(copy)->rows.size(), 3);
+        QCOMPARE(store.load(copy)->freeLines, current);
+    }
+
+    // A file of the first schema (rows only) gains the table of free lines and keeps its rows.
+    void upgradesTheFirstSchema() {
+        execOnFile(m_file, QStringLiteral("CREATE TABLE specification (id INTEGER PRIMARY KEY AUTOINCREMENT NOT NULL,"
+                                          " name TEXT NOT NULL, created TEXT NOT NULL, changed TEXT NOT NULL,"
+                                          " catalogue_date TEXT NOT NULL DEFAULT '', customer TEXT NOT NULL DEFAULT '',"
+                                          " note TEXT NOT NULL DEFAULT '', cleared INTEGER NOT NULL DEFAULT 0)"));
+        execOnFile(m_file,
+                   QStringLiteral("CREATE TABLE specification_row (specification_id INTEGER NOT NULL"
+                                  " REFERENCES specification(id) ON DELETE CASCADE, position INTEGER NOT NULL,"
+                                  " product_id INTEGER NOT NULL, quantity INTEGER NOT NULL, title TEXT NOT NULL,"
+                                  " measure TEXT NOT NULL, price_value INTEGER NULL, weight REAL NULL,"
+                                  " volume REAL NULL, PRIMARY KEY (specification_id, position))"));
+        execOnFile(m_file, QStringLiteral("INSERT INTO specification (name, created, changed) VALUES ('Старая',"
+                                          " '2026-12-01T10:00:00', '2026-12-01T10:00:00')"));
+        execOnFile(m_file, QStringLiteral("INSERT INTO specification_row VALUES (1, 1, 123456, 2, 'Выключатель', 'шт',"
+                                          " 38900, NULL, NULL)"));
+        execOnFile(m_file, QStringLiteral("PRAGMA user_version = 1"));
+        SpecificationStore store;
+        QVERIFY2(store.isOpen(), qPrintable(store.lastError()));
+        QCOMPARE(store.load(1)->rows.size(), 1);
+        QCOMPARE(store.list().first().total, qint64(77800));
+        QVERIFY(store.setFreeLines(1, {{QStringLiteral("Монтаж"), QStringLiteral("ч"), 3, 100000}}));
+        QCOMPARE(store.list().first().total, qint64(77800 + 300000));
+    }
+
     void leavesANewerSchemaAlone() {
         { SpecificationStore store; }
         execOnFile(m_file, QStringLiteral("PRAGMA user_version = 7"));

@@ -4,7 +4,10 @@
 #include "app/settings.h"
 #include "currentfolder.h"
 #include "messagecapture.h"
+#include "openfiles.h"
+#include "storage/catalogueconnection.h"
 #include "storage/offlinestorage.h"
+#include "sync/catalogueunpacker.h"
 #include "sync/documentreconciliation.h"
 #include "sync/filemanager.h"
 #include "sync/sync.h"
@@ -141,9 +144,57 @@ private Q_SLOTS:
         QCOMPARE(manager.getStatus(), QString("Данные актуальны на 02.03.2016"));
     }
 
+    // The server answers by size, so an older catalogue may come: it is installed, and the status
+    // line and the log say that it is dated earlier than the one it replaced.
+    void earlierCatalogueIsSaidSo_data() {
+        QTest::addColumn<QString>("first");
+        QTest::addColumn<QString>("second");
+        QTest::addColumn<QString>("status");
+        QTest::newRow("later") << "01.03.2016"
+                               << "02.03.2016"
+                               << "Данные актуальны на 02.03.2016";
+        QTest::newRow("same day") << "02.03.2016"
+                                  << "02.03.2016"
+                                  << "Данные актуальны на 02.03.2016";
+        QTest::newRow("earlier") << "02.03.2016"
+                                 << "28.02.2016"
+                                 << "Данные актуальны на 28.02.2016 (новый каталог датирован раньше прежнего, "
+                                    "от 02.03.2016)";
+        QTest::newRow("earlier in another year") << "01.01.2017"
+                                                 << "31.12.2016"
+                                                 << "Данные актуальны на 31.12.2016 (новый каталог датирован "
+                                                    "раньше прежнего, от 01.01.2017)";
+        QTest::newRow("undated before") << ""
+                                        << "28.02.2016"
+                                        << "Данные актуальны на 28.02.2016";
+    }
+    void earlierCatalogueIsSaidSo() {
+        QFETCH(QString, first);
+        QFETCH(QString, second);
+        QFETCH(QString, status);
+        FileManager manager;
+        QVERIFY(SyncTest::makeZip(archivePath("a.zip"), {{"c.sqlite", {}, madeCatalogue(first)}}));
+        manager.sync()->setDbPath(archivePath("a.zip"));
+        manager.sync()->startSyncFiles();
+        MessageCapture log;
+        QVERIFY(SyncTest::makeZip(archivePath("b.zip"), {{"c.sqlite", {}, madeCatalogue(second)}}));
+        manager.sync()->setDbPath(archivePath("b.zip"));
+        manager.sync()->startSyncFiles();
+        QCOMPARE(manager.getStatus(), status);
+        const bool earlier = status.contains("раньше");
+        QCOMPARE(log.contains("The new catalogue is dated " + second + " - earlier than the one it replaces, " + first),
+                 earlier);
+        // The next install of a later one says nothing of it.
+        QVERIFY(SyncTest::makeZip(archivePath("c.zip"), {{"c.sqlite", {}, madeCatalogue("01.06.2017")}}));
+        manager.sync()->setDbPath(archivePath("c.zip"));
+        manager.sync()->startSyncFiles();
+        QCOMPARE(manager.getStatus(), QString("Данные актуальны на 01.06.2017"));
+    }
+
     // Every install of a run gets a name not used before in it: the screens' storage keeps one
     // connection per name for the whole run, so a reused name would show a deleted catalogue.
-    void threeInstallsInOneRun() {
+    // The connections to each replaced catalogue are closed before it is removed.
+    void installsInOneRun() {
         registerQmlTypes();
         QQmlEngine engine;
         engine.setOfflineStoragePath(dataDirectory());
@@ -157,8 +208,10 @@ private Q_SLOTS:
         QScopedPointer<QObject> screens(component.create());
         QVERIFY2(screens, qPrintable(component.errorString()));
         FileManager manager;
+        KeptCatalogueConnection kept(QStringLiteral("test"));  // as the backend's readers keep theirs
         QStringList names;
-        for (const QString &date : {"01.03.2016", "02.03.2016", "03.03.2016"}) {
+        int openAfterFirst = -1;
+        for (const QString &date : {"01.03.2016", "02.03.2016", "03.03.2016", "04.03.2016"}) {
             QVERIFY(SyncTest::makeZip(archivePath(), {{"c.sqlite", {}, madeCatalogue(date)}}));
             manager.sync()->setDbPath(archivePath());
             manager.sync()->startSyncFiles();
@@ -167,11 +220,22 @@ private Q_SLOTS:
             QVERIFY(QMetaObject::invokeMethod(screens.data(), "dateOf", Q_RETURN_ARG(QVariant, shown),
                                               Q_ARG(QVariant, manager.dbName())));
             QCOMPARE(shown.toString(), date);
+            QVERIFY(kept.to(manager.dbName()));
             names << manager.dbName();
+            // Every replaced catalogue is closed before it is removed: none stays open deleted,
+            // and the files open do not grow with the installs.
+            const OpenFiles files = OpenFiles::now();
+            if (files.known) {
+                QCOMPARE(files.deletedBelow(databasesDirectory()), QStringList());
+                if (openAfterFirst < 0) {
+                    openAfterFirst = files.open;
+                }
+                QVERIFY2(files.open <= openAfterFirst, qPrintable(QString::number(files.open)));
+            }
         }
-        QCOMPARE(names, QStringList({todayName(0), todayName(1), todayName(2)}));
+        QCOMPARE(names, QStringList({todayName(0), todayName(1), todayName(2), todayName(3)}));
         QCOMPARE(QDir(databasesDirectory()).entryList({"*.sqlite"}),
-                 QStringList{OfflineStorage::baseName(todayName(2)) + ".sqlite"});
+                 QStringList{OfflineStorage::baseName(todayName(3)) + ".sqlite"});
     }
 
     // The archive is unpacked off the UI thread: the window keeps painting meanwhile.
@@ -191,16 +255,67 @@ private Q_SLOTS:
         QVERIFY2(during > 0, "no event was handled while the archive was unpacked");
     }
 
-    void lastOfTwoEntriesIsInstalled() {
-        QVERIFY(SyncTest::makeZip(archivePath(), {{"readme.txt", "first entry", {}},
-                                                  {"sub/catalogue.sqlite", {}, madeCatalogue("03.03.2016")}}));
+    // The archive's last entry is the catalogue and the only one unpacked: entries before it
+    // write nothing (not beside the archive, not over the installer or a resume record, not
+    // outside the folder), whatever their names, number or size.
+    void onlyTheLastEntryIsUnpacked_data() {
+        QTest::addColumn<QStringList>("before");  // entry names before the catalogue ("*N": N entries)
+        QTest::addColumn<QString>("last");        // the catalogue entry's name
+        QTest::newRow("a readme first") << QStringList{"readme.txt"} << "sub/catalogue.sqlite";
+        QTest::newRow("entries that escape or are absolute")
+            << QStringList{"../../../outside.txt", "/tmp/nevk-absolute.txt", "ok/inside.txt"} << "c.sqlite";
+        QTest::newRow("named like the installer and a resume record")
+            << QStringList{"nevk-app.exe", "catalogue.zip.resume", "catalogue.zip.resume.json"} << "c.sqlite";
+        QTest::newRow("the catalogue named like the installer") << QStringList() << "nevk-app.exe";
+        QTest::newRow("20,000 empty entries") << QStringList{"*20000"} << "c.sqlite";
+        QTest::newRow("40 MB of zeros first") << QStringList{"zeros.txt"} << "c.sqlite";
+    }
+    void onlyTheLastEntryIsUnpacked() {
+        QFETCH(QStringList, before);
+        QFETCH(QString, last);
+        const QByteArray installer = "MZ the installer downloaded earlier";
+        const QByteArray resume = "part of a download";
+        QVERIFY(SyncTest::writeFile(archivePath("nevk-app.exe"), installer));
+        QVERIFY(SyncTest::writeFile(archivePath("catalogue.zip.resume"), resume));
+        QList<SyncTest::ZipEntry> entries;
+        for (const QString &name : before) {
+            if (name.startsWith('*')) {
+                for (int i = 0; i < name.mid(1).toInt(); ++i) {
+                    entries.append({QStringLiteral("e/%1.txt").arg(i), {}, {}});
+                }
+            } else {
+                entries.append({name, name == "zeros.txt" ? QByteArray(40 << 20, '\0') : QByteArray("evil"), {}});
+            }
+        }
+        entries.append({last, {}, madeCatalogue("03.03.2016")});
+        QVERIFY(SyncTest::makeZip(archivePath(), entries));
+        const QString outside = "/tmp/nevk-absolute.txt";
+        QFile::remove(outside);
+
         FileManager manager;
+        manager.sync()->setAnnouncedSize(QFileInfo(madeCatalogue("03.03.2016")).size());
         manager.sync()->setDbPath(archivePath());
         manager.sync()->startSyncFiles();
         QCOMPARE(manager.dbName(), todayName(0));
-        QCOMPARE(SyncTest::readAll(archivePath("readme.txt")), QByteArray("first entry"));
-        QVERIFY(!QFile::exists(archivePath("sub/catalogue.sqlite")));
         QCOMPARE(manager.getStatus(), QString("Данные актуальны на 03.03.2016"));
+        QCOMPARE(QDir(archivePath(QString())).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                 (QStringList{"catalogue.zip.resume", "db.zip", "nevk-app.exe"}));
+        QCOMPARE(SyncTest::readAll(archivePath("nevk-app.exe")), installer);
+        QCOMPARE(SyncTest::readAll(archivePath("catalogue.zip.resume")), resume);
+        QVERIFY(!QFile::exists(appDirectory() + "/outside.txt"));
+        QVERIFY(!QFile::exists(dataDirectory() + "outside.txt"));
+        QVERIFY(!QFile::exists(outside));
+    }
+
+    // An unpacked catalogue a run left beside its archive (it ended before the move) is removed
+    // at the next start.
+    void unpackedCatalogueLeftByARunIsRemoved() {
+        QVERIFY(SyncTest::writeFile(archivePath(CatalogueUnpacker::kUnpackedName), "SQLite format 3"));
+        QVERIFY(SyncTest::writeFile(archivePath(), "PK"));
+        FileManager manager;
+        manager.deleteOldFiles();
+        QVERIFY(!QFile::exists(archivePath(CatalogueUnpacker::kUnpackedName)));
+        QVERIFY(QFile::exists(archivePath()));
     }
 
     // The suffix ".zip" in any case is an archive; anything else handed over is a failed update.
@@ -249,8 +364,9 @@ private Q_SLOTS:
         QTest::newRow("archive missing") << "missing";
         QTest::newRow("info table without a row") << "undated";
         QTest::newRow("info date empty") << "blankdate";
+        QTest::newRow("dated, without the tables the screens read") << "tablesmissing";
+        QTest::newRow("dated, with broken pages") << "brokenpages";
         QTest::newRow("database beyond the announced size") << "padded";
-        QTest::newRow("first entry beyond the margin") << "bombfirst";
         QTest::newRow("no room for the announced size") << "nospace";
     }
     void badArchivesChangeNothing() {
@@ -299,12 +415,18 @@ private Q_SLOTS:
                                                          "INSERT INTO info VALUES (' ')", "CREATE TABLE files (x)"}));
             }
             QVERIFY(SyncTest::makeZip(zip, {{"c.sqlite", {}, undated}}));
+        } else if (kind == "tablesmissing") {
+            const QString dated = appDirectory() + "/dated.sqlite";
+            QVERIFY(SyncTest::makeDatabase(
+                dated,
+                {"CREATE TABLE info (date TEXT)", "INSERT INTO info VALUES ('05.05.2016')", "CREATE TABLE files (x)"}));
+            QVERIFY(SyncTest::makeZip(zip, {{"c.sqlite", {}, dated}}));
+        } else if (kind == "brokenpages") {
+            QVERIFY(SyncTest::brokenPagesCatalogue(good));
+            QVERIFY(SyncTest::makeZip(zip, {{"c.sqlite", {}, good}}));
         } else if (kind == "padded") {
             announced = QFileInfo(good).size();
             QVERIFY(SyncTest::makeZip(zip, {{"c.sqlite", SyncTest::readAll(good) + QByteArray(4 << 20, '\0'), {}}}));
-        } else if (kind == "bombfirst") {
-            announced = QFileInfo(good).size();
-            QVERIFY(SyncTest::makeZip(zip, {{"zeros.txt", QByteArray(40 << 20, '\0'), {}}, {"c.sqlite", {}, good}}));
         } else if (kind == "nospace") {
             announced = qint64(1) << 50;
             QVERIFY(SyncTest::makeZip(zip, {{"c.sqlite", {}, good}}));
@@ -365,23 +487,6 @@ private Q_SLOTS:
         QCOMPARE(manager.sync()->dbPath(), OfflineStorage::databasePath(OfflineStorage::baseName(todayName(0))));
         QVERIFY(QFile::exists(manager.sync()->dbPath()));
         QCOMPARE(manager.getStatus(), QString("Данные актуальны на 07.07.2016"));
-    }
-
-    void hostileEntriesBeforeTheCatalogueAreSkipped() {
-        QVERIFY(SyncTest::makeZip(archivePath(), {{"../../../outside.txt", "evil", {}},
-                                                  {"/tmp/nevk-absolute.txt", "evil", {}},
-                                                  {"ok/inside.txt", "fine", {}},
-                                                  {"c.sqlite", {}, madeCatalogue("04.03.2016")}}));
-        FileManager manager;
-        MessageCapture log;
-        manager.sync()->setDbPath(archivePath());
-        manager.sync()->startSyncFiles();
-        QCOMPARE(manager.dbName(), todayName(0));
-        QVERIFY(!QFile::exists(appDirectory() + "/outside.txt"));
-        QVERIFY(!QFile::exists(dataDirectory() + "outside.txt"));
-        QVERIFY(!QFile::exists("/tmp/nevk-absolute.txt"));
-        QCOMPARE(SyncTest::readAll(archivePath("ok/inside.txt")), QByteArray("fine"));
-        QCOMPARE(log.startingWith("Entry not extracted: ").size(), 2);
     }
 
     void reconciliationDeletesOnlySizeMismatches() {

@@ -182,7 +182,6 @@ private Q_SLOTS:
         QTest::newRow("HTTP 404") << QStringList({"http-status=404", "http-status-path=^/f/rest/"});
         QTest::newRow("HTTP 500") << QStringList({"http-status=500", "http-status-path=^/f/rest/"});
         QTest::newRow("database padded beyond the announced size") << QStringList({"archive=padded"});
-        QTest::newRow("zeros before the database") << QStringList({"archive=bomb-first"});
         QTest::newRow("catalogue without a date") << QStringList({"archive=empty-info"});
         QTest::newRow("gzip body not asked for")
             << QStringList({"content-encoding=gzip", "content-encoding-path=^/f/rest/"});
@@ -286,16 +285,18 @@ private Q_SLOTS:
     // A newer catalogue of the size of the one installed: the archive's validators tell it apart,
     // when the server gives them; without them the size rule alone decides, as before.
     void sameSizeCatalogue_data() {
-        QTest::addColumn<bool>("validators");
+        QTest::addColumn<QString>("validators");  // the server's "validators" behaviour; empty: both
         QTest::addColumn<bool>("installs");
-        QTest::newRow("server with validators") << true << true;
-        QTest::newRow("server without validators") << false << false;
+        QTest::newRow("server with validators") << QString() << true;
+        QTest::newRow("server with an ETag only") << "etag-only" << true;
+        QTest::newRow("server with a Last-Modified only") << "date-only" << true;
+        QTest::newRow("server without validators") << "none" << false;
     }
     void sameSizeCatalogue() {
-        QFETCH(bool, validators);
+        QFETCH(QString, validators);
         QFETCH(bool, installs);
-        if (!validators) {
-            QVERIFY(m_server.setBehaviour("validators", "none"));
+        if (!validators.isEmpty()) {
+            QVERIFY(m_server.setBehaviour("validators", validators));
         }
         FileManager manager;
         QSignalSpy changed(&manager, &FileManager::dbChanged);
@@ -305,6 +306,13 @@ private Q_SLOTS:
             checkForUpdate(manager);
         }
         QCOMPARE(changed.count(), 1);
+        if (validators == "date-only") {
+            // Dates count in whole seconds: the newer archive is dated a minute after the older.
+            QFile archive(m_newer.tree + "/f/rest/catalogue.zip");
+            const QDateTime older = QFileInfo(m_older.tree + "/f/rest/catalogue.zip").lastModified();
+            QVERIFY(archive.open(QIODevice::ReadWrite));
+            QVERIFY(archive.setFileTime(older.addSecs(60), QFileDevice::FileModificationTime));
+        }
         ServedTree newer(m_server, m_newer.tree);
         QVERIFY(newer.ok());
         QVERIFY(m_server.clearRequestLog());

@@ -13,6 +13,7 @@
 #include <zip.h>
 
 Q_DECLARE_METATYPE(XlsxSheetReader::Error)
+Q_DECLARE_METATYPE(XlsxSheetReader::Bound)
 
 namespace {
 
@@ -129,19 +130,33 @@ private Q_SLOTS:
     void boundsWhatItReads_data() {
         QTest::addColumn<int>("maxCells");
         QTest::addColumn<qint64>("maxPartBytes");
+        QTest::addColumn<int>("maxRows");
         QTest::addColumn<bool>("read");
-        QTest::newRow("all 13 cells allowed") << 13 << qint64(1 << 20) << true;
-        QTest::newRow("one cell too many") << 12 << qint64(1 << 20) << false;
-        QTest::newRow("a part larger than allowed") << 1000 << qint64(200) << false;
+        QTest::addColumn<XlsxSheetReader::Bound>("bound");  // the bound passed when not read
+        QTest::addColumn<bool>("rowLimitPassed");
+        using Bound = XlsxSheetReader::Bound;
+        QTest::newRow("all 13 cells allowed") << 13 << qint64(1 << 20) << -1 << true << Bound::None << false;
+        QTest::newRow("one cell too many") << 12 << qint64(1 << 20) << -1 << false << Bound::Cells << false;
+        QTest::newRow("a part larger than allowed") << 1000 << qint64(200) << -1 << false << Bound::PartSize << false;
+        QTest::newRow("every row kept") << 13 << qint64(1 << 20) << 100 << true << Bound::None << false;
+        QTest::newRow("the first two rows kept") << 13 << qint64(1 << 20) << 2 << true << Bound::None << true;
     }
     void boundsWhatItReads() {
         QFETCH(int, maxCells);
         QFETCH(qint64, maxPartBytes);
+        QFETCH(int, maxRows);
         QFETCH(bool, read);
+        QFETCH(XlsxSheetReader::Bound, bound);
+        QFETCH(bool, rowLimitPassed);
         XlsxSheetReader reader(maxCells, maxPartBytes);
-        QCOMPARE(reader.read(file(QStringLiteral("openpyxl.xlsx"))), read);
+        QCOMPARE(reader.read(file(QStringLiteral("openpyxl.xlsx")), maxRows), read);
+        QCOMPARE(reader.tooLarge(), bound);
+        QCOMPARE(reader.rowLimitPassed(), rowLimitPassed);
         if (!read) {
             QCOMPARE(reader.error(), XlsxSheetReader::Error::TooLarge);
+            QCOMPARE(reader.tooLargePart().isEmpty(), false);
+        } else if (rowLimitPassed) {
+            QCOMPARE(reader.rows().size(), maxRows);
         }
     }
 

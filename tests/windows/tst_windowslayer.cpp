@@ -4,10 +4,12 @@
 // leaves a mark beside itself, standing in for the installer that updater.bat starts.
 
 #include "platform/win32/authenticode.h"
+#include "platform/win32/autoproxy.h"
 #include "platform/win32/dpapi.h"
 #include "platform/win32/insidedirectory.h"
 #include "platform/win32/replacefile.h"
 #include "platform/win32/shellstart.h"
+#include "platform/win32/simplemail.h"
 #include "platform/win32/utf8path.h"
 
 // windows.h comes first.
@@ -413,6 +415,32 @@ std::vector<Case> selfUpdateCases() {
     return cases;
 }
 
+// ---- a quote by mail: the simple mail interface ----
+
+std::vector<Case> mailCases() {
+    std::vector<Case> cases;
+    cases.push_back({"a missing attachment is refused before the mail program is asked", [] {
+                         const unsigned long error =
+                             win32::sendMailWithAttachment(g_work + L"\\нет такого.pdf", L"Коммерческое предложение");
+                         return error == ERROR_FILE_NOT_FOUND ? std::string() : "answered " + hex(error);
+                     }});
+    cases.push_back({"a Cyrillic file name reaches the ANSI interface as a path that opens", [] {
+                         const std::wstring file = g_work + L"\\КП ООО «Ромашка» 21.12.2026.pdf";
+                         writeFile(file, "%PDF-1.4");
+                         const std::string ansi = win32::ansiPath(file);
+                         if (ansi.empty()) {
+                             return std::string("no ANSI path");
+                         }
+                         if (ansi.find('?') != std::string::npos) {
+                             return "characters lost: " + ansi;
+                         }
+                         return GetFileAttributesA(ansi.c_str()) != INVALID_FILE_ATTRIBUTES
+                                    ? std::string()
+                                    : "the ANSI path does not name the file: " + ansi;
+                     }});
+    return cases;
+}
+
 // The stand-in installer: leaves its mark and quits.
 bool runAsInstaller() {
     const std::wstring self = ownPath();
@@ -423,6 +451,41 @@ bool runAsInstaller() {
     }
     writeFile(self.substr(0, slash) + L"\\installer-started.txt", "started");
     return true;
+}
+
+// ---- the automatic proxy configuration: why it fails ----
+
+std::vector<Case> autoProxyCases() {
+    struct Row {
+        std::string name;
+        win32::AutoProxySettings settings;
+        std::string expected;  // a part of the problem text; empty: no problem
+    };
+    const std::vector<Row> rows = {
+        {"not in use", {false, L""}, ""},
+        {"a PAC file nobody serves", {false, L"http://127.0.0.1:9/proxy.pac"}, "could not be downloaded"},
+        {"a PAC file's address WinHTTP does not take", {false, L"ftp://127.0.0.1/proxy.pac"}, "WinHTTP error"},
+    };
+    std::vector<Case> cases;
+    cases.push_back({"the user's settings can be read", [] {
+                         win32::AutoProxySettings settings;
+                         unsigned long error = 0;
+                         return win32::userAutoProxySettings(&settings, &error) ? std::string()
+                                                                                : "failed " + hex(error);
+                     }});
+    for (const Row &row : rows) {
+        cases.push_back({row.name, [row] {
+                             const std::string problem =
+                                 win32::autoProxyProblem(row.settings, L"https://catalog.nevk.example/");
+                             if (row.expected.empty()) {
+                                 return problem.empty() ? std::string() : "a problem reported: " + problem;
+                             }
+                             return problem.find(row.expected) != std::string::npos
+                                        ? std::string()
+                                        : "expected a problem with \"" + row.expected + "\", got \"" + problem + "\"";
+                         }});
+    }
+    return cases;
 }
 
 }  // namespace
@@ -451,6 +514,8 @@ int main(int argc, char **argv) {
     const std::vector<std::pair<std::string, std::vector<Case>>> groups = {
         {"token vault", dpapiCases()}, {"replace by rename", replaceCases()}, {"installer signature", trustCases()},
         {"UTF-8 paths", utf8Cases()},  {"desktop door", insideCases()},       {"self-update", selfUpdateCases()},
+        {"mail", mailCases()},
+        {"automatic proxy", autoProxyCases()},
     };
     int passed = 0;
     int failed = 0;

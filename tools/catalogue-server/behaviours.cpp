@@ -26,7 +26,13 @@ const Known kKnown[] = {
     {"app-size", Kind::Number, nullptr, "app.size of the sync answer"},
     {"http-status", Kind::Number, nullptr, "answer every request in scope with this HTTP status (404, 500)"},
     {"http-status-path", Kind::Regex, nullptr, "scope of http-status (regex on the path; default all)"},
-    {"rest-body", Kind::Choice, "not-json|empty", "REST answers carry a body that is not JSON, or none"},
+    {"rest-body", Kind::Choice, "not-json|empty|gzip-bomb|oversized",
+     "REST answers carry a body that is not JSON, none, 1 GB of zeros gzip-compressed to 1 MB (Content-Encoding: "
+     "gzip, whatever was asked), or the answer after 2 MB of spaces"},
+    {"rest-headers", Kind::Number, nullptr, "REST answers carry this many extra header fields"},
+    {"latency", Kind::Number, nullptr,
+     "every answer (REST, files, the internet test) waits this many milliseconds before it goes out, as on a "
+     "distant link"},
     {"slow", Kind::Number, nullptr, "wait this many milliseconds before answering a request in scope"},
     {"slow-path", Kind::Regex, nullptr, "scope of slow (default all)"},
     {"cut-file", Kind::Number, nullptr, "file-area bodies end after this many bytes (Content-Length says so)"},
@@ -52,7 +58,8 @@ const Known kKnown[] = {
      "a Range request is answered 200 with the whole file, or 206 whose Content-Range starts a byte later than "
      "the body does or names another total"},
     {"if-range", Kind::Choice, "ignore", "If-Range is not looked at: a range of a changed file is still sent"},
-    {"validators", Kind::Choice, "none", "file answers carry no ETag or Last-Modified and are never 304"},
+    {"validators", Kind::Choice, "none|etag-only|date-only",
+     "file answers carry no ETag or Last-Modified and are never 304, or only the one named"},
     {"catch-all", Kind::Text, nullptr, "GET of a path the server does not know is answered 200 with this body"},
     {"missing-files", Kind::Text, nullptr,
      "GET of a document the tree does not hold is answered 200 with this body (a catalogue's documents without "

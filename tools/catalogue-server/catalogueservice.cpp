@@ -10,12 +10,16 @@
 #include <QLocale>
 #include <QString>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <map>
 #include <memory>
+#include <mutex>
 #include <random>
 #include <sstream>
 #include <thread>
+#include <vector>
 #include <zlib.h>
 
 namespace {
@@ -26,8 +30,9 @@ QJsonValue jsonValue(const std::string &text) {
     return doc.array().at(0);
 }
 
-void answerJson(httplib::Response &res, const QJsonObject &object) {
-    res.set_content(QJsonDocument(object).toJson(QJsonDocument::Compact).toStdString(), "application/json");
+void answerJson(httplib::Response &res, const QJsonObject &object, bool padded = false) {
+    const std::string json = QJsonDocument(object).toJson(QJsonDocument::Compact).toStdString();
+    res.set_content(padded ? std::string(2 << 20, ' ') + json : json, "application/json");
 }
 
 std::string randomToken() {
@@ -73,6 +78,41 @@ std::string gzip(const QByteArray &bytes) {
     stream.avail_out = uInt(out.size());
     const int result = deflate(&stream, Z_FINISH);
     out.resize(result == Z_STREAM_END ? stream.total_out : 0);
+    deflateEnd(&stream);
+    return out;
+}
+
+// `size` zero bytes, gzip-compressed as tightly as zlib can: a small body that inflates to a
+// great deal. Made once per size.
+const std::string &gzippedZeros(qint64 size) {
+    static std::mutex mutex;
+    static std::map<qint64, std::string> made;
+    std::lock_guard<std::mutex> lock(mutex);
+    std::string &out = made[size];
+    if (!out.empty()) {
+        return out;
+    }
+    z_stream stream{};
+    if (deflateInit2(&stream, Z_BEST_COMPRESSION, Z_DEFLATED, 15 + 16, 9, Z_DEFAULT_STRATEGY) != Z_OK) {
+        return out;
+    }
+    static const std::vector<Bytef> zeros(1 << 20, 0);
+    std::vector<Bytef> buffer(1 << 16);
+    qint64 left = size;
+    int flush = Z_NO_FLUSH;
+    do {
+        if (stream.avail_in == 0 && flush == Z_NO_FLUSH) {
+            const qint64 take = std::min<qint64>(left, qint64(zeros.size()));
+            stream.next_in = const_cast<Bytef *>(zeros.data());
+            stream.avail_in = uInt(take);
+            left -= take;
+            flush = left == 0 ? Z_FINISH : Z_NO_FLUSH;
+        }
+        stream.next_out = buffer.data();
+        stream.avail_out = uInt(buffer.size());
+        deflate(&stream, flush);
+        out.append(reinterpret_cast<const char *>(buffer.data()), buffer.size() - stream.avail_out);
+    } while (!(flush == Z_FINISH && stream.avail_out != 0));
     deflateEnd(&stream);
     return out;
 }
@@ -135,6 +175,9 @@ bool CatalogueService::begin(const httplib::Request &req, httplib::Response &res
     // A range asked for is logged after the path: "GET /f/rest/catalogue.zip Range: bytes=300-".
     const std::string range = req.has_header("Range") ? " Range: " + req.get_header_value("Range") : std::string();
     m_log.add(req.method, targetOf(req) + range, req.body);
+    if (const auto latency = m_behaviours.value("latency")) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(std::stoll(*latency)));
+    }
     if (const auto slow = m_behaviours.value("slow"); slow && m_behaviours.inScope("slow", req.path)) {
         std::this_thread::sleep_for(std::chrono::milliseconds(std::stoll(*slow)));
     }
@@ -148,11 +191,22 @@ bool CatalogueService::begin(const httplib::Request &req, httplib::Response &res
 }
 
 bool CatalogueService::restBodyFault(httplib::Response &res) {
+    if (const auto count = m_behaviours.value("rest-headers")) {
+        for (long long i = 0; i < std::stoll(*count); ++i) {
+            res.headers.emplace("X-Filler-" + std::to_string(i), "a header field of no meaning");
+        }
+    }
     const auto body = m_behaviours.value("rest-body");
     if (!body) {
         return false;
     }
-    if (*body == "empty") {
+    if (*body == "oversized") {
+        return false;  // the answer is made as usual and padded in front by answerJson()
+    }
+    if (*body == "gzip-bomb") {
+        res.set_header("Content-Encoding", "gzip");
+        res.set_content(gzippedZeros(qint64(1) << 30), "application/json");
+    } else if (*body == "empty") {
         res.set_content("", "application/json");
     } else {
         res.set_content("<html><body>Service temporarily unavailable</body></html>\n", "text/html");
@@ -194,7 +248,7 @@ void CatalogueService::syncInfo(const httplib::Request &req, httplib::Response &
     if (m_behaviours.takeErrorNum()) {
         info["error-num"] = jsonValue(*m_behaviours.value("error-num"));
     }
-    answerJson(res, info);
+    answerJson(res, info, m_behaviours.value("rest-body") == std::optional<std::string>("oversized"));
 }
 
 void CatalogueService::registerDevice(const httplib::Request &req, httplib::Response &res) {
@@ -244,7 +298,7 @@ void CatalogueService::file(const httplib::Request &req, httplib::Response &res)
         return;
     }
     const QFileInfo info(path);
-    if (!m_behaviours.value("validators")) {
+    if (m_behaviours.value("validators") != std::optional<std::string>("none")) {
         if (answerValidators(req, res, info)) {
             return;  // 304: the client's copy is current
         }
@@ -393,13 +447,23 @@ bool CatalogueService::answerValidators(const httplib::Request &req, httplib::Re
         QStringLiteral("\"%1-%2\"").arg(file.size(), 0, 16).arg(modified.toMSecsSinceEpoch(), 0, 16).toStdString();
     const std::string lastModified =
         QLocale::c().toString(modified, QStringLiteral("ddd, dd MMM yyyy hh:mm:ss 'GMT'")).toStdString();
-    res.set_header("ETag", etag);
-    res.set_header("Last-Modified", lastModified);
+    const auto only = m_behaviours.value("validators");
+    const bool sendsTag = only != std::optional<std::string>("date-only");
+    const bool sendsDate = only != std::optional<std::string>("etag-only");
+    if (sendsTag) {
+        res.set_header("ETag", etag);
+    }
+    if (sendsDate) {
+        res.set_header("Last-Modified", lastModified);
+    }
     bool current = false;
     if (req.has_header("If-None-Match")) {
+        if (!sendsTag) {
+            return false;  // a tag this server never sent matches nothing
+        }
         const std::string tags = req.get_header_value("If-None-Match");
         current = tags == "*" || tags.find(etag) != std::string::npos;
-    } else if (req.has_header("If-Modified-Since")) {
+    } else if (req.has_header("If-Modified-Since") && sendsDate) {
         const QDateTime since = QLocale::c().toDateTime(
             QString::fromStdString(req.get_header_value("If-Modified-Since")).replace(" GMT", QString()),
             QStringLiteral("ddd, dd MMM yyyy hh:mm:ss"));

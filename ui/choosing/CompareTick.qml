@@ -1,5 +1,5 @@
 import QtQuick 2.5
-import org.nevkApp.choosing 1.0
+import org.nevkApp.backend 1.0
 
 // "Сравнить": puts the product into the comparison or takes it out. A fifth product is refused
 // with a short note, since the comparison holds four. Drawn with plain items: the tables make

@@ -1,7 +1,7 @@
 import QtQuick 2.9
 import QtQuick.Controls 1.4
 import QtQuick.Controls.Styles 1.4
-import org.nevkApp.choosing 1.0
+import org.nevkApp.backend 1.0
 import ".."
 import "../DbConnect.js" as Db
 import "../Format.js" as Format
@@ -21,8 +21,11 @@ Item {
     property var basket: ({})
 
     readonly property int labelWidth: 200
+    // The vertical scroll bar lies over the table's right edge where the style draws it over the
+    // content, and beside it elsewhere: the columns keep clear of it either way.
+    readonly property int scrollBarRoom: table.viewport.width < table.width ? 0 : 17
     readonly property int columnWidth: products.length > 0
-        ? Math.max(150, Math.floor((table.width - labelWidth) / products.length)) : 150
+        ? Math.max(150, Math.floor((table.viewport.width - scrollBarRoom - labelWidth) / products.length)) : 150
 
     // Reads the chosen products from the catalogue again.
     function refresh() {

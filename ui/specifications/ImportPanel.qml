@@ -55,8 +55,6 @@ PanelFrame {
         return /^\/[A-Za-z]:/.test(path) ? path.substring(1) : path;
     }
 
-    Keys.onEscapePressed: visible = false
-
     // A file dropped from the desktop's file manager is read at once.
     DropArea {
         anchors.fill: parent

@@ -17,6 +17,16 @@ Item {
     visible: false
     z: 100
 
+    // What Esc does while the panel is up, wherever the keyboard focus is: it closes the panel.
+    function dismiss() {
+        visible = false;
+    }
+
+    EscapeCloses {
+        panel: root
+        onCloseRequested: root.dismiss()
+    }
+
     Rectangle {
         anchors.fill: parent
         color: "grey"

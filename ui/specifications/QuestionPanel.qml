@@ -27,7 +27,9 @@ PanelFrame {
         answered(index);
     }
 
-    Keys.onEscapePressed: answer(answers.length - 1)
+    function dismiss() {
+        answer(answers.length - 1);
+    }
 
     Text {
         objectName: "questionText"

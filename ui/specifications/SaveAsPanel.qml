@@ -22,6 +22,14 @@ PanelFrame {
         nameField.field.selectAll();
     }
 
+    function cancel() {
+        visible = false;
+        canceled();
+    }
+    function dismiss() {
+        cancel();
+    }
+
     function accept() {
         visible = false;
         accepted(nameField.text, customerField.text, noteField.text);
@@ -52,10 +60,7 @@ PanelFrame {
             width: 90
             color: "grey"
             text: "Отмена"
-            onClicked: {
-                root.visible = false;
-                root.canceled();
-            }
+            onClicked: root.cancel()
         }
     }
 }

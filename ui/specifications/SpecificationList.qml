@@ -17,7 +17,7 @@ PanelFrame {
     signal openRequested(var id)
 
     title: "Мои спецификации"
-    panelWidth: 760
+    panelWidth: 900
     panelHeight: 480
 
     function open() {
@@ -34,17 +34,26 @@ PanelFrame {
             reload();
     }
 
-    Keys.onEscapePressed: visible = false
+    // Esc ends a renaming first, then closes the list.
+    function dismiss() {
+        if (renaming >= 0)
+            renaming = -1;
+        else
+            visible = false;
+    }
 
     Item {
         id: header
         width: parent.width
         height: 20
         HeaderText { x: 0; text: "Название" }
-        HeaderText { x: nameWidth.width + 5; width: 45; horizontalAlignment: Text.AlignRight; text: "Строк" }
-        HeaderText { x: nameWidth.width + 55; width: 100; horizontalAlignment: Text.AlignRight; text: "Сумма, р" }
-        HeaderText { x: nameWidth.width + 165; text: "Изменена" }
-        Item { id: nameWidth; width: header.width - 555 }
+        HeaderText { x: nameWidth.width + 5; text: "Заказчик" }
+        HeaderText { x: counts.x + 5; width: 45; horizontalAlignment: Text.AlignRight; text: "Строк" }
+        HeaderText { x: counts.x + 55; width: 100; horizontalAlignment: Text.AlignRight; text: "Сумма, р" }
+        HeaderText { x: counts.x + 165; text: "Изменена" }
+        Item { id: nameWidth; width: header.width - 690 }
+        // Where the columns after the customer's begin.
+        Item { id: counts; x: nameWidth.width + 135 }
     }
 
     Text {
@@ -81,7 +90,7 @@ PanelFrame {
                     anchors.verticalCenter: parent.verticalCenter
                     width: nameWidth.width
                     visible: root.renaming !== index
-                    text: modelData.name + (modelData.customer ? " · " + modelData.customer : "")
+                    text: modelData.name
                     color: modelData.cleared ? "#808080" : "#325A81"
 
                     TooltipArea {
@@ -98,7 +107,6 @@ PanelFrame {
                     font.family: droidSans.name
                     font.pixelSize: 12
                     onAccepted: root.finishRename(index, text)
-                    Keys.onEscapePressed: root.renaming = -1
                     onVisibleChanged: {
                         if (visible) {
                             text = modelData.name;
@@ -108,20 +116,26 @@ PanelFrame {
                     }
                 }
                 CellText {
-                    x: nameWidth.width + 5; width: 45
+                    objectName: "savedCustomer"
+                    x: nameWidth.width + 5; width: 130
+                    anchors.verticalCenter: parent.verticalCenter
+                    text: modelData.customer
+                }
+                CellText {
+                    x: counts.x + 5; width: 45
                     anchors.verticalCenter: parent.verticalCenter
                     horizontalAlignment: Text.AlignRight
                     text: modelData.rows
                 }
                 CellText {
                     objectName: "savedTotal"
-                    x: nameWidth.width + 55; width: 100
+                    x: counts.x + 55; width: 100
                     anchors.verticalCenter: parent.verticalCenter
                     horizontalAlignment: Text.AlignRight
                     text: Format.price(modelData.total, setting.isVat, false)
                 }
                 CellText {
-                    x: nameWidth.width + 165; width: 100
+                    x: counts.x + 165; width: 100
                     anchors.verticalCenter: parent.verticalCenter
                     text: modelData.changed
                 }

@@ -1,5 +1,5 @@
 import QtQuick 2.5
-import org.nevkApp.workspace 1.0
+import org.nevkApp.backend 1.0
 import ".."
 import "../Basket.js" as Store
 
@@ -23,10 +23,14 @@ Column {
     readonly property string titleText: specifications.openId > 0
         ? "«" + specifications.openName + "»" + (modified ? " — изменена, не сохранена" : "") : ""
 
+    // The backend of the saved specifications, for the screen's lines outside the catalogue.
+    readonly property alias backend: specifications
     // Read once per change: every read of the backend's property converts it anew.
     readonly property var missingRows: specifications.missingRows
     readonly property int markCount: Object.keys(marks).length
     readonly property int missingCount: missingRows.length
+    // The customer saved with the opened specification.
+    readonly property string openCustomer: specifications.openCustomer
 
     // Set while a specification is being put into the basket: the screen's own updates then
     // need no comparison with the saved rows.
@@ -44,6 +48,7 @@ Column {
             return;
         var current = rows();
         basketRows = current.length;
+        specifications.keepMarksOf(current);
         modified = specifications.isModified(current);
         if (basketRows > 0)
             clearedId = 0;
@@ -137,6 +142,18 @@ Column {
         importPanel.readPath(path);
     }
 
+    // The current specification against the installed catalogue, as an opened one is compared:
+    // after every install, and at start when its rows were last compared with another catalogue.
+    function checkCatalogue() {
+        var result = specifications.checkCatalogue(rows());
+        if (result.ok && result.basketChanged && Store.replaceBasket(result.rows)) {
+            opening = true;
+            screen.updateTable();
+            opening = false;
+        }
+        refresh();
+    }
+
     function acceptNewPrices() {
         if (Store.replaceBasket(specifications.acceptNewPrices(rows())))
             rebuild();
@@ -157,7 +174,18 @@ Column {
         ignoreUnknownSignals: true
         function onBQuantityChanged() { root.refresh(); }
     }
-    Component.onCompleted: refresh()
+    Connections {
+        target: typeof fileManager !== "undefined" ? fileManager : null
+        ignoreUnknownSignals: true
+        function onDbChanged() { root.checkCatalogue(); }
+    }
+    Component.onCompleted: {
+        specifications.restore();
+        if (specifications.needsCheck())
+            checkCatalogue();
+        else
+            refresh();
+    }
 
     Row {
         spacing: 5
