@@ -12,8 +12,8 @@ import time
 src = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 sys.path.insert(0, os.path.join(src, "tests", "e2e"))
 from catalogueserver import CatalogueServer  # noqa: E402
-from common import choose_media_mode_1, log_text  # noqa: E402
-from nevkdriver import NevkApp  # noqa: E402
+from common import answer_files_offer, log_text  # noqa: E402
+from nevkdriver import NevkApp, ProbeError  # noqa: E402
 
 build, scratch, catalogue, tree, newer_catalogue, newer = (os.path.abspath(a) for a in sys.argv[1:7])
 size = os.environ.get("NEVK_BENCH_SIZE", "60k")
@@ -64,6 +64,21 @@ def settled(app, status, timeout):
     app.wait_prop("fileLoaderTimer", "running", False, timeout=30)
 
 
+def choose_media_mode_1(app):
+    """The settings page with "download missing files when first needed"; the menu is clicked
+    again while the window is still busy with the new catalogue's screens."""
+    for attempt in range(3):
+        app.click("settingsMenuEntry")
+        try:
+            app.wait_prop("tuningSettings", "visible", True, timeout=20)
+            break
+        except ProbeError:
+            if attempt == 2:
+                raise
+    app.click("mediaModeRadio1")
+    app.wait_prop("mediaModeRadio1", "checked", True, timeout=10)
+
+
 def harness_queueing(server):
     """bench-sync bulk-stall on the same catalogue: the harness's queueing time in seconds."""
     root = os.path.join(scratch, "harness")
@@ -71,8 +86,8 @@ def harness_queueing(server):
     env = dict(os.environ, NEVK_DEPLOYMENT=deployment(server, root))
     out = subprocess.run([os.path.join(build, "bench", "sync", "bench-sync"), "bulk-stall", catalogue, "500"],
                          cwd=os.path.join(root, "Win32"), env=env, check=True, capture_output=True, text=True)
-    _, _, _, _, queueing, _ = out.stdout.split()
-    return float(queueing)
+    # "seconds growth-MB stall-ms queued queueing-s in-order ...": the fifth field.
+    return float(out.stdout.split()[4])
 
 
 def fill_cache(app, database):
@@ -105,6 +120,7 @@ try:
     settled(app, "Данные актуальны на " + date, 600)
     install_s = time.time() - started
     stall = app._ask(cmd="stall")["longest"]
+    answer_files_offer(app)  # "Позже": the documents are asked for from the settings page below
     row("first install in the window (%.1f s to the date): longest stall" % install_s, "%.0f ms" % stall, "-", "-",
         "<= %d ms" % STALL_LIMIT_MS, stall <= STALL_LIMIT_MS)
 
@@ -116,7 +132,8 @@ try:
     app.click("loadAllFilesButton")
     app.dialog_window("Обновление данных")
     app.answer_dialog("Обновление данных")
-    ended = wait_for_log(app, r"Download all: queueing ended after (\d+) ms, (\d+) in the queue", offset, 600)
+    begun = wait_for_log(app, r"Start download all files!!!", offset, 60).start()
+    ended = wait_for_log(app, r"Download all: queueing ended after (\d+) ms, (\d+) in the queue", begun, 600)
     growth_kb = rss_kb(app.process.pid) - before_kb
     stall = app._ask(cmd="stall")["longest"]
     app.click("stopLoadFilesButton")
