@@ -84,7 +84,36 @@ QList<QObject *> UiProbe::objectsNamed(const QString &name) const {
     return found;
 }
 
-QByteArray UiProbe::answer(const QByteArray &request) const {
+namespace {
+constexpr double kReportedStallMs = 50;
+}  // namespace
+
+double UiProbe::takeLongestStall() {
+    if (!m_stallTimer.isActive()) {
+        m_stallTimer.setInterval(5);
+        m_stallTimer.setTimerType(Qt::PreciseTimer);
+        connect(&m_stallTimer, &QTimer::timeout, this,
+                [this] {
+                    const double gapMs = m_sinceTick.nsecsElapsed() / 1e6;
+                    m_longestStallMs = qMax(m_longestStallMs, gapMs);
+                    m_sinceTick.restart();
+                    if (gapMs > kReportedStallMs) {
+                        // Placed among the log's lines, it shows what held the window up.
+                        qDebug().noquote()
+                            << QStringLiteral("UI probe: the event loop stood still for %1 ms").arg(gapMs, 0, 'f', 0);
+                    }
+                });
+        m_stallTimer.start();
+        m_sinceTick.start();
+        return 0;
+    }
+    // The gap under way counts too: the answer itself comes from the event loop.
+    const double longest = qMax(m_longestStallMs, m_sinceTick.nsecsElapsed() / 1e6);
+    m_longestStallMs = 0;
+    return longest;
+}
+
+QByteArray UiProbe::answer(const QByteArray &request) {
     const QJsonObject command = QJsonDocument::fromJson(request).object();
     const QString cmd = command.value("cmd").toString();
     QJsonObject reply{{"ok", true}};
@@ -139,6 +168,8 @@ QByteArray UiProbe::answer(const QByteArray &request) const {
         reply.insert("count", m_frames.load());
         reply.insert("first", m_firstFrameMs.load());
         reply.insert("last", m_lastFrameMs.load());
+    } else if (cmd == QLatin1String("stall")) {
+        reply.insert("longest", takeLongestStall());
     } else {
         reply = {{"ok", false}, {"error", "unknown command"}};
     }

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QElapsedTimer>
 #include <QObject>
+#include <QTimer>
 
 #include <atomic>
 
@@ -20,6 +22,9 @@ class QQmlApplicationEngine;
 //   {"cmd":"grab","path":FILE}         -> {"ok":true}
 //   {"cmd":"frames"}                   -> {"ok":true,"count":N,"first":MS,"last":MS}
 //                                         (frames the main window has shown; times since the epoch)
+//   {"cmd":"stall"}                    -> {"ok":true,"longest":MS}
+//                                         (the longest the event loop stood still since the last
+//                                         "stall", measured by a 5 ms timer the first one starts)
 class UiProbe : public QObject {
     Q_OBJECT
 public:
@@ -31,11 +36,16 @@ private:
 
     void onNewConnection();
     void onReadyRead(QLocalSocket *socket);
-    QByteArray answer(const QByteArray &request) const;
+    QByteArray answer(const QByteArray &request);
+    // The longest gap between the stall timer's ticks since the last call, in ms; starts the timer.
+    double takeLongestStall();
     QList<QObject *> objectsNamed(const QString &name) const;
 
     QQmlApplicationEngine *m_engine;
     QLocalServer *m_server;
+    QTimer m_stallTimer;
+    QElapsedTimer m_sinceTick;
+    double m_longestStallMs = 0;
     // Written on the render thread, which may not be the probe's.
     std::atomic<qint64> m_frames{0};
     std::atomic<qint64> m_firstFrameMs{0};

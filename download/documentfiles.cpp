@@ -68,6 +68,7 @@ void DocumentFiles::loadAllFiles() {
         return;
     }
     qDebug() << "Start download all files!!!";
+    m_bulkStarted.start();
     m_bulkCatalogue = m_catalogueFile();
     m_bulkLastRowId = 0;
     m_bulkRowsLeft = true;
@@ -159,7 +160,7 @@ void DocumentFiles::queueBulkRows() {
     if (m_bulkInSlices && queued > 0) {
         // One line and one status refresh a slice: a catalogue may list hundreds of thousands.
         qDebug().noquote().nospace() << "Download all: " << queued << " files added for download, "
-                                     << m_queue->queue().size() << " in the queue";
+                                     << m_queue->queueSize() << " in the queue";
         m_queue->refreshQueueStatus();
     }
     if ((m_nextBulkRow < m_bulkRows.size() || m_bulkRowsLeft) && m_queue->isBulkQueueing()) {
@@ -170,6 +171,10 @@ void DocumentFiles::queueBulkRows() {
 }
 
 void DocumentFiles::endBulkRows() {
+    if (m_bulkInSlices) {
+        qDebug().noquote().nospace() << "Download all: queueing ended after " << m_bulkStarted.elapsed() << " ms, "
+                                     << m_queue->queueSize() << " in the queue";
+    }
     m_bulkRows.clear();
     m_bulkRows.squeeze();
     m_nextBulkRow = 0;

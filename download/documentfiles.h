@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QElapsedTimer>
 #include <QObject>
 #include <QString>
 #include <QVector>
@@ -44,6 +45,7 @@ private:
     DownloadQueue *m_queue;
     std::function<QString()> m_catalogueFile;
     QString m_bulkCatalogue;
+    QElapsedTimer m_bulkStarted;
     QVector<BulkRow> m_bulkRows;
     int m_nextBulkRow = 0;
     qint64 m_bulkLastRowId = 0;

@@ -41,22 +41,53 @@ bool DownloadQueue::addQuietly(const QString &fid, const QString &filename, int 
     if (m_queue.contains(fid) || !isAcceptable(filename, type)) {
         return false;
     }
-    m_queue.insert(fid, QVariantList{fid, filename, type});
+    m_queue.insert(fid, queuedOf(fid, filename, type));
     return true;
 }
 
+DownloadQueue::Queued DownloadQueue::queuedOf(const QString &fid, const QString &filename, int type) {
+    Queued queued;
+    queued.type = type;
+    const QString folder = QStringLiteral("/f/") + fid + QLatin1Char('/');
+    queued.underFid = filename.size() > folder.size() && filename.startsWith(folder);
+    queued.name = queued.underFid ? filename.mid(folder.size()) : filename;
+    return queued;
+}
+
+QString DownloadQueue::filenameOf(const QString &fid, const Queued &queued) {
+    return queued.underFid ? QStringLiteral("/f/") + fid + QLatin1Char('/') + queued.name : queued.name;
+}
+
+QMap<QString, QVariant> DownloadQueue::queue() const {
+    QMap<QString, QVariant> entries;
+    for (auto it = m_queue.cbegin(); it != m_queue.cend(); ++it) {
+        entries.insert(it.key(), entryOf(it.key(), it.value()));
+    }
+    return entries;
+}
+
 void DownloadQueue::countBulkFile(const QString &fid, qint64 size) {
-    if (!m_loadAllActive || m_bulkSizes.contains(fid)) {
+    if (!m_loadAllActive) {
         return;
     }
-    m_bulkSizes.insert(fid, std::max<qint64>(0, size));
-    ++m_bulk.files;
-    m_bulk.bytes += std::max<qint64>(0, size);
-    if (!m_queue.contains(fid)) {
+    const qint64 counted = std::max<qint64>(0, size);
+    const auto queued = m_queue.find(fid);
+    if (queued != m_queue.end()) {
+        if (queued->bulkSize >= 0) {
+            return;
+        }
+        queued->bulkSize = counted;
+    } else {
+        if (m_bulkCountedOutside.contains(fid)) {
+            return;
+        }
         // Downloaded already, inside the reachability test of its own queueing.
+        m_bulkCountedOutside.insert(fid);
         ++m_bulk.filesDone;
-        m_bulk.bytesDone += std::max<qint64>(0, size);
+        m_bulk.bytesDone += counted;
     }
+    ++m_bulk.files;
+    m_bulk.bytes += counted;
     Q_EMIT progressChanged();
 }
 
@@ -104,7 +135,7 @@ bool DownloadQueue::checkExecute() {
         if (runningFids.contains(it.key())) {
             continue;
         }
-        const QVariantList entry = it.value().toList();
+        const QVariantList entry = entryOf(it.key(), it.value());
         const QString filename = entry.value(1).toString();
         if (isAlone(entry.value(2).toInt())) {
             if (m_running.isEmpty() && starting.isEmpty()) {
@@ -154,10 +185,10 @@ void DownloadQueue::finishDownload(const FileDownloader::Outcome &outcome) {
     const QString fid = finished.value(0).toString();
     const int type = finished.value(2).toInt();
     const QString filename = finished.value(1).toString();
-    m_queue.remove(fid);
-    if (m_loadAllActive && m_bulkSizes.contains(fid)) {
+    const qint64 bulkSize = m_queue.take(fid).bulkSize;
+    if (m_loadAllActive && bulkSize >= 0) {
         ++m_bulk.filesDone;
-        m_bulk.bytesDone += m_bulkSizes.value(fid);
+        m_bulk.bytesDone += bulkSize;
     }
     Q_EMIT progressChanged();
     const bool announce = dispatch(type, filename, outcome);
@@ -212,7 +243,10 @@ void DownloadQueue::beginBulkQueueing() {
     m_loadAllActive = true;
     m_bulkQueueing = true;
     m_bulkRanEmpty = false;
-    m_bulkSizes.clear();
+    m_bulkCountedOutside.clear();
+    for (Queued &queued : m_queue) {
+        queued.bulkSize = -1;  // counted by an earlier bulk download, not this one
+    }
     m_bulk = BulkProgress();
     Q_EMIT progressChanged();
 }

@@ -6,6 +6,7 @@
 #include <QList>
 #include <QMap>
 #include <QObject>
+#include <QSet>
 #include <QUrl>
 #include <QVariant>
 #include <QVariantList>
@@ -30,7 +31,10 @@ public:
     // The worker is not owned; its downloadFinish() drives nextLoadFile().
     explicit DownloadQueue(FileDownloader *downloader, QObject *parent = nullptr);
 
-    const QMap<QString, QVariant> &queue() const { return m_queue; }
+    // The entries as [fid, file name, kind] lists, made on each call (for the tests and the UI's
+    // views); the queue holds them in a compacter form.
+    QMap<QString, QVariant> queue() const;
+    int queueSize() const { return m_queue.size(); }
     // The entry in progress that started first; empty when none is.
     QVariantList currentItem() const { return m_running.isEmpty() ? QVariantList() : m_running.first().entry; }
     // The entries in progress, in the order they started, with the URL each is fetched from.
@@ -68,7 +72,7 @@ public:
     };
     const BulkProgress &bulkProgress() const { return m_bulk; }
     // The catalogue size of a file the bulk download queued; -1 for any other.
-    qint64 bulkFileSize(const QString &fid) const { return m_bulkSizes.value(fid, -1); }
+    qint64 bulkFileSize(const QString &fid) const { return m_queue.value(fid).bulkSize; }
     // Whether a server file name may be downloaded as this kind: every name must be safe and lie
     // in the file area "/f/"; the catalogue archive and the program installer must lie in
     // "/f/rest/", the archive with the suffix ".zip" (in any case).
@@ -117,8 +121,24 @@ private:
     void start(const QVariantList &entry);
     static bool isAlone(int type) { return type == typeCatalogue || type == typeProgram; }
 
+    // One queued file. A bulk download may queue hundreds of thousands: an entry is kept to a
+    // map node and its two texts (the fid, shared with the key, and the file name).
+    struct Queued {
+        // The file name, without its "/f/<fid>/" when it starts so (the documents' rule).
+        QString name;
+        // The catalogue size of a file the bulk download queued; -1 for any other.
+        qint64 bulkSize = -1;
+        int type = 0;
+        bool underFid = false;
+    };
+    static Queued queuedOf(const QString &fid, const QString &filename, int type);
+    static QString filenameOf(const QString &fid, const Queued &queued);
+    static QVariantList entryOf(const QString &fid, const Queued &queued) {
+        return {fid, filenameOf(fid, queued), queued.type};
+    }
+
     FileDownloader *m_downloader;
-    QMap<QString, QVariant> m_queue;
+    QMap<QString, Queued> m_queue;
     // Handed to the worker and not ended yet, in the order they started.
     QList<Running> m_running;
     bool m_loadAllActive = false;
@@ -126,7 +146,8 @@ private:
     bool m_bulkRanEmpty = false;
     bool m_startsHeld = false;
     quint64 m_refreshGeneration = 0;
-    QHash<QString, qint64> m_bulkSizes;
+    // Files the bulk download counted that had been downloaded before it counted them.
+    QSet<QString> m_bulkCountedOutside;
     BulkProgress m_bulk;
     CatalogueHandler m_catalogueHandler;
     std::function<void()> m_catalogueUnchangedHandler;

@@ -4,14 +4,41 @@
 
 #include <QDebug>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QVariant>
 
+namespace {
+
+// A small cache is listed once and each row looked up in the list; a fuller one is not held in
+// memory: each row's copy is looked at on disk instead.
+struct CachedCopies {
+    bool complete = true;
+    QHash<QString, qint64> sizes;  // by cleaned path
+};
+
+CachedCopies listCache(const QString &documents, int listedCopies) {
+    CachedCopies cached;
+    for (QDirIterator it(documents, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories); it.hasNext();) {
+        it.next();
+        if (cached.sizes.size() >= listedCopies) {
+            cached.complete = false;
+            cached.sizes.clear();
+            break;
+        }
+        cached.sizes.insert(QDir::cleanPath(it.filePath()), it.fileInfo().size());
+    }
+    return cached;
+}
+
+}  // namespace
+
 DocumentReconciliation::Result DocumentReconciliation::run(const QString &catalogue, const QString &documents,
-                                                           const std::function<void()> &listed) {
+                                                           const std::function<void()> &listed, int listedCopies) {
     Result result;
     BackendConnection connection(catalogue);
     qDebug().noquote().nospace() << "Open db: " << catalogue;
@@ -33,8 +60,7 @@ DocumentReconciliation::Result DocumentReconciliation::run(const QString &catalo
     // A lexical check is enough here: the names come from the catalogue, and what is removed is
     // the entry in the cache itself, never what a link there would point to.
     const QString inside = QDir::cleanPath(documents) + "/";
-    // Each row's copy is looked up rather than the cache listed: a full cache of a large
-    // catalogue would be held whole in memory, and a lookup of a missing file is cheap.
+    const CachedCopies cached = listCache(documents, listedCopies);
     const QSqlRecord columns = query.record();
     const int fileIdColumn = columns.indexOf("file_id");
     const int filenameColumn = columns.indexOf("filename");
@@ -49,9 +75,15 @@ DocumentReconciliation::Result DocumentReconciliation::run(const QString &catalo
             qWarning().noquote().nospace() << "Refused file name (reconciliation): " << fileId << "/" << filename;
             continue;
         }
-        copy.setFile(cleaned);
-        if (copy.isFile() && copy.size() != size) {
-            qDebug().noquote().nospace() << "File " << filename << " " << copy.size() << " != " << size << " - remove!";
+        qint64 held = -1;
+        if (cached.complete) {
+            held = cached.sizes.value(cleaned, -1);
+        } else {
+            copy.setFile(cleaned);
+            held = copy.isFile() ? copy.size() : -1;
+        }
+        if (held >= 0 && held != size) {
+            qDebug().noquote().nospace() << "File " << filename << " " << held << " != " << size << " - remove!";
             if (QFile::remove(cleaned)) {
                 ++result.removed;
             }

@@ -21,5 +21,8 @@ public:
 
     // `documents` is the cache folder ("…/data/f/"); `listed` is called, on the same thread,
     // once the list has been read and the comparison begins.
-    static Result run(const QString &catalogue, const QString &documents, const std::function<void()> &listed = {});
+    // A cache of up to `listedCopies` files is listed once; a fuller one is looked at row by row.
+    static constexpr int kListedCopies = 20000;
+    static Result run(const QString &catalogue, const QString &documents, const std::function<void()> &listed = {},
+                      int listedCopies = kListedCopies);
 };

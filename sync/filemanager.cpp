@@ -84,8 +84,12 @@ QString FileManager::dbName() const {
     return m_sync ? m_sync->dbName() : QString();
 }
 
-const QMap<QString, QVariant> &FileManager::queue() const {
+QMap<QString, QVariant> FileManager::queue() const {
     return m_queue->queue();
+}
+
+int FileManager::queueSize() const {
+    return m_queue->queueSize();
 }
 QVariantList FileManager::currentItem() const {
     return m_queue->currentItem();

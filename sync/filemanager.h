@@ -52,7 +52,8 @@ public:
     QString dbName() const;
 
     // The queue's state (read-only views for the installer and the tests).
-    const QMap<QString, QVariant> &queue() const;
+    QMap<QString, QVariant> queue() const;  // made on each call
+    int queueSize() const;
     QVariantList currentItem() const;
     bool loadAllActive() const;
 

@@ -312,10 +312,10 @@ int bulkStall(const QString &catalogue, int downloads) {
     QObject::connect(&watch, &QTimer::timeout, [&] {
         if (queueingSeconds == 0 && !manager.isQueueingAllFiles()) {
             queueingSeconds = queueing.nsecsElapsed() / 1e9;
-            queued = manager.queue().size() + finished;
+            queued = manager.queueSize() + finished;
         }
         note();
-        if (queueingSeconds > 0 && (finished >= downloads || manager.queue().isEmpty())) {
+        if (queueingSeconds > 0 && (finished >= downloads || manager.queueSize() == 0)) {
             loop.quit();
         }
     });

@@ -3,6 +3,7 @@
 #include "catalogue/querywords.h"
 #include "storage/offlinestorage.h"
 #include "testenvironment.h"
+#include "testinstallation.h"
 
 #include <QDateTime>
 #include <QJSEngine>
@@ -10,6 +11,7 @@
 #include <QSet>
 #include <QSqlDatabase>
 #include <QSqlQuery>
+#include <QApplication>
 #include <QTest>
 
 #include <functional>
@@ -228,5 +230,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestCatalogueQueries)
+NEVK_TEST_GUI_MAIN(TestCatalogueQueries)
 #include "tst_cataloguequeries.moc"

@@ -2,6 +2,7 @@
 #include "catalogue/categorytreemodel.h"
 #include "storage/offlinestorage.h"
 #include "testenvironment.h"
+#include "testinstallation.h"
 
 #include <QAbstractItemModelTester>
 #include <QJSEngine>
@@ -9,6 +10,7 @@
 #include <QSignalSpy>
 #include <QSqlDatabase>
 #include <QSqlQuery>
+#include <QApplication>
 #include <QTest>
 
 namespace {
@@ -347,5 +349,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestCategoryTreeModel)
+NEVK_TEST_GUI_MAIN(TestCategoryTreeModel)
 #include "tst_categorytreemodel.moc"

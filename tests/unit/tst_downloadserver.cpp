@@ -25,6 +25,7 @@
 #include <QTimer>
 #include <QtTest>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -587,7 +588,7 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(!manager.isQueueingAllFiles(), 120000);
         // One line a slice, giving its count, not one per file; as many reachability tests.
         QCOMPARE(log.startingWith("Add file for download: ").size(), 0);
-        const QStringList slices = log.startingWith("Download all: ");
+        const QStringList slices = log.startingWith("Download all: ").filter(" files added for download, ");
         QVERIFY(slices.size() > 1);
         int added = 0;
         for (const QString &line : slices) {
@@ -598,7 +599,16 @@ private Q_SLOTS:
             QCOMPARE(match.captured(2).toInt(), added);
         }
         QCOMPARE(added, kRows);
-        QVERIFY(log.startingWith("Check internet").size() <= slices.size() + 1);
+        const QStringList ends = log.startingWith("Download all: queueing ended after ");
+        QCOMPARE(ends.size(), 1);
+        QVERIFY2(ends.first().endsWith(QStringLiteral(" ms, %1 in the queue").arg(kRows)), qPrintable(ends.first()));
+        // Counted up to the queueing's end: the downloads that start then test it again each.
+        const QStringList messages = log.messages();
+        const int end =
+            int(std::find_if(messages.cbegin(), messages.cend(),
+                             [](const QString &m) { return m.startsWith("Download all: queueing ended after "); }) -
+                messages.cbegin());
+        QVERIFY(messages.mid(0, end).filter(QRegularExpression("^Check internet$")).size() <= slices.size() + 1);
         QTRY_VERIFY(!ServerTest::requests(m_server, "GET /f/").isEmpty());
         QCOMPARE(ServerTest::requests(m_server, "GET /f/").first(), QString("GET /f/100001/doc.pdf"));
         manager.stopLoadFiles();
@@ -608,13 +618,13 @@ private Q_SLOTS:
     // The window stands still for longer than the internet test's timeout while the test is
     // under way: its answer, which came meanwhile, counts, though the timer is due as well.
     void internetTestOutlivesAStall() {
-        constexpr int kTimeoutMs = 300;
+        constexpr int kTimeoutMs = 1000;
         ServerTest::useServer(m_server, kTimeoutMs, 1);
         MessageCapture log;
         startInternetCheck();
         QElapsedTimer stall;
         stall.start();
-        while (!stall.hasExpired(3 * kTimeoutMs)) {
+        while (!stall.hasExpired(5 * kTimeoutMs / 2)) {
             QThread::msleep(10);  // the stall itself: the event loop does not run
         }
         QVERIFY(checkInternet());

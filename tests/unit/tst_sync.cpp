@@ -8,6 +8,7 @@
 #include "storage/catalogueconnection.h"
 #include "storage/offlinestorage.h"
 #include "sync/catalogueunpacker.h"
+#include "sync/documentreconciliation.h"
 #include "sync/filemanager.h"
 #include "sync/sync.h"
 #include "synctesthelpers.h"
@@ -562,6 +563,39 @@ private Q_SLOTS:
         QVERIFY(settings.contains("lastUpdate"));
         QCoreApplication::processEvents();  // nothing of the comparison is left to arrive afterwards
         QCOMPARE(statuses.size(), 3);
+    }
+
+    // The same copies kept and removed whether the cache is small enough to be listed once or
+    // looked at row by row.
+    void reconciliationOfListedAndUnlistedCaches_data() {
+        QTest::addColumn<int>("listedCopies");
+        QTest::newRow("listed once") << DocumentReconciliation::kListedCopies;
+        QTest::newRow("past the listing's bound") << 1;
+    }
+    void reconciliationOfListedAndUnlistedCaches() {
+        QFETCH(int, listedCopies);
+        const QString catalogue = madeCatalogue("09.03.2016", {{"10", "same.pdf", 4},
+                                                               {"11", "stale.pdf", 4},
+                                                               {"12", "missing.pdf", 4},
+                                                               {"13", "folder.pdf", 4},
+                                                               {"14", "../../outside.pdf", 4}});
+        QVERIFY(SyncTest::writeFile(filesDirectory() + "10/same.pdf", "abcd"));
+        QVERIFY(SyncTest::writeFile(filesDirectory() + "11/stale.pdf", "abcdef"));
+        QVERIFY(QDir().mkpath(filesDirectory() + "13/folder.pdf"));
+        QVERIFY(SyncTest::writeFile(dataDirectory() + "outside.pdf", "ab"));
+        MessageCapture log;
+        bool listed = false;
+        const DocumentReconciliation::Result result = DocumentReconciliation::run(
+            catalogue, filesDirectory(), [&] { listed = true; }, listedCopies);
+        QCOMPARE(int(result.outcome), int(DocumentReconciliation::Outcome::Done));
+        QVERIFY(listed);
+        QCOMPARE(result.removed, 1);
+        QVERIFY(QFile::exists(filesDirectory() + "10/same.pdf"));
+        QVERIFY(!QFile::exists(filesDirectory() + "11/stale.pdf"));
+        QVERIFY(log.contains("File stale.pdf 6 != 4 - remove!"));
+        QVERIFY(QFileInfo(filesDirectory() + "13/folder.pdf").isDir());
+        QVERIFY(QFile::exists(dataDirectory() + "outside.pdf"));
+        QCOMPARE(log.startingWith("Refused file name (reconciliation): ").size(), 1);
     }
 
     void noCatalogueToReconcile() {
