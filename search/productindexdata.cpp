@@ -3,6 +3,7 @@
 #include "ean13.h"
 #include "searchterms.h"
 #include "storage/catalogueconnection.h"
+#include "substring.h"
 #include "textfolding.h"
 
 #include <QHash>
@@ -17,17 +18,6 @@ namespace {
 const char *const kProductColumns =
     "SELECT product_id, product_category_id, title, name, barcode FROM product "
     "ORDER BY title ASC, product_id ASC";
-
-// Where the needle next occurs in the haystack from `from` on, or npos. glibc's memmem is much
-// faster than a generic search for the short needles typed here.
-size_t findFrom(const std::string &haystack, const std::string &needle, size_t from) {
-#if defined(__GLIBC__)
-    const void *at = memmem(haystack.data() + from, haystack.size() - from, needle.data(), needle.size());
-    return at ? static_cast<size_t>(static_cast<const char *>(at) - haystack.data()) : std::string::npos;
-#else
-    return haystack.find(needle, from);
-#endif
-}
 
 // The product whose slice of a buffer holds the position.
 quint32 owner(const std::vector<quint32> &starts, size_t position) {

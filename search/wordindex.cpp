@@ -1,21 +1,13 @@
 #include "wordindex.h"
 
 #include "editdistance.h"
+#include "substring.h"
 
 #include <algorithm>
 #include <string.h>
 #include <string_view>
 
 namespace {
-
-size_t findFrom(const std::string &haystack, const std::string &needle, size_t from) {
-#if defined(__GLIBC__)
-    const void *at = memmem(haystack.data() + from, haystack.size() - from, needle.data(), needle.size());
-    return at ? static_cast<size_t>(static_cast<const char *>(at) - haystack.data()) : std::string::npos;
-#else
-    return haystack.find(needle, from);
-#endif
-}
 
 // The forms of the word with up to `depth` letters left out, the word itself among them.
 void forms(const std::u32string &word, int depth, std::vector<std::u32string> &out) {
