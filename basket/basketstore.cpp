@@ -369,6 +369,11 @@ bool BasketStore::replaceBasket(const QJSValue &rows) {
                    .call({arrays})
                    .toString();
     }
+    return replaceWithRowArrays(json);
+}
+
+bool BasketStore::replaceWithRowArrays(const QString &json) {
+    createTable();
     return transaction([&] { return exec(QStringLiteral("DELETE FROM basket;"), {}) && exec(kInsertRows, {json}); });
 }
 

@@ -49,6 +49,11 @@ public:
     // Adds these rows' quantities to the basket: an article already there gets the sum.
     Q_INVOKABLE bool addQuantitiesToBasket(const QJSValue &rows);
 
+    // For the backend: these rows, the JSON text of [product_id, quantity, title, measure,
+    // price_value, weight, volume] arrays, in place of everything in the basket. Whole numbers
+    // keep every digit, as no script value holds them on the way.
+    bool replaceWithRowArrays(const QString &json);
+
 private:
     sqlite3 *database();
     bool exec(const QString &sql, const QVariantList &params, qint64 *insertId = nullptr);

@@ -1,5 +1,6 @@
 #include "specifications.h"
 
+#include "basket/basketstore.h"
 #include "cataloguelookup.h"
 #include "specificationimport.h"
 #include "storage/offlinestorage.h"
@@ -360,7 +361,7 @@ QVariantMap Specifications::open(qint64 id) {
     Q_EMIT freeLinesChanged();
     result.insert(QStringLiteral("ok"), true);
     result.insert(QStringLiteral("name"), spec->summary.name);
-    result.insert(QStringLiteral("rows"), SpecificationRow::listToJson(comparison.present));
+    result.insert(QStringLiteral("basketReplaced"), replaceBasket(comparison.present));
     result.insert(QStringLiteral("rowCount"), comparison.present.size());
     result.insert(QStringLiteral("changed"), comparison.marks.size());
     result.insert(QStringLiteral("missing"), comparison.missing.size());
@@ -439,7 +440,7 @@ QVariantMap Specifications::checkCatalogue(const QVariantList &rows) {
         after.append(row.productId);
     }
     result.insert(QStringLiteral("basketChanged"), before != after);
-    result.insert(QStringLiteral("rows"), SpecificationRow::listToJson(comparison.present));
+    result.insert(QStringLiteral("basketReplaced"), before != after && replaceBasket(comparison.present));
     result.insert(QStringLiteral("rowCount"), comparison.present.size());
     result.insert(QStringLiteral("changed"), comparison.marks.size());
     result.insert(QStringLiteral("missing"), comparison.missing.size());
@@ -536,6 +537,15 @@ qint64 Specifications::keepCleared(const QVariantList &rows) {
     closeOpen();
     setStatus(QStringLiteral("Спецификация очищена; её можно вернуть"));
     return id;
+}
+
+bool Specifications::replaceBasket(const QVector<SpecificationRow> &rows) {
+    BasketStore basket;
+    if (!basket.replaceWithRowArrays(SpecificationRow::listToJson(rows))) {
+        qWarning().noquote() << "The basket was not replaced by the specification's" << rows.size() << "rows";
+        return false;
+    }
+    return true;
 }
 
 QVariantMap Specifications::restoreCleared(qint64 id) {

@@ -57,8 +57,8 @@ public:
     Q_INVOKABLE bool rename(qint64 id, const QString &name);
     Q_INVOKABLE qint64 duplicate(qint64 id);
     Q_INVOKABLE bool remove(qint64 id);
-    // Opens a saved specification: {ok, name, rows, rowCount, changed, missing}; `rows` is the
-    // JSON text the basket store's replaceBasket() takes, with the prices the rows were saved with.
+    // Opens a saved specification: {ok, name, basketReplaced, rowCount, changed, missing}; its rows
+    // the catalogue has are put in place of the basket's, with the prices they were saved with.
     Q_INVOKABLE QVariantMap open(qint64 id);
     // Whether the basket's rows differ from the open specification as saved (true when none is open).
     Q_INVOKABLE bool isModified(const QVariantList &rows) const;
@@ -85,9 +85,9 @@ public:
     // Whether the basket's rows were last compared with a catalogue other than the installed one.
     Q_INVOKABLE bool needsCheck();
     // Compares the basket's rows (and the rows kept apart) with the installed catalogue, as an
-    // opened specification is: {ok, basketChanged, rows (the JSON text for replaceBasket()),
-    // rowCount, changed, missing}. Rows the catalogue no longer has leave the basket and its
-    // totals; kept ones that it has again come back.
+    // opened specification is: {ok, basketChanged, basketReplaced, rowCount, changed, missing}.
+    // Rows the catalogue no longer has leave the basket and its totals; kept ones that it has
+    // again come back (the basket's rows replaced when they changed so).
     Q_INVOKABLE QVariantMap checkCatalogue(const QVariantList &rows);
 
     // Reads an import up to its preview: {ok, message, lines: [...], found, notFound, ambiguous,
@@ -133,6 +133,8 @@ private:
 
     SpecificationStore &store();
     void persist();
+    // The rows in place of everything in the basket; false (logged) when the basket kept its own.
+    bool replaceBasket(const QVector<SpecificationRow> &rows);
     QString changeFreeLine(int index, const QVariantMap &line, bool remove);
     void setStatus(const QString &text);
     void setOpen(const OpenState &state);

@@ -4,6 +4,7 @@
 // a newer catalogue is installed; what it is stays across restarts; and a cleared basket comes
 // back with the specification that was open.
 #include "app/paths.h"
+#include "basket/basketrow.h"
 #include "storage/offlinestorage.h"
 #include "testenvironment.h"
 #include "testinstallation.h"
@@ -47,19 +48,23 @@ void changeCatalogue(const QStringList &statements) {
     QSqlDatabase::removeDatabase(QStringLiteral("newer"));
 }
 
-// The rows an opened specification hands to the basket store (a JSON text of row arrays).
-QVariantList basketRows(const QVariantMap &opened) {
+// The basket's rows after an opened or compared specification has put its own in place, as the
+// screens read them.
+QVariantList basketRows(const QVariantMap &) {
+    QVector<BasketRow> table;
+    QString error;
+    if (!readBasketRows(table, &error)) {
+        qWarning().noquote() << "basket not read:" << error;
+    }
     QVariantList rows;
-    const QJsonArray array = QJsonDocument::fromJson(opened.value("rows").toString().toUtf8()).array();
-    for (const QJsonValue &row : array) {
-        const QJsonArray r = row.toArray();
-        rows.append(QVariantMap{{"product_id", r.at(0).toVariant()},
-                                {"quantity", r.at(1).toVariant()},
-                                {"title", r.at(2).toString()},
-                                {"measure", r.at(3).toString()},
-                                {"price_value", r.at(4).toVariant()},
-                                {"weight", r.at(5).toVariant()},
-                                {"volume", r.at(6).toVariant()}});
+    for (const BasketRow &r : table) {
+        rows.append(QVariantMap{{"product_id", qint64(r.productId)},
+                                {"quantity", qint64(r.quantity)},
+                                {"title", r.title},
+                                {"measure", r.measure},
+                                {"price_value", r.price ? QVariant(qint64(*r.price)) : QVariant()},
+                                {"weight", r.weight ? QVariant(*r.weight) : QVariant()},
+                                {"volume", r.volume ? QVariant(*r.volume) : QVariant()}});
     }
     return rows;
 }

@@ -259,9 +259,8 @@ Item {
             return
         var state = specificationState.createObject(null)
         if (!atStart || state.needsCheck()) {
-            var result = state.checkCatalogue(BasketStore.getProductsFrombasket([]))
-            if (result.ok && result.basketChanged)
-                BasketStore.replaceBasket(result.rows)
+            // the basket replaced by the service when rows left or came back
+            state.checkCatalogue(BasketStore.getProductsFrombasket([]))
             refreshBasketCount()
         }
         state.destroy()

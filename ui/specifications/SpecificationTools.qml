@@ -116,7 +116,7 @@ Column {
         var result = specifications.open(id);
         if (!result.ok)
             return;
-        if (Store.replaceBasket(result.rows)) {
+        if (result.basketReplaced) {
             savedList.visible = false;
             clearedId = 0;
             opening = true;
@@ -137,7 +137,7 @@ Column {
     }
     function undoClear() {
         var result = specifications.restoreCleared(clearedId);
-        if (result.ok && Store.replaceBasket(result.rows)) {
+        if (result.ok && result.basketReplaced) {
             clearedId = 0;
             rebuild();
         }
@@ -153,7 +153,7 @@ Column {
     // after every install, and at start when its rows were last compared with another catalogue.
     function checkCatalogue() {
         var result = specifications.checkCatalogue(rows());
-        if (result.ok && result.basketChanged && Store.replaceBasket(result.rows)) {
+        if (result.ok && result.basketReplaced) {
             opening = true;
             screen.updateTable();
             opening = false;
