@@ -1,5 +1,4 @@
 import QtQuick 2.5
-import QtQuick.LocalStorage 2.0
 import QtQuick.Window 2.2
 import org.nevkApp.settings 1.0 as Backend
 import "qrc:/basket"
@@ -24,13 +23,11 @@ Window {
 
     // Puts `count` products into the basket in one transaction (the setup is not timed).
     function fill(count) {
-        Store.clearBasket();
-        var db = Store.getDatabase();
-        db.transaction(function (tx) {
-            for (var i = 0; i < count; ++i)
-                tx.executeSql(Store.INSERT_PRODUCT, [100000 + i, 1 + i % 7, "Автоматический выключатель ВА47-" + i,
-                                                     "шт", 15000 + i, 0.25, 0.0012]);
-        });
+        var rows = [];
+        for (var i = 0; i < count; ++i)
+            rows.push({ product_id: 100000 + i, quantity: 1 + i % 7, title: "Автоматический выключатель ВА47-" + i,
+                        measure: "шт", price_value: 15000 + i, weight: 0.25, volume: 0.0012 });
+        Store.replaceBasket(rows);
         return Store.getBasketQuantity();
     }
 
