@@ -154,10 +154,16 @@ private:
                                     "EstimatedSize=100\nDriver=QSQLITE"));
         QVERIFY(SyncTest::writeFile(dataDirectory() + "Documents/Спецификация 20.12.2026.xlsx", "PK a workbook"));
         QVERIFY(SyncTest::writeFile(logsDirectory() + "2026-12-20.log", "Debug: yesterday\n"));
-        SpecificationStore store;
         SpecificationStore::Summary summary;
         summary.name = "Щит ВРУ-1";
         summary.catalogueDate = kOldDate;
+        saveSpecificationOfOneRow(summary);
+    }
+
+    // A saved specification of one breaker, its store closed again afterwards.
+    void saveSpecificationOfOneRow(const SpecificationStore::Summary &summary) {
+        SpecificationStore store;
+        QVERIFY(store.isOpen());
         SpecificationRow row;
         row.productId = 111001;
         row.quantity = 3;
@@ -361,18 +367,10 @@ private Q_SLOTS:
         constexpr int kTimeoutMs = 3000;
         installOldCatalogueAndUserFiles();
         {
-            SpecificationStore store;
-            QVERIFY(store.isOpen());
             SpecificationStore::Summary summary;
             summary.name = "Щит этажный";
             summary.created = summary.changed = QDateTime::currentDateTime();
-            SpecificationRow row;
-            row.productId = 111001;
-            row.quantity = 3;
-            row.title = "Выключатель автоматический ВА-101";
-            row.measure = "шт.";
-            row.priceValue = 45000;
-            QVERIFY(store.create(summary, {row}) > 0);
+            saveSpecificationOfOneRow(summary);
         }
         const QStringList kept = {OfflineStorage::databasePath(OfflineStorage::baseName(OfflineStorage::kBasketName)),
                                   SpecificationStore::defaultFile()};
