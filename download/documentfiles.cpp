@@ -19,8 +19,17 @@
 #include <QTimer>
 #include <QVariant>
 
+namespace {
+
+// Rows of the files list read at once; a list of one read is queued at once.
+constexpr int kBulkReadRows = 2000;
+
+}  // namespace
+
 DocumentFiles::DocumentFiles(DownloadQueue *queue, std::function<QString()> catalogueFile, QObject *parent)
     : QObject(parent), m_queue(queue), m_catalogueFile(std::move(catalogueFile)) {}
+
+DocumentFiles::~DocumentFiles() = default;
 
 void DocumentFiles::openFile(const QString &fid, const QString &filename) {
     QSettings settings(Settings::filePath(), QSettings::IniFormat);
@@ -69,105 +78,106 @@ void DocumentFiles::loadAllFiles() {
     }
     qDebug() << "Start download all files!!!";
     m_bulkStarted.start();
-    m_bulkCatalogue = m_catalogueFile();
-    m_bulkLastRowId = 0;
-    m_bulkRowsLeft = true;
-    if (!readBulkRows()) {
-        return;
+    const QString catalogue = m_catalogueFile();
+    qint64 lastRowId = 0;
+    {
+        BackendConnection connection(catalogue);
+        if (!connection.isOpen() ||
+            !BulkFileScan::readRows(connection.database(), 0, kBulkReadRows, &m_bulkRows, &lastRowId)) {
+            return;
+        }
     }
+    m_nextBulkRow = 0;
+    m_bulkRowsJudged = false;
     // A catalogue whose files fit in one read is queued before this returns, as it always was;
-    // a larger one in slices of time between the window's events.
-    m_bulkInSlices = m_bulkRowsLeft;
+    // a larger one in slices of time between the window's events, the rest of its list read and
+    // judged meanwhile on the scan's thread.
+    m_bulkInSlices = m_bulkRows.size() == kBulkReadRows;
     m_bulkRunning = true;
+    ++m_bulkRun;
     m_queue->beginBulkQueueing();
     if (m_bulkInSlices) {
         // Downloads wait for the whole list, so that they go in the queue's order.
         m_queue->setStartsHeld(true);
         qDebug() << "Queueing the documents between the window's events";
+        m_scan = std::make_unique<BulkFileScan>();
+        BulkFileScan *scan = m_scan.get();
+        connect(scan, &BulkFileScan::filesReady, this, [this, scan] {
+            if (m_scan.get() == scan) {
+                scheduleSlice();
+            }
+        });
+        m_scan->start(catalogue, lastRowId, dataDirectory());
     }
     queueBulkRows();
 }
 
-// Reads the next rows of the files table into m_bulkRows, a chunk at a time in storage order
-// (the order "SELECT * FROM files" returns), so that neither the read nor the catalogue's
-// connection holds up the window. False when the catalogue or its table cannot be read.
-bool DocumentFiles::readBulkRows() {
-    constexpr int kChunkRows = 2000;
-    m_bulkRows.clear();
-    m_nextBulkRow = 0;
-    BackendConnection connection(m_bulkCatalogue);
-    if (!connection.isOpen()) {
-        return false;
+void DocumentFiles::scheduleSlice() {
+    if (!m_sliceScheduled) {
+        m_sliceScheduled = true;
+        QTimer::singleShot(0, this, [this] {
+            m_sliceScheduled = false;
+            if (m_bulkRunning) {
+                queueBulkRows();
+            }
+        });
     }
-    QSqlQuery query(connection.database());
-    query.setForwardOnly(true);
-    query.prepare(
-        QStringLiteral("SELECT _rowid_ AS bulk_row_id, * FROM files WHERE _rowid_ > ? ORDER BY _rowid_ LIMIT ?"));
-    query.addBindValue(m_bulkLastRowId);
-    query.addBindValue(kChunkRows);
-    if (!query.exec()) {
-        qWarning().noquote() << "Download all: cannot read the files table of" << m_bulkCatalogue
-                             << query.lastError().text();
-        return false;
-    }
-    const QSqlRecord record = query.record();
-    const int rowId = record.indexOf(QStringLiteral("bulk_row_id"));
-    const int fid = record.indexOf(QStringLiteral("file_id"));
-    const int filename = record.indexOf(QStringLiteral("filename"));
-    const int url = record.indexOf(QStringLiteral("url"));
-    const int size = record.indexOf(QStringLiteral("size"));
-    while (query.next()) {
-        m_bulkLastRowId = query.value(rowId).toLongLong();
-        m_bulkRows.append({query.value(fid).toString(), query.value(filename).toString(), query.value(url).toString(),
-                           query.value(size).toLongLong()});
-    }
-    m_bulkRowsLeft = m_bulkRows.size() == kChunkRows;
-    return true;
 }
 
 void DocumentFiles::queueBulkRows() {
+    const quint64 run = m_bulkRun;
     // About two frames' worth of work at a time.
     constexpr qint64 kSliceNs = 25 * 1000 * 1000;
     QElapsedTimer slice;
     slice.start();
+    const QString dataRoot = dataDirectory();
     int queued = 0;
+    // What the last take() from the scan said: rows may still come, none have come yet.
+    bool more = true;
+    bool waiting = false;
     while ((!m_bulkInSlices || slice.nsecsElapsed() < kSliceNs) && m_queue->isBulkQueueing()) {
-        if (m_nextBulkRow >= m_bulkRows.size() && (!m_bulkRowsLeft || !readBulkRows() || m_bulkRows.isEmpty())) {
-            m_bulkRowsLeft = false;
-            break;
+        if (m_nextBulkRow >= m_bulkRows.size()) {
+            m_bulkRows.clear();
+            m_nextBulkRow = 0;
+            if (!m_bulkRowsJudged && m_scan) {
+                // The first read is queued before loadAllFiles() returns; the scan's rows after it.
+                m_bulkRowsJudged = true;
+                break;
+            }
+            m_bulkRowsJudged = true;
+            more = m_scan && m_scan->take(&m_bulkRows);
+            waiting = more && m_bulkRows.isEmpty();
+            if (m_bulkRows.isEmpty()) {
+                break;
+            }
         }
-        const BulkRow &row = m_bulkRows.at(m_nextBulkRow++);
-        const QString document = "/f/" + row.fid + "/" + row.filename;
-        const QString local = ServerPath::localCopy(document, "download all");
-        if (local.isEmpty() || QFileInfo::exists(local) || row.size == 0) {
-            continue;
-        }
-        // The file is fetched from where its row says and stored where the catalogue keeps it:
-        // both must be the same place, in the document area.
-        if (QUrl::fromPercentEncoding(row.url.toUtf8()) != document) {
-            qWarning().noquote().nospace() << "Refused file row (download all): " << row.fid << " " << row.url;
+        const BulkFileScan::Row &row = m_bulkRows.at(m_nextBulkRow++);
+        if (!m_bulkRowsJudged && !BulkFileScan::wanted(row, dataRoot)) {
             continue;
         }
         // In slices, the files are reported a slice at a time; a catalogue of one read as it
         // always was, each file with its line and status.
-        const bool added = m_bulkInSlices ? m_queue->addQuietly(row.fid, row.url, DownloadQueue::typeFile)
-                                          : m_queue->addToQueue(row.fid, row.url, DownloadQueue::typeFile);
-        if (added) {
+        if (m_bulkInSlices) {
+            queued += m_queue->addBulkFile(row.fid, row.url, row.size) ? 1 : 0;
+        } else if (m_queue->addToQueue(row.fid, row.url, DownloadQueue::typeFile)) {
             m_queue->countBulkFile(row.fid, row.size);
-            ++queued;
         }
     }
-    if (m_bulkInSlices && queued > 0) {
+    if (queued > 0) {
         // One line and one status refresh a slice: a catalogue may list hundreds of thousands.
         qDebug().noquote().nospace() << "Download all: " << queued << " files added for download, "
                                      << m_queue->queueSize() << " in the queue";
-        m_queue->refreshQueueStatus();
+        m_queue->reportBulkSlice();
+        if (run != m_bulkRun || !m_bulkRunning) {
+            return;  // ended, or begun again, inside the status refresh's internet test
+        }
     }
-    if ((m_nextBulkRow < m_bulkRows.size() || m_bulkRowsLeft) && m_queue->isBulkQueueing()) {
-        QTimer::singleShot(0, this, &DocumentFiles::queueBulkRows);
-        return;
+    if (!m_queue->isBulkQueueing() || !more) {
+        endBulkRows();
+    } else if (!waiting) {
+        scheduleSlice();
     }
-    endBulkRows();
+    // Otherwise the scan has judged nothing new yet: its filesReady() brings the next slice.
 }
 
 void DocumentFiles::endBulkRows() {
@@ -175,10 +185,10 @@ void DocumentFiles::endBulkRows() {
         qDebug().noquote().nospace() << "Download all: queueing ended after " << m_bulkStarted.elapsed() << " ms, "
                                      << m_queue->queueSize() << " in the queue";
     }
+    m_scan.reset();
     m_bulkRows.clear();
     m_bulkRows.squeeze();
     m_nextBulkRow = 0;
-    m_bulkRowsLeft = false;
     m_bulkRunning = false;
     m_queue->endBulkQueueing();
     if (m_bulkInSlices) {

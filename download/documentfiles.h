@@ -1,11 +1,14 @@
 #pragma once
 
+#include "bulkfilescan.h"
+
 #include <QElapsedTimer>
 #include <QObject>
 #include <QString>
 #include <QVector>
 
 #include <functional>
+#include <memory>
 
 class DownloadQueue;
 
@@ -19,6 +22,7 @@ class DocumentFiles : public QObject {
 public:
     // `catalogueFile` gives the installed catalogue's database file when asked.
     DocumentFiles(DownloadQueue *queue, std::function<QString()> catalogueFile, QObject *parent = nullptr);
+    ~DocumentFiles() override;
 
     void openFile(const QString &fid, const QString &filename);
     bool fileExists(const QString &filename) const;
@@ -30,28 +34,25 @@ Q_SIGNALS:
     void loadAllFilesFinished();
 
 private:
-    struct BulkRow {
-        QString fid;
-        QString filename;
-        QString url;
-        qint64 size;
-    };
-    // Queues the rows from m_nextBulkRow on for a slice of time; schedules the next slice or ends
-    // the queueing.
+    // Queues rows for a slice of time: first those of the first read, judged here, then those
+    // the scan has judged. Schedules the next slice, waits for the scan, or ends the queueing.
     void queueBulkRows();
-    bool readBulkRows();
+    void scheduleSlice();
     void endBulkRows();
 
     DownloadQueue *m_queue;
     std::function<QString()> m_catalogueFile;
-    QString m_bulkCatalogue;
     QElapsedTimer m_bulkStarted;
-    QVector<BulkRow> m_bulkRows;
+    // The first read of the files list, judged on this thread; then the rows the scan judged.
+    QVector<BulkFileScan::Row> m_bulkRows;
     int m_nextBulkRow = 0;
-    qint64 m_bulkLastRowId = 0;
-    bool m_bulkRowsLeft = false;
-    // A bulk download is being queued (its slices still to come).
+    bool m_bulkRowsJudged = false;
+    // Reads and judges the rest of a list longer than one read.
+    std::unique_ptr<BulkFileScan> m_scan;
+    // A bulk download is being queued (its slices still to come); the number of the latest.
     bool m_bulkRunning = false;
+    quint64 m_bulkRun = 0;
+    bool m_sliceScheduled = false;
     // The files are more than one read: they are queued in slices of time.
     bool m_bulkInSlices = false;
 };

@@ -29,19 +29,12 @@ DownloadQueue::DownloadQueue(FileDownloader *downloader, QObject *parent) : QObj
 }
 
 bool DownloadQueue::addToQueue(const QString &fid, const QString &filename, int type) {
-    if (!addQuietly(fid, filename, type)) {
-        return false;
-    }
-    qDebug().noquote().nospace() << "Add file for download: " << filename;
-    refreshQueueStatus();
-    return true;
-}
-
-bool DownloadQueue::addQuietly(const QString &fid, const QString &filename, int type) {
     if (m_queue.contains(fid) || !isAcceptable(filename, type)) {
         return false;
     }
     m_queue.insert(fid, queuedOf(fid, filename, type));
+    qDebug().noquote().nospace() << "Add file for download: " << filename;
+    refreshQueueStatus();
     return true;
 }
 
@@ -91,8 +84,31 @@ void DownloadQueue::countBulkFile(const QString &fid, qint64 size) {
     Q_EMIT progressChanged();
 }
 
+bool DownloadQueue::addBulkFile(const QString &fid, const QString &filename, qint64 size) {
+    if (m_queue.contains(fid)) {
+        return false;
+    }
+    Queued queued = queuedOf(fid, filename, typeFile);
+    if (m_loadAllActive) {
+        queued.bulkSize = std::max<qint64>(0, size);
+        ++m_bulk.files;
+        m_bulk.bytes += queued.bulkSize;
+    }
+    m_queue.insert(fid, queued);
+    return true;
+}
+
+void DownloadQueue::reportBulkSlice() {
+    Q_EMIT progressChanged();
+    refreshQueueStatus();
+}
+
 bool DownloadQueue::isAcceptable(const QString &filename, int type) {
-    if (!ServerPath::isSafe(filename, "download queue")) {
+    return isAcceptable(filename, type, dataDirectory());
+}
+
+bool DownloadQueue::isAcceptable(const QString &filename, int type, const QString &dataRoot) {
+    if (!ServerPath::isSafe(filename, "download queue", dataRoot)) {
         return false;
     }
     const QString decoded = QDir::cleanPath(QUrl::fromPercentEncoding(filename.toUtf8()));

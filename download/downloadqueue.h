@@ -55,14 +55,17 @@ public:
     FileDownloader *downloader() const { return m_downloader; }
 
     // Adds an entry unless its fid is queued already or its file name is not acceptable for its
-    // kind; starts nothing. True when it was added.
+    // kind, logs it and refreshes the status; starts nothing. True when it was added.
     bool addToQueue(const QString &fid, const QString &filename, int type);
-    // The same without the entry's log line and status refresh: a bulk download queues many
-    // files and reports them once per slice (refreshQueueStatus()).
-    bool addQuietly(const QString &fid, const QString &filename, int type);
     // A file the bulk download queued, with the size its catalogue row gives: it counts towards
     // the bulk download's progress.
     void countBulkFile(const QString &fid, qint64 size);
+    // Adds and counts a file of the bulk download whose name has passed isAcceptable() as a
+    // typeFile already, unless its fid is queued; starts nothing and reports nothing (see
+    // reportBulkSlice()). True when it was added.
+    bool addBulkFile(const QString &fid, const QString &filename, qint64 size);
+    // The status and progress after a slice of addBulkFile() calls.
+    void reportBulkSlice();
     // The bulk download's progress: files and bytes (by the catalogue's sizes) of those queued.
     struct BulkProgress {
         int files = 0;
@@ -77,6 +80,8 @@ public:
     // in the file area "/f/"; the catalogue archive and the program installer must lie in
     // "/f/rest/", the archive with the suffix ".zip" (in any case).
     static bool isAcceptable(const QString &filename, int type);
+    // The same below `dataRoot`, the data directory as the caller read it (see ServerPath).
+    static bool isAcceptable(const QString &filename, int type, const QString &dataRoot);
     // Starts the next entries, in order, while fewer than parallelDownloads are in progress;
     // true when the queue is not empty. While starts are held, nothing is started (the queue is
     // still being filled).

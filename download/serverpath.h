@@ -10,6 +10,9 @@ namespace ServerPath {
 
 // Whether the name passes the rule above; a name that fails is logged with `purpose`.
 bool isSafe(const QString &serverPath, const char *purpose);
+// The same below `dataRoot`, the data directory as the caller read it: one who judges many names
+// reads the working folder once.
+bool isSafe(const QString &serverPath, const char *purpose, const QString &dataRoot);
 
 // The local copy: dataDirectory() + the name; empty (and logged) when the name fails the rule.
 QString localCopy(const QString &serverPath, const char *purpose);

@@ -264,6 +264,7 @@ void Sync::deleteOldDbs() {
     const QDir directory(databasesDirectory());
     const QString current = m_settings.value("dbHash").toString();
     const QString emptyName = OfflineStorage::baseName(QString());
+    QStringList retired;
     for (const QString &entry : directory.entryList({QStringLiteral("*.ini")}, QDir::Files, QDir::NoSort)) {
         const QString base = entry.section('.', 0, 0);
         if (base == QLatin1String("app") || base == current || base == emptyName) {
@@ -272,10 +273,23 @@ void Sync::deleteOldDbs() {
         if (OfflineStorage::descriptorDescription(directory.filePath(entry)) ==
             QLatin1String(OfflineStorage::kCatalogueDescription)) {
             CatalogueRetirement::retire(base);
-            QFile::remove(directory.filePath(base + ".ini"));
-            QFile::remove(directory.filePath(base + ".sqlite"));
-            qDebug().noquote() << "Db " + base + " deleted";
+            retired << base;
         }
+    }
+    if (retired.isEmpty()) {
+        return;
+    }
+    // The file system takes tens of milliseconds to free a catalogue of hundreds of megabytes, so
+    // the files are removed on a thread of their own. Each descriptor goes after its database: a
+    // run ended in between leaves it for the next start's clean-up to find.
+    runOffTheUiThread([directory, retired] {
+        for (const QString &base : retired) {
+            QFile::remove(directory.filePath(base + ".sqlite"));
+            QFile::remove(directory.filePath(base + ".ini"));
+        }
+    });
+    for (const QString &base : qAsConst(retired)) {
+        qDebug().noquote() << "Db " + base + " deleted";
     }
 }
 

@@ -83,6 +83,9 @@ def harness_queueing(server):
     """bench-sync bulk-stall on the same catalogue: the harness's queueing time in seconds."""
     root = os.path.join(scratch, "harness")
     os.makedirs(os.path.join(root, "Win32"), exist_ok=True)
+    # The document area as the window has it after its catalogue download: the rows' folders are
+    # looked up in an existing folder, as there.
+    os.makedirs(os.path.join(root, "data", "f", "rest"), exist_ok=True)
     env = dict(os.environ, NEVK_DEPLOYMENT=deployment(server, root))
     out = subprocess.run([os.path.join(build, "bench", "sync", "bench-sync"), "bulk-stall", catalogue, "500"],
                          cwd=os.path.join(root, "Win32"), env=env, check=True, capture_output=True, text=True)

@@ -548,13 +548,19 @@ private Q_SLOTS:
     // starts before the whole list is queued, so the first one fetched is the smallest fid, and
     // a stop while queueing ends it.
     void largeBulkDownloadIsQueuedBetweenEvents_data() {
+        QTest::addColumn<int>("rows");
         QTest::addColumn<bool>("stopWhileQueueing");
-        QTest::newRow("to the end") << false;
-        QTest::newRow("stopped while queueing") << true;
+        QTest::newRow("to the end") << 5000 << false;
+        QTest::newRow("stopped while queueing") << 5000 << true;
+        // More rows than the list's reader keeps judged for the window at a time: it waits for
+        // the window to take them, and a stop must end that wait.
+        QTest::newRow("a long list, to the end") << 30000 << false;
+        QTest::newRow("a long list, stopped while queueing") << 30000 << true;
     }
     void largeBulkDownloadIsQueuedBetweenEvents() {
+        QFETCH(int, rows);
         QFETCH(bool, stopWhileQueueing);
-        constexpr int kRows = 5000;
+        const int kRows = rows;
         const QString made = appDirectory() + "/many.sqlite";
         QFile::remove(made);
         // Rows in descending fid order, so the queue's order is not the rows' order.
@@ -576,11 +582,17 @@ private Q_SLOTS:
         QVERIFY(manager.checkExecute());  // the file loader timer's tick
         QVERIFY(manager.currentItem().isEmpty());
         if (stopWhileQueueing) {
+            if (kRows > 10000) {
+                // The window stands still meanwhile: the reader judges what it may hold and waits.
+                QThread::msleep(500);
+            }
             manager.stopLoadFiles();
             QCOMPARE(all.count(), 1);
             QTest::qWait(50);
             QVERIFY(manager.queue().isEmpty());
             QVERIFY(!manager.checkExecute());
+            QTRY_VERIFY_WITH_TIMEOUT(!manager.isQueueingAllFiles(), 30000);
+            QVERIFY(manager.queue().isEmpty());
             QVERIFY(ServerTest::requests(m_server, "GET /f/").isEmpty());
             return;
         }
