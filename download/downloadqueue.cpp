@@ -32,29 +32,16 @@ bool DownloadQueue::addToQueue(const QString &fid, const QString &filename, int 
     if (m_queue.contains(fid) || !isAcceptable(filename, type)) {
         return false;
     }
-    m_queue.insert(fid, queuedOf(fid, filename, type));
+    m_queue.insert(fid, filename, type);
     qDebug().noquote().nospace() << "Add file for download: " << filename;
     refreshQueueStatus();
     return true;
 }
 
-DownloadQueue::Queued DownloadQueue::queuedOf(const QString &fid, const QString &filename, int type) {
-    Queued queued;
-    queued.type = type;
-    const QString folder = QStringLiteral("/f/") + fid + QLatin1Char('/');
-    queued.underFid = filename.size() > folder.size() && filename.startsWith(folder);
-    queued.name = queued.underFid ? filename.mid(folder.size()) : filename;
-    return queued;
-}
-
-QString DownloadQueue::filenameOf(const QString &fid, const Queued &queued) {
-    return queued.underFid ? QStringLiteral("/f/") + fid + QLatin1Char('/') + queued.name : queued.name;
-}
-
 QMap<QString, QVariant> DownloadQueue::queue() const {
     QMap<QString, QVariant> entries;
-    for (auto it = m_queue.cbegin(); it != m_queue.cend(); ++it) {
-        entries.insert(it.key(), entryOf(it.key(), it.value()));
+    for (const QueuedFiles::Entry &queued : m_queue) {
+        entries.insert(queued.fid(), entryOf(queued));
     }
     return entries;
 }
@@ -66,10 +53,10 @@ void DownloadQueue::countBulkFile(const QString &fid, qint64 size) {
     const qint64 counted = std::max<qint64>(0, size);
     const auto queued = m_queue.find(fid);
     if (queued != m_queue.end()) {
-        if (queued->bulkSize >= 0) {
+        if (queued->bulkSize() >= 0) {
             return;
         }
-        queued->bulkSize = counted;
+        queued->setBulkSize(counted);
     } else {
         if (m_bulkCountedOutside.contains(fid)) {
             return;
@@ -88,13 +75,12 @@ bool DownloadQueue::addBulkFile(const QString &fid, const QString &filename, qin
     if (m_queue.contains(fid)) {
         return false;
     }
-    Queued queued = queuedOf(fid, filename, typeFile);
+    const qint64 counted = m_loadAllActive ? std::max<qint64>(0, size) : -1;
+    m_queue.insert(fid, filename, typeFile, counted);
     if (m_loadAllActive) {
-        queued.bulkSize = std::max<qint64>(0, size);
         ++m_bulk.files;
-        m_bulk.bytes += queued.bulkSize;
+        m_bulk.bytes += counted;
     }
-    m_queue.insert(fid, queued);
     return true;
 }
 
@@ -144,14 +130,15 @@ bool DownloadQueue::checkExecute() {
     }
     // In fid order: an entry that cannot start yet holds back every entry after it.
     QList<QVariantList> starting;
-    for (auto it = m_queue.cbegin(); it != m_queue.cend(); ++it) {
+    for (const QueuedFiles::Entry &queued : m_queue) {
         if (m_running.size() + starting.size() >= limit) {
             break;
         }
-        if (runningFids.contains(it.key())) {
+        const QString fid = queued.fid();
+        if (runningFids.contains(fid)) {
             continue;
         }
-        const QVariantList entry = entryOf(it.key(), it.value());
+        const QVariantList entry = entryOf(queued);
         const QString filename = entry.value(1).toString();
         if (isAlone(entry.value(2).toInt())) {
             if (m_running.isEmpty() && starting.isEmpty()) {
@@ -201,7 +188,8 @@ void DownloadQueue::finishDownload(const FileDownloader::Outcome &outcome) {
     const QString fid = finished.value(0).toString();
     const int type = finished.value(2).toInt();
     const QString filename = finished.value(1).toString();
-    const qint64 bulkSize = m_queue.take(fid).bulkSize;
+    qint64 bulkSize = -1;
+    m_queue.remove(fid, &bulkSize);
     if (m_loadAllActive && bulkSize >= 0) {
         ++m_bulk.filesDone;
         m_bulk.bytesDone += bulkSize;
@@ -260,8 +248,8 @@ void DownloadQueue::beginBulkQueueing() {
     m_bulkQueueing = true;
     m_bulkRanEmpty = false;
     m_bulkCountedOutside.clear();
-    for (Queued &queued : m_queue) {
-        queued.bulkSize = -1;  // counted by an earlier bulk download, not this one
+    for (const QueuedFiles::Entry &queued : m_queue) {
+        queued.setBulkSize(-1);  // counted by an earlier bulk download, not this one
     }
     m_bulk = BulkProgress();
     Q_EMIT progressChanged();

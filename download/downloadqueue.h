@@ -1,6 +1,7 @@
 #pragma once
 
 #include "filedownloader.h"
+#include "queuedfiles.h"
 
 #include <QHash>
 #include <QList>
@@ -75,7 +76,10 @@ public:
     };
     const BulkProgress &bulkProgress() const { return m_bulk; }
     // The catalogue size of a file the bulk download queued; -1 for any other.
-    qint64 bulkFileSize(const QString &fid) const { return m_queue.value(fid).bulkSize; }
+    qint64 bulkFileSize(const QString &fid) const {
+        const auto queued = m_queue.find(fid);
+        return queued == m_queue.end() ? -1 : queued->bulkSize();
+    }
     // Whether a server file name may be downloaded as this kind: every name must be safe and lie
     // in the file area "/f/"; the catalogue archive and the program installer must lie in
     // "/f/rest/", the archive with the suffix ".zip" (in any case).
@@ -126,24 +130,12 @@ private:
     void start(const QVariantList &entry);
     static bool isAlone(int type) { return type == typeCatalogue || type == typeProgram; }
 
-    // One queued file. A bulk download may queue hundreds of thousands: an entry is kept to a
-    // map node and its two texts (the fid, shared with the key, and the file name).
-    struct Queued {
-        // The file name, without its "/f/<fid>/" when it starts so (the documents' rule).
-        QString name;
-        // The catalogue size of a file the bulk download queued; -1 for any other.
-        qint64 bulkSize = -1;
-        int type = 0;
-        bool underFid = false;
-    };
-    static Queued queuedOf(const QString &fid, const QString &filename, int type);
-    static QString filenameOf(const QString &fid, const Queued &queued);
-    static QVariantList entryOf(const QString &fid, const Queued &queued) {
-        return {fid, filenameOf(fid, queued), queued.type};
+    static QVariantList entryOf(const QueuedFiles::Entry &queued) {
+        return {queued.fid(), queued.filename(), queued.type()};
     }
 
     FileDownloader *m_downloader;
-    QMap<QString, Queued> m_queue;
+    QueuedFiles m_queue;
     // Handed to the worker and not ended yet, in the order they started.
     QList<Running> m_running;
     bool m_loadAllActive = false;

@@ -269,6 +269,35 @@ private Q_SLOTS:
         QVERIFY(manager.currentItem().isEmpty());
     }
 
+    // An entry keeps its fid and name apart from the folder part it shares with them.
+    void entriesKeepTheirNames_data() {
+        QTest::addColumn<QString>("fid");
+        QTest::addColumn<QString>("filename");
+        QTest::addColumn<int>("type");
+        QTest::newRow("a document in its folder") << "1234"
+                                                  << "/f/1234/Manual.pdf" << 3;
+        QTest::newRow("a name in Cyrillic") << "77"
+                                            << "/f/77/Руководство по монтажу.pdf" << 2;
+        QTest::newRow("a fid in Cyrillic") << "б12"
+                                           << "/f/б12/схема.png" << 3;
+        QTest::newRow("percent-escapes kept") << "5"
+                                              << "/f/5/My%20Manual.pdf" << 3;
+        QTest::newRow("another fid's folder") << "12"
+                                              << "/f/123/x.pdf" << 3;
+        QTest::newRow("its folder alone") << "12"
+                                          << "/f/12/" << 3;
+        QTest::newRow("the installer") << "0"
+                                       << "/f/rest/nevk-app.exe" << 4;
+    }
+    void entriesKeepTheirNames() {
+        QFETCH(QString, fid);
+        QFETCH(QString, filename);
+        QFETCH(int, type);
+        FileManager manager;
+        manager.addToQueue(fid, filename, type);
+        QCOMPARE(manager.queue().value(fid).toList(), QVariantList({fid, filename, type}));
+    }
+
     void catalogueAndInstallerShareFidZero() {
         FileManager manager;
         manager.updateApp();
