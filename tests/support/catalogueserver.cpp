@@ -197,6 +197,9 @@ bool CatalogueServer::clearRequestLog() {
 
 QString CatalogueServer::writeDeployment(const QString &installationRoot) const {
     const QString path = QDir(installationRoot).filePath(QStringLiteral("deployment.ini"));
+    // A fresh file: keys an earlier test set (a short transfer timeout, one download at a time)
+    // must not reach the next.
+    QFile::remove(path);
     {
         QSettings ini(path, QSettings::IniFormat);
         ini.setValue(QStringLiteral("server/origin"), origin());
