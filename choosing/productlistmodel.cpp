@@ -6,8 +6,10 @@
 
 #include <QDebug>
 #include <QJSEngine>
+#include <QThreadPool>
 
 #include <sqlite3.h>
+#include <utility>
 
 namespace {
 
@@ -19,6 +21,8 @@ struct Utf8Text {
 
 }  // namespace
 
+// Movable, so that a variant holds it in place: a cell is one allocation, its bytes.
+Q_DECLARE_TYPEINFO(Utf8Text, Q_MOVABLE_TYPE);
 Q_DECLARE_METATYPE(Utf8Text)
 
 namespace {
@@ -311,11 +315,16 @@ void ProductListModel::endReplace() {
     }
     const int before = m_rows.size();
     beginResetModel();
-    m_rows = std::move(m_replacement);
+    QVector<QVector<QVariant>> replaced = std::exchange(m_rows, std::move(m_replacement));
     m_replacement.clear();
     endResetModel();
     if (m_rows.size() != before) {
         Q_EMIT countChanged();
+    }
+    // Freeing thousands of rows takes time the frame that shows the new ones would wait for; a
+    // worker lets go of them instead (their values share nothing a thread could trip over).
+    if (!replaced.isEmpty()) {
+        QThreadPool::globalInstance()->start([rows = std::move(replaced)]() mutable { rows.clear(); });
     }
 }
 
