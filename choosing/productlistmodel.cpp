@@ -313,14 +313,30 @@ void ProductListModel::endReplace() {
     if (m_replacing == 0 || --m_replacing > 0) {
         return;
     }
+    // The new rows take the old ones' places: made anew, the items of the rows in view would
+    // cost the frame that shows the new rows far more than reading the new values into the items
+    // on hand. (A view learns the roles once, with its first item, reset or not.)
     const int before = m_rows.size();
-    beginResetModel();
+    const int after = m_replacement.size();
+    if (after < before) {
+        beginRemoveRows(QModelIndex(), after, before - 1);
+    } else if (after > before) {
+        beginInsertRows(QModelIndex(), before, after - 1);
+    }
     QVector<QVector<QVariant>> replaced = std::exchange(m_rows, std::move(m_replacement));
     m_replacement.clear();
-    endResetModel();
-    if (m_rows.size() != before) {
+    if (after < before) {
+        endRemoveRows();
+    } else if (after > before) {
+        endInsertRows();
+    }
+    if (qMin(before, after) > 0) {
+        Q_EMIT dataChanged(index(0), index(qMin(before, after) - 1));
+    }
+    if (after != before) {
         Q_EMIT countChanged();
     }
+    Q_EMIT rowsReplaced();
     // Freeing thousands of rows takes time the frame that shows the new ones would wait for; a
     // worker lets go of them instead (their values share nothing a thread could trip over).
     if (!replaced.isEmpty()) {
