@@ -73,6 +73,8 @@ private:
     QVariant cell(const QVector<QVariant> &row, int column) const;
     // A column takes the kind of the first value it holds.
     void noteKinds(const QVector<QVariant> &row);
+    // Appends rows of cells as the list holds them (see appendTable()).
+    int appendCells(const QStringList &fields, const QVector<QVector<QVariant>> &rows, const QVariantMap &extra);
     // The rows read into the list (or into the replacement under way); returns their number.
     int take(QVector<QVector<QVariant>> read);
 
