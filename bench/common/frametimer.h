@@ -11,39 +11,26 @@
 #include <functional>
 #include <memory>
 
-// Runs `action` and waits for the first frame that shows its result; returns the milliseconds
-// from the start of the action to the moment that frame was swapped onto the screen.
-// The moment is taken where the swap happens (the render thread, with the threaded render loop):
-// the main thread may hear of it only later, held up by the next frame, whose synchronisation
-// waits while the render thread sleeps out a frame interval when that frame changed nothing.
-// The user saw the frame before that.
+// Runs `action` and waits for the window's next frame; returns the milliseconds from the start of
+// the action to the moment that frame was swapped onto the screen. The moment is taken where the
+// swap happens (the render thread, with the threaded render loop): the main thread may hear of it
+// only later, held up by the next frame, whose synchronisation waits while the render thread
+// sleeps out a refresh interval when that frame changed nothing. The user saw the frame before.
 inline double timeToFrame(QQuickWindow *window, const std::function<void()> &action) {
-    // Shared with the render thread's handlers, which may outlive this call by a moment.
+    // Shared with the render thread's handler, which may outlive this call by a moment.
     struct Wait {
         QElapsedTimer timer;
-        std::atomic<bool> acted{false};
-        std::atomic<bool> synchronised{false};
         std::atomic<qint64> swapped{-1};
         QPointer<QEventLoop> loop;  // read and written on the main thread only
     };
     const auto wait = std::make_shared<Wait>();
     QEventLoop loop;
     wait->loop = &loop;
-    // Only a frame synchronised after the action holds its result: the main thread, which runs
-    // the action, waits for every synchronisation, so none overlaps it.
-    const auto afterSync = QObject::connect(
-        window, &QQuickWindow::afterSynchronizing, window,
-        [wait] {
-            if (wait->acted) {
-                wait->synchronised = true;
-            }
-        },
-        Qt::DirectConnection);
     const auto afterSwap = QObject::connect(
         window, &QQuickWindow::frameSwapped, window,
         [wait, window] {
             qint64 none = -1;
-            if (wait->synchronised && wait->swapped.compare_exchange_strong(none, wait->timer.nsecsElapsed())) {
+            if (wait->swapped.compare_exchange_strong(none, wait->timer.nsecsElapsed())) {
                 QMetaObject::invokeMethod(
                     window,
                     [wait] {
@@ -58,10 +45,8 @@ inline double timeToFrame(QQuickWindow *window, const std::function<void()> &act
     QTimer::singleShot(10000, &loop, &QEventLoop::quit);
     wait->timer.start();
     action();
-    wait->acted = true;
     window->update();
     loop.exec();
-    QObject::disconnect(afterSync);
     QObject::disconnect(afterSwap);
     wait->loop = nullptr;
     const qint64 at = wait->swapped;
