@@ -6,20 +6,25 @@
 
 #include <QDebug>
 #include <QJSEngine>
+#include <QThreadPool>
 
 #include <sqlite3.h>
+#include <utility>
 
 namespace {
 
-// A text cell as the catalogue stores it (UTF-8), made into a string only when it is read: of a
-// long list, only the rows on screen ever are.
-struct Utf8Text {
+// A text cell is held as the catalogue stores it, UTF-8 bytes, and made into a string only when
+// it is read: of a long list, only the rows on screen ever are. A binary cell (which no column of
+// the product table holds) is wrapped, to be told apart; texts, the many, so stay variants of a
+// type of Qt's own, which it makes, copies and frees without looking the type up.
+struct Binary {
     QByteArray bytes;
 };
 
 }  // namespace
 
-Q_DECLARE_METATYPE(Utf8Text)
+Q_DECLARE_TYPEINFO(Binary, Q_MOVABLE_TYPE);
+Q_DECLARE_METATYPE(Binary)
 
 namespace {
 
@@ -68,11 +73,11 @@ public:
                 return QVariant(sqlite3_column_double(m_statement, column));
             case SQLITE_TEXT: {
                 const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(m_statement, column));
-                return QVariant::fromValue(Utf8Text{QByteArray(text, sqlite3_column_bytes(m_statement, column))});
+                return QVariant(QByteArray(text, sqlite3_column_bytes(m_statement, column)));
             }
             case SQLITE_BLOB: {
                 const auto *bytes = static_cast<const char *>(sqlite3_column_blob(m_statement, column));
-                return QVariant(QByteArray(bytes, sqlite3_column_bytes(m_statement, column)));
+                return QVariant::fromValue(Binary{QByteArray(bytes, sqlite3_column_bytes(m_statement, column))});
             }
             default:
                 return {};
@@ -85,12 +90,20 @@ private:
     bool m_ok = false;
 };
 
-// A cell as a list reads it: text as a string.
+// A cell as a list reads it: text as a string, binary as bytes.
 QVariant readable(const QVariant &value) {
-    if (value.userType() == qMetaTypeId<Utf8Text>()) {
-        return QString::fromUtf8(value.value<Utf8Text>().bytes);
+    if (value.userType() == QMetaType::QByteArray) {
+        return QString::fromUtf8(value.toByteArray());
+    }
+    if (value.userType() == qMetaTypeId<Binary>()) {
+        return value.value<Binary>().bytes;
     }
     return value;
+}
+
+// A cell of a table read elsewhere (texts as strings, binary as bytes) as the list holds it.
+QVariant held(const QVariant &value) {
+    return value.userType() == QMetaType::QByteArray ? QVariant::fromValue(Binary{value.toByteArray()}) : value;
 }
 
 }  // namespace
@@ -107,10 +120,7 @@ ProductListModel::Kind ProductListModel::kindOf(const QVariant &value) {
     if (value.isNull()) {
         return Kind::None;
     }
-    if (value.userType() == qMetaTypeId<Utf8Text>()) {
-        return Kind::Text;
-    }
-    switch (static_cast<QMetaType::Type>(value.type())) {
+    switch (static_cast<QMetaType::Type>(value.userType())) {
         case QMetaType::Int:
         case QMetaType::UInt:
         case QMetaType::LongLong:
@@ -118,6 +128,7 @@ ProductListModel::Kind ProductListModel::kindOf(const QVariant &value) {
         case QMetaType::Double:
             return Kind::Number;
         case QMetaType::QString:
+        case QMetaType::QByteArray:
             return Kind::Text;
         default:
             return Kind::Other;
@@ -228,6 +239,17 @@ void ProductListModel::noteKinds(const QVector<QVariant> &row) {
 
 int ProductListModel::appendTable(const QStringList &fields, const QVector<QVector<QVariant>> &rows,
                                   const QVariantMap &extra) {
+    QVector<QVector<QVariant>> cells = rows;
+    for (QVector<QVariant> &row : cells) {
+        for (QVariant &value : row) {
+            value = held(value);
+        }
+    }
+    return appendCells(fields, cells, extra);
+}
+
+int ProductListModel::appendCells(const QStringList &fields, const QVector<QVector<QVariant>> &rows,
+                                  const QVariantMap &extra) {
     const QVector<int> columns = columnsOf(fields + extra.keys());
     const QVariantList extraValues = extra.values();
     QVector<QVector<QVariant>> read;
@@ -258,7 +280,7 @@ int ProductListModel::appendFrom(ProductListModel *other, const QVariantMap &ext
         cells.resize(fields.size());
         rows.append(cells);
     }
-    return appendTable(fields, rows, extra);
+    return appendCells(fields, rows, extra);
 }
 
 QVariantList ProductListModel::values(const QString &member) const {
@@ -309,13 +331,34 @@ void ProductListModel::endReplace() {
     if (m_replacing == 0 || --m_replacing > 0) {
         return;
     }
+    // The new rows take the old ones' places: made anew, the items of the rows in view would
+    // cost the frame that shows the new rows far more than reading the new values into the items
+    // on hand. (A view learns the roles once, with its first item, reset or not.)
     const int before = m_rows.size();
-    beginResetModel();
-    m_rows = std::move(m_replacement);
+    const int after = m_replacement.size();
+    if (after < before) {
+        beginRemoveRows(QModelIndex(), after, before - 1);
+    } else if (after > before) {
+        beginInsertRows(QModelIndex(), before, after - 1);
+    }
+    QVector<QVector<QVariant>> replaced = std::exchange(m_rows, std::move(m_replacement));
     m_replacement.clear();
-    endResetModel();
-    if (m_rows.size() != before) {
+    if (after < before) {
+        endRemoveRows();
+    } else if (after > before) {
+        endInsertRows();
+    }
+    if (qMin(before, after) > 0) {
+        Q_EMIT dataChanged(index(0), index(qMin(before, after) - 1));
+    }
+    if (after != before) {
         Q_EMIT countChanged();
+    }
+    Q_EMIT rowsReplaced();
+    // Freeing thousands of rows takes time the frame that shows the new ones would wait for; a
+    // worker lets go of them instead (their values share nothing a thread could trip over).
+    if (!replaced.isEmpty()) {
+        QThreadPool::globalInstance()->start([rows = std::move(replaced)]() mutable { rows.clear(); });
     }
 }
 

@@ -53,12 +53,15 @@ public:
     // Rows appended between beginReplace() and endReplace() take the place of the rows on hand in
     // one change, so views never see the list empty in between; until then the list keeps the
     // rows it had. Nested pairs count as one: only the outermost endReplace() shows the rows the
-    // innermost beginReplace() was followed by.
+    // innermost beginReplace() was followed by. The new rows take the old ones' places: a view
+    // keeps the items it made for them and reads their new values; `rowsReplaced` follows.
     Q_INVOKABLE void beginReplace();
     Q_INVOKABLE void endReplace();
 
 Q_SIGNALS:
     void countChanged();
+    // A replacement has ended: a view that starts at the top of a new list goes there.
+    void rowsReplaced();
 
 private:
     enum class Kind { None, Number, Text, Other };
@@ -70,6 +73,8 @@ private:
     QVariant cell(const QVector<QVariant> &row, int column) const;
     // A column takes the kind of the first value it holds.
     void noteKinds(const QVector<QVariant> &row);
+    // Appends rows of cells as the list holds them (see appendTable()).
+    int appendCells(const QStringList &fields, const QVector<QVector<QVariant>> &rows, const QVariantMap &extra);
     // The rows read into the list (or into the replacement under way); returns their number.
     int take(QVector<QVector<QVariant>> read);
 

@@ -18,7 +18,10 @@ sqlite3 *openCatalogueReadOnly(const QString &file, const QString &user) {
         return nullptr;
     }
     sqlite3 *db = nullptr;
-    if (sqlite3_open_v2(libraryFileName(file).constData(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+    // Each connection is used by the thread that opened it alone, so it takes no lock of its own
+    // on every call (reading a cell is one; a list of thousands of products makes many).
+    if (sqlite3_open_v2(libraryFileName(file).constData(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr) !=
+        SQLITE_OK) {
         qWarning().noquote() << user + QStringLiteral(": cannot open the catalogue") << file << sqlite3_errmsg(db);
         sqlite3_close_v2(db);
         return nullptr;

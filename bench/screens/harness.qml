@@ -34,12 +34,20 @@ Window {
     ProductListModel { id: groupList }
     CategoryTreeModel { id: treeModel }
 
+    // Each item is looked up once: a walk through the form's items leaves thousands of script
+    // objects behind, whose collection would fall into an action timed after it.
+    property var found: ({})
+
     function find(name) {
+        if (found[name])
+            return found[name];
         var stack = [form];
         while (stack.length > 0) {
             var item = stack.pop();
-            if (item.objectName === name)
+            if (item.objectName === name) {
+                found[name] = item;
                 return item;
+            }
             for (var i = 0; i < item.children.length; ++i)
                 stack.push(item.children[i]);
         }

@@ -5,11 +5,14 @@
 //                                the same with a sphere, then a function, chosen in the filter
 //   group <median>               opening a product group of 2,000 products (median of 7)
 //   tree <median>                the unfiltered main tree after its set-up (median of 7)
-// each followed by the milliseconds the query layer alone takes for the screen's question.
+// each followed by the milliseconds the query layer alone takes for the screen's question. Each
+// action is timed once the window has settled from the one before, as between a user's actions,
+// up to the swap of the frame that shows its result.
 // Arguments: the catalogue database file, the id of the large product group, the titles of the
 // sphere and of the function to choose.
 #include "../common/frametimer.h"
 #include "../common/harness.h"
+#include "app/framepacing.h"
 #include "app/paths.h"
 #include "app/qmltypes.h"
 #include "app/settings.h"
@@ -58,11 +61,13 @@ QVector<double> typeAndTakeBack(QQuickWindow *window, const QString &word, const
     timeToFrame(window, [] {});
     QVector<double> keys;
     for (int i = 0; i < word.size(); ++i) {
+        settle(window);
         keys.append(timeToFrame(window, [&] { sendKey(window, 0, word.mid(i, 1)); }));
         std::fprintf(stderr, "%s key %s %.1f ms, %d rows\n", label, qPrintable(word.left(i + 1)), keys.last(),
                      bench::call(window, "treeRows").toInt());
     }
     while (keys.size() < 20) {
+        settle(window);
         keys.append(timeToFrame(window, [&] { sendKey(window, Qt::Key_Backspace, QString()); }));
         std::fprintf(stderr, "%s backspace %.1f ms, %d rows\n", label, keys.last(),
                      bench::call(window, "treeRows").toInt());
@@ -75,6 +80,7 @@ QVector<double> typeAndTakeBack(QQuickWindow *window, const QString &word, const
 
 int main(int argc, char *argv[]) {
     prepareWebEngine();
+    prepareFramePacing();
     QApplication app(argc, argv);
     if (argc < 5 || !bench::installCatalogue(QString::fromLocal8Bit(argv[1]))) {
         std::fprintf(stderr, "usage: bench-screens CATALOGUE GROUP_ID SPHERE FUNCTION\n");
@@ -96,6 +102,7 @@ int main(int argc, char *argv[]) {
     // The unfiltered tree after its set-up.
     QVector<double> tree;
     for (int i = 0; i < 7; ++i) {
+        settle(window);
         tree.append(timeToFrame(window, [&] { bench::call(window, "showTree"); }));
         std::fprintf(stderr, "tree %.1f ms, %d rows\n", tree.last(), bench::call(window, "treeRows").toInt());
     }
@@ -122,7 +129,7 @@ int main(int argc, char *argv[]) {
     bench::call(window, "findMainTree");
     for (int i = 0; i < 7; ++i) {
         bench::call(window, "showTree");
-        timeToFrame(window, [] {});
+        settle(window);
         group.append(timeToFrame(window, [&] { bench::call(window, "openGroup", groupId); }));
         std::fprintf(stderr, "group %.1f ms, %d rows\n", group.last(), bench::call(window, "productRows").toInt());
         if (bench::call(window, "productRows").toInt() != 2000) {

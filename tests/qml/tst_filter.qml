@@ -137,6 +137,31 @@ ScreensFixture {
             compare(show.text, "Показать");
         }
 
+        // The main tree keeps the chips of the last group with their counts while it hides them;
+        // the screen opened from the tree counts afresh: the group again without the selection
+        // the tree cleared, a function group without counts.
+        function test_countsAfterTheMainTree_data() {
+            return [
+                { tag: "the same group", next: 111, isProdGroup: true, show: "Показать (8)", count: "2" },
+                { tag: "a function group", next: 11, isProdGroup: false, show: "Показать" }
+            ];
+        }
+
+        function test_countsAfterTheMainTree(data) {
+            openGroup(111, true);
+            clickItem(chip(2, "1"));
+            var show = findItem(panel, "showButton");
+            compare(show.text, "Показать (4)");
+            compare(count(1, "16"), "1");
+            openMain();
+            openGroup(data.next, data.isProdGroup);
+            compare(show.text, data.show);
+            if (data.count)
+                compare(count(1, "16"), data.count);
+            else
+                compare(panel.chipCounts, null);
+        }
+
         function test_chipSizesAndFolding() {
             openGroup(111, true);
             // Six two-digit values: 14 px estimate, chips 24 × 24, six columns.

@@ -228,6 +228,62 @@ ScreensFixture {
             compare(form.bQuantity, "(0)");
         }
 
+        // Another group's products take the rows of the last one in place, so a row that showed
+        // a product in the basket may now show one that is not, and the other way round: each row
+        // shows its own product's quantity.
+        function test_rowsShowTheirOwnProductsQuantity_data() {
+            return [
+                { tag: "a product of a short group stored", stored: 41 },
+                { tag: "a product of a longer group stored", stored: 111 }
+            ];
+        }
+
+        function test_rowsShowTheirOwnProductsQuantity(data) {
+            open(data.stored);
+            var stored = group.productListModel.get(0).product_id;
+            basketSql("INSERT INTO basket (product_id, quantity, title, measure) VALUES (" + stored + ", 4, 'x', 'шт')");
+            group.visible = false;
+            var groups = [data.stored, data.stored === 41 ? 111 : 41, data.stored];
+            for (var g = 0; g < groups.length; ++g) {
+                open(groups[g]);
+                for (var i = 0; i < group.productListModel.count; ++i) {
+                    var id = group.productListModel.get(i).product_id;
+                    var button = findItem(rowOf(id), "buyButton");
+                    compare(button.inBasket, id === stored, "group " + groups[g] + ", product " + id);
+                    if (id === stored)
+                        compare(findItem(button, "quantityField").text, "4");
+                }
+            }
+        }
+
+        // A long list leaves room for its scroll bar after whether the rows overflow: hidden and
+        // shown again it keeps its width, and its rows are not laid out anew each time. Refilled,
+        // it starts at its top again.
+        function test_longList() {
+            var products = [];
+            for (var i = 0; i < 40; ++i)
+                products.push("INSERT INTO product (product_id, product_category_id, title, measure, price_value) VALUES ("
+                              + (970000 + i) + ", 9700, 'Изделие " + i + "', 'шт', 100)");
+            fixture.catalogueSql(products);
+            try {
+                open(9700);
+                var list = findItem(group, "productList");
+                tryVerify(function () { return list.contentHeight > list.height; }, 5000, "the rows overflow");
+                var width = list.width;
+                verify(width < findItem(group, "productTable").width, "room is left for the scroll bar");
+                group.visible = false;
+                compare(list.width, width);
+                group.visible = true;
+                compare(list.width, width);
+                list.positionViewAtEnd();
+                verify(list.contentY > list.originY, "scrolled down");
+                findItem(form, "filter").filterApply();
+                compare(list.contentY, list.originY, "back at the top after a refill");
+            } finally {
+                fixture.catalogueSql(["DELETE FROM product WHERE product_category_id = 9700"]);
+            }
+        }
+
         // The articles as the table shows them, top to bottom.
         function shownOrder() {
             var list = findItem(group, "productList");

@@ -200,6 +200,58 @@ TestCase {
         compare(ids(list), data.after, "an endReplace() too many changes nothing");
     }
 
+    Component {
+        id: rowsOf
+        Repeater {
+            delegate: Item { property var row: model }
+        }
+    }
+
+    SignalSpy {
+        id: replacedSpy
+        signalName: "rowsReplaced"
+    }
+
+    // A replacement puts the new rows in the old ones' places: a view keeps the items it made for
+    // them, and they show what get() gives for the new rows, a column's first values among them
+    // (group 20 holds no price, group 10 does).
+    function test_replacementKeepsTheViewsItems_data() {
+        return [
+            { tag: "more rows, a column's first values", from: 20, to: 10, kept: true },
+            { tag: "fewer rows", from: 10, to: 20, kept: true },
+            { tag: "the same rows", from: 10, to: 10, kept: true },
+            { tag: "no rows", from: 10, to: 99 }
+        ];
+    }
+
+    function test_replacementKeepsTheViewsItems(data) {
+        var list = createTemporaryObject(freshList, root);
+        DbConnect.getProducts(list, data.from);
+        var view = createTemporaryObject(rowsOf, root, { model: list });
+        var first = view.itemAt(0);
+        verify(first !== null);
+        var read = createTemporaryObject(freshList, root);
+        DbConnect.getProducts(read, data.to);
+        replacedSpy.target = list;
+        replacedSpy.clear();
+        list.beginReplace();
+        DbConnect.getProducts(list, data.to);
+        list.endReplace();
+        compare(replacedSpy.count, 1);
+        compare(list.count, read.count);
+        compare(view.count, read.count);
+        if (data.kept && read.count > 0)
+            verify(view.itemAt(0) === first, "the view kept the item of the first row");
+        for (var i = 0; i < read.count; ++i) {
+            var want = list.get(i);
+            compare(want.product_id, read.get(i).product_id, "row " + i);
+            for (var r = 0; r < roles.length; ++r)
+                compare(described(view.itemAt(i).row[roles[r]]), described(want[roles[r]]), "row " + i + ", " + roles[r]);
+        }
+        if (data.to === 10)
+            compare(view.itemAt(1).row.price_value, 25000, "a price read into a row that had none");
+    }
+
     // Without a catalogue, or when the catalogue has no product table, the list stays empty and
     // no statement is run for it.
     function test_noCatalogueNoRows() {

@@ -113,6 +113,18 @@ Item {
         }
     }
 
+    // New rows in the places of the old ones: the list starts at the top, as with a new list,
+    // keeping the row the keyboard is on in view.
+    Connections {
+        target: root.model
+        ignoreUnknownSignals: true
+        function onRowsReplaced() {
+            list.positionViewAtBeginning();
+            if (list.currentIndex >= 0 && list.currentIndex < list.count)
+                list.positionViewAtIndex(list.currentIndex, ListView.Contain);
+        }
+    }
+
     // Used only while a column is chosen, so the list's own order costs nothing extra.
     ProductSortModel {
         id: sorter
@@ -130,15 +142,19 @@ Item {
         anchors.topMargin: 5
         anchors.left: parent.left
         anchors.bottom: parent.bottom
-        width: parent.width - (listBar.visible ? listBar.width : 0)
+        // After whether the rows overflow rather than the bar's `visible`, which reads false
+        // while the screen is hidden: the rows keep their width when the screen is hidden and
+        // shown again, instead of being laid out anew each time.
+        width: parent.width - (listBar.wanted ? listBar.width : 0)
         clip: true
         Controls2.ScrollBar.vertical: Controls2.ScrollBar {
             id: listBar
+            readonly property bool wanted: list.contentHeight > list.height
             parent: root
             anchors.top: list.top
             anchors.bottom: list.bottom
             anchors.left: list.right
-            visible: list.contentHeight > list.height
+            visible: wanted
             policy: Controls2.ScrollBar.AlwaysOn
         }
         model: sorter.sortKey !== "" ? sorter : root.model
@@ -161,6 +177,8 @@ Item {
             readonly property int rowIndex: index
             readonly property var productId: model.product_id
             readonly property alias buyButton: buyButton
+            // A row given another product (the list's rows replaced) shows that product's quantity.
+            onProductIdChanged: buyButton.show(root.basket ? root.basket[productId] : 0)
             width: list.width
             // Whether the quantity in the basket is not a whole number of packages.
             readonly property bool offPackage: buyButton.inBasket && Number(model.package_quantity) > 1

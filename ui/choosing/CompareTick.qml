@@ -13,7 +13,8 @@ Item {
     property string label: ""
     readonly property bool chosen: Comparison.count >= 0 && Comparison.contains(productId)
 
-    implicitWidth: labelText.visible ? box.width + 5 + labelText.implicitWidth : box.width
+    // After the label itself, not its `visible` (false while the screen is hidden).
+    implicitWidth: root.label !== "" ? box.width + 5 + labelText.implicitWidth : box.width
     implicitHeight: 20
     function toggle() {
         if (!Comparison.toggle(root.productId))

@@ -125,6 +125,10 @@ Rectangle {
 
     // Recounts every chip of the product group on show; elsewhere the chips carry no counts.
     function refreshCounts() {
+        // The main tree hides the chips, kept for their group, and so keeps their counts: cleared,
+        // every count would be laid out again when the group is back.
+        if (mainCategories.visible && !prodCategoris.visible)
+            return;
         if (!prodCategoris.visible || currentCategory !== prodCategoris.idCategory || currentCategory === 0) {
             chipCounts = null;
             showCount = -1;

@@ -9,7 +9,9 @@ Flickable {
 
     // The filter panel whose characteristics these are.
     property Item filterPanel: null
-    readonly property int viewportWidth: width - (specBar.visible ? specBar.width : 0)
+    // After whether the chips overflow, not the bar's `visible` (false while the panel is
+    // hidden): the chips keep their layout when the panel is hidden and shown again.
+    readonly property int viewportWidth: width - (specBar.wanted ? specBar.width : 0)
 
     objectName: "specArea"
     clip: true
@@ -19,7 +21,8 @@ Flickable {
 
     Controls2.ScrollBar.vertical: Controls2.ScrollBar {
         id: specBar
-        visible: root.contentHeight > root.height
+        readonly property bool wanted: root.contentHeight > root.height
+        visible: wanted
         policy: Controls2.ScrollBar.AlwaysOn
     }
 

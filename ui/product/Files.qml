@@ -98,7 +98,9 @@ Item {
 
                     Repeater {
                         objectName: "documentGroups"
-                        model: root.files
+                        // Made while the page is on show: a group or a card opened sets the files
+                        // of a page that is mostly hidden, and each row asks the disk for its copy.
+                        model: root.visible ? root.files : []
                         Column {
                             id: groupColumn
                             property var category: root.fileCategories[modelData.group]

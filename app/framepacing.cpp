@@ -1,0 +1,10 @@
+#include "framepacing.h"
+
+#include <QByteArray>
+#include <QtGlobal>
+
+void prepareFramePacing() {
+    if (!qEnvironmentVariableIsSet("QT_QPA_UPDATE_IDLE_TIME")) {
+        qputenv("QT_QPA_UPDATE_IDLE_TIME", QByteArrayLiteral("0"));
+    }
+}
