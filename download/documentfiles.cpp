@@ -68,7 +68,7 @@ bool DocumentFiles::fileExists(const QString &filename) const {
 
 void DocumentFiles::loadAllFiles() {
     if (!checkInternet()) {
-        Q_EMIT statusRequested(QStringLiteral("Интернет-подключение отсутствует"));
+        Q_EMIT statusRequested(offlineStatus());
         Q_EMIT loadAllFilesFinished();
         return;
     }

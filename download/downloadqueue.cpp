@@ -287,7 +287,7 @@ void DownloadQueue::refreshQueueStatus(bool announce, bool signalEnd) {
         return;  // a refresh made inside the test has reported a newer state already
     }
     if (!online) {
-        Q_EMIT statusRequested(QStringLiteral("Интернет-подключение отсутствует"));
+        Q_EMIT statusRequested(offlineStatus());
         return;
     }
     const int n = m_queue.size();

@@ -80,6 +80,8 @@ def run(app, server, open_proxy, guarded):
           "no password in app.ini")
 
     db_name = app_ini(app)["dbName"]
+    # The update is over (its documents reconciled) before the proxy goes away.
+    app.wait_prop("fileLoaderTimer", "running", False, timeout=30)
     guarded.stop()
     app.click("updateDbButton")
     gone = "Прокси-сервер %s отказал в соединении" % guarded.name

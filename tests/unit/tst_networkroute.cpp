@@ -335,8 +335,14 @@ private Q_SLOTS:
         FileManager manager;
         QVERIFY(m_server.clearRequestLog());
         manager.getSyncInfoDb();
-        QCOMPARE(manager.getStatus(), "Прокси-сервер 127.0.0.1:" + QString::number(port) + expected);
+        const QString problem = "Прокси-сервер 127.0.0.1:" + QString::number(port) + expected;
+        QCOMPARE(manager.getStatus(), problem);
         QCOMPARE(user.questions.size(), kind == "declined" ? 1 : 0);
+        // The documents' downloads say the same.
+        manager.loadAllFiles();
+        QCOMPARE(manager.getStatus(), problem);
+        manager.addToQueue("1001", "/f/1001/va-101.png");
+        QCOMPARE(manager.getStatus(), problem);
         QCOMPARE(ServerTest::restRequests(m_server), QStringList());
         QCOMPARE(UpdateRoad::catalogueInUseProblem(), QString());
         QCOMPARE(QSettings(Settings::filePath(), QSettings::IniFormat).value("dbName").toString(), catalogue);
