@@ -1,5 +1,4 @@
 #include "app/deployment.h"
-#include "app/framepacing.h"
 #include "app/logfile.h"
 #include "app/networkroute.h"
 #include "app/paths.h"
@@ -22,7 +21,6 @@ int main(int argc, char *argv[]) {
     QDir().mkpath(databasesDirectory());
 
     prepareWebEngine();
-    prepareFramePacing();
     // Most users' laptops scale the desktop by 125-200 %: the window follows the screen's factor
     // as it is (1.25 stays 1.25 instead of being rounded to 1), and pictures are drawn from their
     // double-size renditions.

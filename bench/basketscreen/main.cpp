@@ -1,7 +1,6 @@
 // Shows the specification screen with a full basket several times and prints how long each
 // show took, from the request to the first frame on screen (the median is reported).
 #include "../common/frametimer.h"
-#include "app/framepacing.h"
 #include "app/paths.h"
 #include "app/qmltypes.h"
 
@@ -17,7 +16,6 @@
 #include <cstdio>
 
 int main(int argc, char *argv[]) {
-    prepareFramePacing();
     QApplication app(argc, argv);
     const int rows = argc > 1 ? QString(argv[1]).toInt() : 500;
     QDir().mkpath(databasesDirectory());

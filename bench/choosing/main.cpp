@@ -9,7 +9,6 @@
 // Arguments: [--sql] the catalogue database file, the id of the large product group.
 #include "../common/frametimer.h"
 #include "../common/harness.h"
-#include "app/framepacing.h"
 #include "app/paths.h"
 #include "app/qmltypes.h"
 #include "app/settings.h"
@@ -129,7 +128,6 @@ int main(int argc, char *argv[]) {
     }
 
     prepareWebEngine();
-    prepareFramePacing();
     QApplication app(argc, argv);
     if (!bench::installCatalogue(file, kCatalogueName)) {
         return 2;

@@ -12,7 +12,6 @@
 // sphere and of the function to choose.
 #include "../common/frametimer.h"
 #include "../common/harness.h"
-#include "app/framepacing.h"
 #include "app/paths.h"
 #include "app/qmltypes.h"
 #include "app/settings.h"
@@ -80,7 +79,6 @@ QVector<double> typeAndTakeBack(QQuickWindow *window, const QString &word, const
 
 int main(int argc, char *argv[]) {
     prepareWebEngine();
-    prepareFramePacing();
     QApplication app(argc, argv);
     if (argc < 5 || !bench::installCatalogue(QString::fromLocal8Bit(argv[1]))) {
         std::fprintf(stderr, "usage: bench-screens CATALOGUE GROUP_ID SPHERE FUNCTION\n");

@@ -17,7 +17,6 @@
 // The texts are those the run script gives sqlite3 too; see `kTexts`.
 #include "../common/frametimer.h"
 #include "../common/harness.h"
-#include "app/framepacing.h"
 #include "app/paths.h"
 #include "app/qmltypes.h"
 #include "app/settings.h"
@@ -299,7 +298,6 @@ int main(int argc, char *argv[]) {
         return benchIndex(file);
     }
     prepareWebEngine();
-    prepareFramePacing();
     QApplication app(argc, argv);
     qInstallMessageHandler(quiet);
     return benchScreen(file);

@@ -5,7 +5,6 @@
 //   import  a workbook read, matched to the catalogue and shown in the import preview.
 // Usage: bench-specifications CATALOGUE WORKBOOK ROWS; prints "open-ms import-ms".
 #include "../common/frametimer.h"
-#include "app/framepacing.h"
 #include "app/paths.h"
 #include "app/qmltypes.h"
 #include "app/settings.h"
@@ -80,7 +79,6 @@ qint64 saveSpecification(const QString &catalogue, int count) {
 }  // namespace
 
 int main(int argc, char *argv[]) {
-    prepareFramePacing();
     QApplication app(argc, argv);
     if (argc < 4) {
         std::fprintf(stderr, "usage: bench-specifications CATALOGUE WORKBOOK ROWS\n");
