@@ -12,6 +12,11 @@ OpenFiles OpenFiles::now() {
     files.known = true;
     for (const QString &fd : fds.entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot)) {
         const QString target = QFileInfo(fds.filePath(fd)).symLinkTarget();
+        // A connection kept alive for the next request comes and goes with the server's
+        // keep-alive: it is not a file left open.
+        if (target.contains(QLatin1String("socket:["))) {
+            continue;
+        }
         ++files.open;
         if (target.endsWith(QLatin1String(" (deleted)"))) {
             files.deleted << target;

@@ -3,8 +3,9 @@
 #include <QString>
 #include <QStringList>
 
-// The process's open file descriptors as /proc/self/fd lists them: how many there are, and the
-// files among them that have been deleted while open (their space stays taken until closed).
+// The process's open file descriptors as /proc/self/fd lists them: how many there are (sockets
+// left out), and the files among them that have been deleted while open (their space stays taken
+// until closed).
 // Where the system has no /proc, `known` is false.
 struct OpenFiles {
     bool known = false;
