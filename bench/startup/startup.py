@@ -25,6 +25,7 @@ src = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(src, "tests", "e2e"))
 from common import open_from_tree, product_rows, item_in  # noqa: E402
 from nevkdriver import NevkApp, ProbeError  # noqa: E402
+from processes import end as end_process  # noqa: E402
 
 build, scratch, catalogue = (os.path.abspath(a) for a in sys.argv[1:4])
 group = int(sys.argv[4])
@@ -100,12 +101,7 @@ class Started:
 
     def stop(self):
         self.sock.close()
-        self.process.terminate()
-        try:
-            self.process.wait(15)
-        except subprocess.TimeoutExpired:
-            self.process.kill()
-            self.process.wait()
+        end_process(self.process, 15)
 
 
 def tree_shown(started):

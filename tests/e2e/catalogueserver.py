@@ -9,6 +9,8 @@ import ssl
 import subprocess
 import urllib.request
 
+from processes import end as end_process
+
 
 class CatalogueServer:
     def __init__(self, build_dir, work_dir):
@@ -64,12 +66,7 @@ class CatalogueServer:
     def stop(self):
         if self.process and self.process.poll() is None:
             self.process.stdin.close()
-            self.process.terminate()
-            try:
-                self.process.wait(10)
-            except subprocess.TimeoutExpired:
-                self.process.kill()
-                self.process.wait()
+        end_process(self.process)
 
     def _control(self, path, body=b""):
         context = ssl.create_default_context(cafile=os.path.join(self.certs, "ca.pem"))

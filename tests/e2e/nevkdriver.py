@@ -12,6 +12,8 @@ import subprocess
 import tempfile
 import time
 
+from processes import end as end_process
+
 
 class ProbeError(RuntimeError):
     pass
@@ -70,13 +72,7 @@ class NevkApp:
         if self.sock:
             self.sock.close()
             self.sock = None
-        if self.process and self.process.poll() is None:
-            self.process.terminate()
-            try:
-                self.process.wait(15)
-            except subprocess.TimeoutExpired:
-                self.process.kill()
-                self.process.wait()
+        end_process(self.process, 15)
 
     def cleanup(self):
         self.stop()

@@ -11,6 +11,8 @@ import socket
 import subprocess
 import time
 
+from processes import end as end_process
+
 SOURCE_DIR = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 SAMPLE = os.path.join(SOURCE_DIR, "docs", "nginx-catalogue.conf")
 NGINX = shutil.which("nginx") or "/usr/sbin/nginx"
@@ -95,13 +97,7 @@ class NginxServer:
 
     def stop(self):
         """Stops at once: connections under way are cut."""
-        if self.process and self.process.poll() is None:
-            self.process.terminate()
-            try:
-                self.process.wait(10)
-            except subprocess.TimeoutExpired:
-                self.process.kill()
-                self.process.wait()
+        end_process(self.process)
         self.process = None
 
     def requests(self):
